@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The main job: sets the machine up, builds the DLL, the ORCA stand-in and the example
+# application, and runs the command-line caller on the bundled example under Wine.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+ZENDRY_SKIP_NATIVE=1 "$root/scripts/build.sh" >/dev/null
+export WINEPREFIX="$root/build/win/wineprefix" WINEARCH=win32 WINEDEBUG=-all
+unset DISPLAY
+run_dir="$root/build/win/demo"
+rm -rf "$run_dir" && mkdir -p "$run_dir"
+# The example's libraries and PB.INI, when built, are copied next to the caller's working files.
+[ -d "$root/build/win/examples" ] && cp -r "$root/build/win/examples/." "$run_dir/"
+cd "$run_dir"
+wine "$root/build/win/bin/zendry_demo.exe" all "$(winepath -w "$root/examples" 2>/dev/null)"

@@ -1,0 +1,79 @@
+// The record behind an application handle, and the table of open applications.
+//
+// The table holds at most 8 records in slots 0 to count - 1, without gaps; a registered
+// record's Slot is its index. Destroying a record moves the last one into its slot.
+#pragma once
+
+#include <stdint.h>
+
+#include "object/item_list.h"
+#include "object/text_buffer.h"
+
+struct OrcaSession;
+
+const int kMaxApps = 8;
+const int kMaxLibraries = 128;
+const int kAppNameSize = 41;
+const int kAppLibrarySize = 128;
+const int kIniPathSize = 255;
+const int kDetailTextSize = 48;
+
+struct AppRecord {
+    const char* ListingLibrary;   // the library VGetAppDirectory is listing
+    TextBuffer GlobalsBuffer;     // GlobalVariables and GlobalExtFunctions
+    TextBuffer ObjectListBuffer;  // Objects
+    ItemList* GlobalVariables;
+    ItemList* GlobalExtFunctions;
+    ItemList* Objects;            // value items: ObjectRecord addresses
+    OrcaSession* Session;
+    int32_t LibraryCount;         // the work library included
+    char DetailText[kDetailTextSize];
+    int32_t LastError;
+    int32_t Slot;
+    char* LibraryListText;        // cut into the library names in place
+    void* LibraryListMemory;
+    char* Libraries[kMaxLibraries];  // library 1 is Libraries[0]
+    int32_t ReadOnly;
+    char AppName[kAppNameSize];
+    char AppLibrary[kAppLibrarySize];
+    char IniPath[kIniPathSize];
+    int32_t OpenCount;
+};
+
+// Error codes of the library's own (negative values are ORCA's, other positives Windows').
+enum ZendryError {
+    kErrNone = 0,
+    kErrParsingObjectCode = 64,
+    kErrOpenLibraryFile = 96,
+    kErrOpenIniFile = 97,
+    kErrNoPbIni = 98,
+    kErrNotFound = 99,
+    kErrAnalysisFailed = 100,
+    kErrOpenObject = 101,
+    kErrLoadSource = 102,
+    kErrNoSource = 103,
+    kErrRegenerate = 112,
+    kErrReadOnly = 113,
+    kErrNoMemory = 129,
+    kErrNoOrcaLibrary = 144,
+    kErrNoSession = 146,
+    kErrNoWorkLibrary = 148,
+    kErrNoLibraryList = 152,
+    kErrNoModule = 160
+};
+
+AppRecord* CreateAppRecord();            // allocated, initialised and registered; null if no memory
+bool PrepareAppLists(AppRecord* app);    // false with LastError 129
+// The registered record with these names, or null; *tableFull tells a full table.
+AppRecord* FindAppRecord(const char* appName, const char* appLibrary, const char* iniPath,
+                         bool* tableFull);
+bool IsAppRecord(const void* address);
+void DestroyAppRecord(AppRecord* app);   // unregisters, releases both buffers, frees
+const char* ErrorMessage(AppRecord* app);  // formed in DetailText
+
+int32_t AppTableCount();
+AppRecord* AppTableSlot(int32_t slot);
+
+// The last error of a failed OpenApp; never cleared by later successes.
+int32_t GlobalLastError();
+void SetGlobalLastError(int32_t code);

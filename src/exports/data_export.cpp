@@ -1,0 +1,6 @@
+// The library's one data export.
+#include "exports/zendry32.h"
+
+// Null until the Select Application dialog sets it to the library's own module; it names the
+// directory in which work libraries are made (the executable's while it is null).
+extern "C" ZendryModule hDLLInstance = nullptr;

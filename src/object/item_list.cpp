@@ -1,0 +1,170 @@
+#include "object/item_list.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+namespace {
+
+uint32_t ReadWord(const char* p)
+{
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+void WriteWord(char* p, uint32_t v) { memcpy(p, &v, 4); }
+
+uint32_t StringItemSize(const char* item) { return (uint32_t)strlen(item) + 1; }
+uint32_t ValueItemSize(const char*) { return 4; }
+uint32_t BlobItemSize(const char* item) { return ReadWord(item) + 4; }
+uint32_t BlockItemSize(const char* item) { return ReadWord(item) + 4; }
+
+}  // namespace
+
+ItemList* ItemList::Create(TextBuffer* buffer)
+{
+    ItemList* list = static_cast<ItemList*>(malloc(sizeof(ItemList)));
+    if (list == nullptr) return nullptr;
+    list->Start = 0;
+    list->Count = 0;
+    list->Buffer = buffer;
+    return list;
+}
+
+void ItemList::Destroy(ItemList* list) { free(list); }
+
+char* ItemList::ItemAddress(int32_t n, uint32_t (*itemSize)(const char*)) const
+{
+    if (n < 1 || n > Count || Buffer == nullptr || Buffer->Data == nullptr) return nullptr;
+    char* item = Buffer->Data + Start;
+    for (int32_t i = 1; i < n; ++i) item += itemSize(item);
+    return item;
+}
+
+uint32_t ItemList::AddString(const char* text)
+{
+    uint32_t n = (uint32_t)strlen(text) + 1;
+    if (Buffer->Free < n) return 0;
+    if (Count == 0) Start = Buffer->Used;
+    Buffer->Append(text, n);
+    ++Count;
+    return n;
+}
+
+const char* ItemList::StringAt(int32_t n) const { return ItemAddress(n, StringItemSize); }
+
+int32_t ItemList::CopyString(int32_t n, char* dest) const
+{
+    const char* item = StringAt(n);
+    if (item == nullptr) return 0;
+    size_t length = strlen(item);
+    if (length >= strlen(dest)) return -1;
+    memcpy(dest, item, length + 1);
+    return (int32_t)length;
+}
+
+uint32_t ItemList::AddValue(uint32_t value)
+{
+    if (Buffer->Free < 4) return 0;
+    if (Count == 0) Start = Buffer->Used;
+    Buffer->Append(&value, 4);
+    ++Count;
+    return 4;
+}
+
+uint32_t ItemList::ValueAt(int32_t n) const
+{
+    const char* item = ItemAddress(n, ValueItemSize);
+    return item ? ReadWord(item) : 0;
+}
+
+void ItemList::RemoveValue(int32_t k)
+{
+    if (k < 1 || k > Count) return;
+    char* first = Buffer->Data + Start;
+    char* last = first + 4 * (Count - 1);
+    memcpy(first + 4 * (k - 1), last, 4);
+    WriteWord(last, 0);
+    --Count;
+    Buffer->Used -= 4;
+    Buffer->Free += 4;
+}
+
+uint32_t ItemList::AddBlob(const void* bytes, uint32_t n)
+{
+    if (n > UINT32_MAX - 4 || Buffer->Free < n + 4) return 0;
+    if (Count == 0) Start = Buffer->Used;
+    Buffer->Append(&n, 4);
+    Buffer->Append(bytes, n);
+    ++Count;
+    return n;
+}
+
+uint32_t ItemList::CopyBlob(int32_t n, void* dest) const
+{
+    uint32_t length;
+    const char* bytes = BlobAt(n, &length);
+    if (bytes == nullptr) return 0;
+    memcpy(dest, bytes, length);
+    return length;
+}
+
+const char* ItemList::BlobAt(int32_t n, uint32_t* length) const
+{
+    const char* item = ItemAddress(n, BlobItemSize);
+    if (item == nullptr) return nullptr;
+    *length = ReadWord(item);
+    return item + 4;
+}
+
+uint32_t ItemList::AddBlock(const BlockInfo& info)
+{
+    // A block without a name text is stored with an empty name.
+    uint16_t nameLength = info.Name ? (uint16_t)info.NameLength : 0;
+    uint32_t total = (uint32_t)nameLength + 19;
+    if (Buffer->Free < total) return 0;
+    if (Count == 0) Start = Buffer->Used;
+    uint32_t recordLength = (uint32_t)nameLength + 15;
+    Buffer->Append(&recordLength, 4);
+    Buffer->Append(&info.Type, 4);
+    Buffer->Append(&info.Offset, 4);
+    Buffer->Append(&info.Length, 4);
+    Buffer->Append(&nameLength, 2);
+    // The byte after the name is the one that follows it where it was copied from.
+    static const char kNoName[1] = {0};
+    Buffer->Append(info.Name ? info.Name : kNoName, (uint32_t)nameLength + 1);
+    ++Count;
+    return recordLength;
+}
+
+uint32_t ItemList::BlockAt(int32_t n, BlockInfo* info) const
+{
+    const char* item = ItemAddress(n, BlockItemSize);
+    if (item == nullptr) return 0;
+    uint16_t nameLength;
+    memcpy(&nameLength, item + 16, 2);
+    info->Type = ReadWord(item + 4);
+    info->Offset = ReadWord(item + 8);
+    info->Length = ReadWord(item + 12);
+    info->NameLength = nameLength;
+    info->Name = item + 18;
+    return ReadWord(item);
+}
+
+int32_t ItemList::ShiftBlocks(uint32_t pos, int32_t delta)
+{
+    int32_t moved = 0;
+    if (Count == 0 || Buffer == nullptr || Buffer->Data == nullptr) return 0;
+    char* item = Buffer->Data + Start;
+    for (int32_t i = 1; i <= Count; ++i) {
+        uint32_t offset = ReadWord(item + 8);
+        if (offset == pos) {
+            WriteWord(item + 12, ReadWord(item + 12) + (uint32_t)delta);
+        } else if (offset > pos) {
+            WriteWord(item + 8, offset + (uint32_t)delta);
+            ++moved;
+        }
+        item += BlockItemSize(item);
+    }
+    return moved;
+}

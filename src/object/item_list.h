@@ -1,0 +1,72 @@
+// A run of items of one form (strings, 32-bit values, blobs or block records) in a TextBuffer.
+//
+// Contiguity rule: a list's items lie one after another. The first item added to an empty list
+// sets Start to the buffer's Used and every later item goes to the buffer's end, so lists that
+// share a buffer are filled one after another, each in one run. An item is either wholly
+// present or absent: a full buffer drops it silently. Positions count from 1.
+#pragma once
+
+#include <stdint.h>
+
+#include "object/text_buffer.h"
+
+// The unpacked form of a script block, for adding and reading BlockEntry items. When read,
+// Name points into the buffer and is not terminated: use NameLength.
+struct BlockInfo {
+    uint32_t Type;        // block code in the low byte
+    uint32_t Offset;      // in the object's source text
+    uint32_t Length;
+    uint32_t NameLength;  // the low 16 bits are stored
+    const char* Name;
+};
+
+struct ItemList {
+    uint32_t Start;       // offset of the first item; meaningful while Count > 0
+    int32_t Count;
+    TextBuffer* Buffer;   // not owned
+
+    static ItemList* Create(TextBuffer* buffer);  // an empty list; null when memory is lacking
+    static void Destroy(ItemList* list);          // null is fine
+
+    // String items: text and its NUL.
+    uint32_t AddString(const char* text);
+    const char* StringAt(int32_t n) const;
+    // Copies item n with its NUL when it is shorter than the text dest holds on entry (the
+    // caller offers strlen(dest) characters). 0: no item n; -1: does not fit; else its length.
+    int32_t CopyString(int32_t n, char* dest) const;
+
+    // Value items: one 32-bit value.
+    uint32_t AddValue(uint32_t value);
+    uint32_t ValueAt(int32_t n) const;
+    void RemoveValue(int32_t k);  // the last item takes slot k; the list must end its buffer
+
+    // Blob items: a 32-bit byte count, then the bytes.
+    uint32_t AddBlob(const void* bytes, uint32_t n);
+    uint32_t CopyBlob(int32_t n, void* dest) const;  // bytes copied; 0 when no item n
+    const char* BlobAt(int32_t n, uint32_t* length) const;  // null when no item n
+
+    // BlockEntry items: length word, type, offset, length, 16-bit name length, name + 1 byte.
+    uint32_t AddBlock(const BlockInfo& info);        // non-zero on success
+    uint32_t BlockAt(int32_t n, BlockInfo* info) const;  // the record length; 0 when no item n
+    // After delta bytes were inserted (or removed) at pos: a block starting at pos changes its
+    // length, later blocks their offset. Returns the number of offsets changed.
+    int32_t ShiftBlocks(uint32_t pos, int32_t delta);
+
+    void Clear() { Start = 0; Count = 0; }
+
+private:
+    char* ItemAddress(int32_t n, uint32_t (*itemSize)(const char*)) const;
+};
+
+// Block type codes recorded by the analysis.
+enum BlockCode {
+    kBlockAttributes = 16,        // the object's own attributes
+    kBlockFunction = 32,          // function or subroutine
+    kBlockEventExtended = 49,     // event script that calls its ancestor's script
+    kBlockEventOverridden = 50,   // event script that does not
+    kBlockStructure = 64,         // local structure
+    kBlockUserEvent = 80,         // made by no scan; the dump has a label for it
+    kBlockControl = 96,           // a control's attributes
+    kBlockWholeData = 160,        // whole source of a DataWindow, query, pipeline or project
+    kBlockWholeOther = 176        // whole source of any other object that is not analysed
+};

@@ -1,0 +1,102 @@
+// The record behind an object handle: one library entry with its information, its export
+// text and everything the analysis derives from that text.
+//
+// Mode is 1 after Open, 2 once the text is loaded, 3 once analysed; releasing the text keeps
+// Mode and every list. Ancestors, References and CompileErrors exist from Open on; Blocks
+// exists once the analysis ran; Variables, SharedVariables, ExtFunctions and UserEvents only
+// after the analysis of an application, menu, user object or window. A missing list is null
+// and reads as empty. DeclBuffer holds References, Ancestors, then SharedVariables, Variables,
+// ExtFunctions, UserEvents, each filled in one run.
+#pragma once
+
+#include <stdint.h>
+
+#include "object/item_list.h"
+#include "object/text_buffer.h"
+#include "orca/orca_api.h"
+
+struct OrcaSession;
+struct AppRecord;
+
+const int kEntryNameSize = 44;     // 43 characters and the NUL
+const int kLibraryNameSize = 260;  // a library path from the library list or VSetLibrary
+const int kCommentsSize = 256;     // 255 characters and the NUL
+const int kFileNameSize = 132;     // 131 characters and the NUL
+
+class ObjectRecord {
+public:
+    ObjectRecord();
+    // (Re)loads the source text; returns it, or null. The base kind has no source.
+    virtual char* LoadSource();
+    // Initialises the record for entry name of the type from source (a library or a file).
+    virtual int Open(OrcaSession* session, const char* source, const char* name, int32_t type,
+                     const EntryInformation& info);
+    virtual ~ObjectRecord();
+
+    char EntryName[kEntryNameSize];
+    int32_t EntryType;
+    ItemList* Ancestors;        // string items, in DeclBuffer
+    ItemList* References;       // blobs: 32-bit entry type, then the name, in DeclBuffer
+    char* SourceText;           // NUL-terminated, in SourceMemory
+    int32_t CreateTime;
+    int32_t SourceSize;
+    int32_t ObjectSize;
+    TextBuffer BlockBuffer;
+    TextBuffer DeclBuffer;
+    TextBuffer ErrorBuffer;
+    ItemList* CompileErrors;    // string items, in ErrorBuffer
+    ItemList* Variables;
+    ItemList* SharedVariables;
+    ItemList* ExtFunctions;
+    ItemList* UserEvents;
+    ItemList* Blocks;           // BlockEntry items, in BlockBuffer
+    int32_t FunctionCount;
+    int32_t ComponentCount;
+    int32_t StructureCount;
+    int32_t EventScriptCount;
+    OrcaSession* Session;
+    char LibraryName[kLibraryNameSize];
+    char Comments[kCommentsSize];
+    int32_t LibraryFlag;        // 1 when found by searching the library list
+    void* SourceMemory;         // the block that holds SourceText
+    int32_t Mode;               // 1 opened, 2 source loaded, 3 analysed
+    uint32_t Timings[4];        // [0] load start (ms), [1] load + analysis time, [2], [3] 0
+
+protected:
+    // The part of Open shared by both kinds.
+    int OpenCommon(OrcaSession* session, const char* name, int32_t type,
+                   const EntryInformation& info);
+};
+
+// An entry read from an exported source file.
+class FileObject : public ObjectRecord {
+public:
+    FileObject();
+    char* LoadSource() override;
+    int Open(OrcaSession* session, const char* source, const char* name, int32_t type,
+             const EntryInformation& info) override;
+
+    char FileName[kFileNameSize];
+};
+
+// Copies text into a fixed field of size bytes, cut to fit, always terminated.
+void CopyField(char* field, int size, const char* text);
+
+// True for the entry types whose text is analysed into lists and blocks (0, 3, 6, 7).
+bool IsAnalysedType(int32_t type);
+
+char* EnsureSource(ObjectRecord* obj);   // the text, loading it first when absent
+void ReleaseSource(ObjectRecord* obj);   // frees the text; Mode and lists stay
+void DestroyObject(ObjectRecord* obj);
+
+// Makes, opens and completes a record to the level (0 to 3); null on failure, with the
+// application's LastError telling why (99, 101, 103, or a system error).
+ObjectRecord* MakeObject(AppRecord* app, const char* name, int32_t type, const char* library,
+                         const char* path, const EntryInformation& info, int32_t level);
+// Loads and analyses a listed record again; returns the application's error code.
+int32_t CompleteObject(AppRecord* app, ObjectRecord* obj);
+// Refills the application's global lists from an analysed application object.
+void RebuildGlobalLists(AppRecord* app, ObjectRecord* obj);
+
+// Reads an exported source file into a FileObject of app, completed to level.
+ObjectRecord* ObjectFromFile(AppRecord* app, const char* path, int32_t level);

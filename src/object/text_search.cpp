@@ -1,0 +1,68 @@
+#include "object/text_search.h"
+
+#include <string.h>
+
+int32_t FindAnyOf(const char* text, const char* set, int32_t limit)
+{
+    if (text == nullptr || set == nullptr || set[0] == '\0' || limit < 0 || text[0] == '\0')
+        return 0;
+    for (int64_t i = 1; i <= (int64_t)limit + 1; ++i) {
+        char c = text[i];
+        if (c == '\0') return 0;
+        if (strchr(set, c) != nullptr) return (int32_t)i;
+    }
+    return 0;
+}
+
+const char* FindCharNoCase(const char* text, char ch, int32_t limit)
+{
+    if (text == nullptr || limit <= 0) return nullptr;
+    char wanted = UpperAscii(ch);
+    for (int32_t i = 0; i < limit && text[i] != '\0'; ++i) {
+        if (UpperAscii(text[i]) == wanted) return text + i;
+    }
+    return nullptr;
+}
+
+const char* FindWithin(const char* text, const char* sub, int32_t n)
+{
+    if (text == nullptr || sub == nullptr || n < 1) return nullptr;
+    size_t subLength = strlen(sub);
+    size_t textLength = strnlen(text, (size_t)n);
+    if (subLength > textLength) return nullptr;
+    if (subLength == 0) return text;
+    size_t lastStart = textLength - subLength;
+    for (const char* p = text; p <= text + lastStart;) {
+        const void* hit = memchr(p, sub[0], (size_t)(text + lastStart - p) + 1);
+        if (hit == nullptr) return nullptr;
+        p = static_cast<const char*>(hit);
+        if (memcmp(p, sub, subLength) == 0) return p;
+        ++p;
+    }
+    return nullptr;
+}
+
+const char* FindTextNoCase(const char* text, const char* pattern, int32_t limit)
+{
+    if (text == nullptr || pattern == nullptr) return nullptr;
+    int32_t patternLength = (int32_t)strlen(pattern);
+    if (patternLength == 0 || patternLength - 1 > limit) return nullptr;
+    // The scan starts P - 1 characters in: the text must hold them before its NUL.
+    if ((int32_t)strnlen(text, (size_t)(patternLength - 1)) < patternLength - 1) return nullptr;
+    const char* end = text + limit;
+    const char* cursor = text + patternLength - 1;
+    char last = pattern[patternLength - 1];
+    while (cursor <= end) {
+        const char* found = FindCharNoCase(cursor, last, (int32_t)(end - cursor));
+        if (found == nullptr) return nullptr;
+        int32_t i = patternLength - 2;
+        const char* p = found - 1;
+        while (i >= 0 && UpperAscii(*p) == UpperAscii(pattern[i])) {
+            --i;
+            --p;
+        }
+        if (i < 0) return found - (patternLength - 1);
+        cursor = found + 1;
+    }
+    return nullptr;
+}

@@ -1,0 +1,24 @@
+// The small text searches shared by the analysis, block editing and search. They only read,
+// never past the text's terminating NUL. Case-insensitive comparison upper-cases both
+// characters with the standard conversion, which affects the letters a to z only.
+#pragma once
+
+#include <stdint.h>
+
+// The smallest position i from 1 to limit + 1 with text[i] in set; 0 when none, when the set
+// is empty or limit is negative. Position 0 is never examined.
+int32_t FindAnyOf(const char* text, const char* set, int32_t limit);
+
+// The first of the first limit characters equal to ch ignoring case; null when none.
+const char* FindCharNoCase(const char* text, char ch, int32_t limit);
+
+// The first exact occurrence of sub lying wholly within the first n characters; null when
+// n < 1 or none.
+const char* FindWithin(const char* text, const char* sub, int32_t n);
+
+// The leftmost occurrence of pattern, ignoring case, lying wholly within the first limit bytes
+// and before any NUL; null when none or the pattern is empty.
+const char* FindTextNoCase(const char* text, const char* pattern, int32_t limit);
+
+// Upper-cases a to z only, independent of the locale.
+inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }

@@ -1,0 +1,50 @@
+// One PowerBuilder version's ORCA library, loaded on demand and counted by its users.
+//
+// A binding is unloaded (Module null, RefCount 0) or loaded with RefCount >= 1; the first
+// successful AcquireBinding loads it and the ReleaseBinding that brings RefCount to 0 unloads
+// it. A loaded binding always has the five mandatory entry points (SessionOpen to
+// SessionGetError); the others are null when the library lacks them.
+#pragma once
+
+#include "orca/orca_api.h"
+
+struct OrcaBinding {
+    void* FrameWindow;   // a frame window of the version found at the last load, or null
+    int32_t LastError;   // 144 file not found, else the system's error; 0 after a good load
+    PfnSessionOpen SessionOpen;
+    PfnSessionClose SessionClose;
+    PfnSessionSetLibraryList SessionSetLibraryList;
+    PfnSessionSetCurrentAppl SessionSetCurrentAppl;
+    PfnSessionGetError SessionGetError;
+    PfnObjectQueryReference ObjectQueryReference;
+    PfnObjectQueryHierarchy ObjectQueryHierarchy;
+    PfnLibraryDirectory LibraryDirectory;
+    PfnLibraryEntryInformation LibraryEntryInformation;
+    PfnLibraryEntryExport LibraryEntryExport;
+    PfnCompileEntryImport CompileEntryImport;
+    PfnCompileEntryRegenerate CompileEntryRegenerate;
+    PfnLibraryEntryCopy LibraryEntryCopy;
+    PfnLibraryEntryMove LibraryEntryMove;
+    PfnLibraryEntryDelete LibraryEntryDelete;
+    PfnLibraryCreate LibraryCreate;
+    PfnLibraryDelete LibraryDelete;
+    PfnLibraryCommentModify LibraryCommentModify;
+    PfnExecutableCreate ExecutableCreate;
+    PfnDynamicLibraryCreate DynamicLibraryCreate;
+    void* Module;        // the loaded library, or null
+    int32_t RefCount;    // open sessions and the dialog's loads
+};
+
+// The three bindings, made by VInit (versions 5, 4, 3) and freed by WEP.
+OrcaBinding* BindingFor(int32_t version);  // null for a version other than 3, 4, 5
+int32_t AcquireBinding(OrcaBinding* binding, int32_t version);  // 1 loaded, 0 not
+void ReleaseBinding(OrcaBinding* binding);
+bool IsBindingLoaded(const OrcaBinding* binding);
+
+// Reads a library file's header: 3, 4 or 5; 99 when it cannot be opened; 999 unrecognised.
+int32_t DetectVersion(const char* libraryFile);
+
+// Moves into PowerBuilder 5's directory (from its App Paths registry key) for the duration of
+// a load or a search; RestoreDirectory goes back. valueName "path" reads the Path value.
+void SwitchToPBDirectory(const char* valueName, char* output);
+void RestoreDirectory();

@@ -1,0 +1,57 @@
+// One ORCA session on a version's library, with one uniform way of calling and of failing.
+//
+// Every operation returns 0 on success, -1 with LastError 146 when no ORCA session is open
+// (nothing is sent to ORCA then), and ORCA's result otherwise, which it also keeps in
+// LastError; after a failure ORCA's error text is fetched into one module-wide buffer.
+#pragma once
+
+#include "orca/orca_api.h"
+
+struct OrcaBinding;
+
+struct OrcaSession {
+    OrcaBinding* Binding;     // the binding of the session's version, set by OpenSession
+    int32_t LastError;        // result of the last operation; 146 when there was no session
+    uint16_t NotifyMessage;   // message for notifications to NotifyWindow; 0 = none
+    void* NotifyWindow;       // the caller's window for notifications
+    int32_t Version;          // 3, 4 or 5 after a successful open
+    HPBORCA Handle;           // null while no ORCA session is open
+    char ApplLibrary[256];    // the application library last made current with success
+    OrcaCompileCallback ErrorCallback;  // told of every failure; null in every session made here
+};
+
+OrcaSession* CreateSession(OrcaCompileCallback errorCallback);
+void DestroySession(OrcaSession* session);  // the session must have been closed first
+int32_t OpenSession(OrcaSession* session, int32_t version);           // 1 success, 0 failure
+int32_t OpenSessionForLibrary(OrcaSession* session, const char* libraryFile);
+int32_t CloseSession(OrcaSession* session);                           // 1
+
+// The error text last fetched from ORCA (256 bytes, shared by all sessions).
+const char* OrcaErrorText();
+
+int32_t SessionSetLibraryList(OrcaSession* s, char** libraries, int32_t count);
+int32_t SessionSetCurrentAppl(OrcaSession* s, const char* applLibrary, const char* applName);
+int32_t ObjectQueryReference(OrcaSession* s, const char* library, const char* entry,
+                             int32_t type, OrcaReferenceCallback callback, void* userData);
+int32_t ObjectQueryHierarchy(OrcaSession* s, const char* library, const char* entry,
+                             int32_t type, OrcaHierarchyCallback callback, void* userData);
+int32_t LibraryDirectory(OrcaSession* s, const char* library, char* commentBuffer,
+                         int32_t commentSize, OrcaDirCallback callback, void* userData);
+int32_t LibraryEntryInformation(OrcaSession* s, const char* library, const char* entry,
+                                int32_t type, EntryInformation* info);
+int32_t LibraryEntryExport(OrcaSession* s, const char* library, const char* entry, int32_t type,
+                           char* buffer, int32_t size);
+// The text may begin with an export header line, which is dropped before ORCA sees it.
+int32_t CompileEntryImport(OrcaSession* s, const char* library, const char* entry,
+                           const char* comments, const char* text, int32_t type,
+                           OrcaCompileCallback callback, void* userData);
+int32_t CompileEntryRegenerate(OrcaSession* s, const char* library, const char* entry,
+                               int32_t type);
+int32_t LibraryEntryCopy(OrcaSession* s, const char* sourceLibrary,
+                         const char* destinationLibrary, const char* entry, int32_t type);
+int32_t LibraryEntryMove(OrcaSession* s, const char* sourceLibrary,
+                         const char* destinationLibrary, const char* entry, int32_t type);
+int32_t LibraryEntryDelete(OrcaSession* s, const char* library, const char* entry, int32_t type);
+int32_t LibraryCreate(OrcaSession* s, const char* library, const char* comments);  // -8 gives 0
+int32_t LibraryDelete(OrcaSession* s, const char* library);
+int32_t LibraryCommentModify(OrcaSession* s, const char* library, const char* comments);
