@@ -3,12 +3,14 @@
 # (the portable core with sanitizers, its tests and the benchmarks).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# ZENDRY_BUILD_ROOT moves both build trees elsewhere (default: build/ in the repo).
+build="${ZENDRY_BUILD_ROOT:-$root/build}"
 jobs=$(nproc)
-cmake -S "$root" -B "$root/build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+cmake -S "$root" -B "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/win" -j "$jobs"
+cmake --build "$build/win" -j "$jobs"
 if [ "${ZENDRY_SKIP_NATIVE:-0}" != 1 ]; then
-  cmake -S "$root" -B "$root/build/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  cmake --build "$root/build/native" -j "$jobs"
+  cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
+  cmake --build "$build/native" -j "$jobs"
 fi
-"$root/scripts/wine-prefix.sh" "$root/build/win"
+"$root/scripts/wine-prefix.sh" "$build/win"

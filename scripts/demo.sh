@@ -3,13 +3,15 @@
 # application, and runs the command-line caller on the bundled example under Wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# ZENDRY_BUILD_ROOT moves both build trees elsewhere (default: build/ in the repo).
+build="${ZENDRY_BUILD_ROOT:-$root/build}"
 "$root/scripts/setup.sh"
 ZENDRY_SKIP_NATIVE=1 "$root/scripts/build.sh" >/dev/null
-export WINEPREFIX="$root/build/win/wineprefix" WINEARCH=win32 WINEDEBUG=-all
+export WINEPREFIX="$build/win/wineprefix" WINEARCH=win32 WINEDEBUG=-all
 unset DISPLAY
-run_dir="$root/build/win/demo"
+run_dir="$build/win/demo"
 rm -rf "$run_dir" && mkdir -p "$run_dir"
 # The example's libraries and PB.INI, when built, are copied next to the caller's working files.
-[ -d "$root/build/win/examples" ] && cp -r "$root/build/win/examples/." "$run_dir/"
+[ -d "$build/win/examples" ] && cp -r "$build/win/examples/." "$run_dir/"
 cd "$run_dir"
-wine "$root/build/win/bin/zendry_demo.exe" all "$(winepath -w "$root/examples" 2>/dev/null)"
+wine "$build/win/bin/zendry_demo.exe" all "$(winepath -w "$root/examples" 2>/dev/null)"

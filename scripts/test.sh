@@ -3,25 +3,27 @@
 # native sanitizer tests of the portable core. Exits non-zero when anything fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# ZENDRY_BUILD_ROOT moves both build trees elsewhere (default: build/ in the repo).
+build="${ZENDRY_BUILD_ROOT:-$root/build}"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 
-export WINEPREFIX="$root/build/win/wineprefix" WINEARCH=win32 WINEDEBUG=-all
+export WINEPREFIX="$build/win/wineprefix" WINEARCH=win32 WINEDEBUG=-all
 unset DISPLAY
 # One long-lived Wine process, its output away from ctest's pipes, makes each test start fast.
-wine "$root/build/win/bin/wine_keeper.exe" >/dev/null 2>&1 &
+wine "$build/win/bin/wine_keeper.exe" >/dev/null 2>&1 &
 keeper=$!
-wine "$root/build/win/bin/wine_keeper.exe" ready >/dev/null 2>&1
+wine "$build/win/bin/wine_keeper.exe" ready >/dev/null 2>&1
 stop_keeper() {
-  wine "$root/build/win/bin/wine_keeper.exe" stop >/dev/null 2>&1 || true
+  wine "$build/win/bin/wine_keeper.exe" stop >/dev/null 2>&1 || true
   wait "$keeper" 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 }
 trap stop_keeper EXIT
 
 status=0
-(cd "$root/build/win" && ctest --output-on-failure -j "$(nproc)") || status=1
+(cd "$build/win" && ctest --output-on-failure -j "$(nproc)") || status=1
 if [ "${ZENDRY_SKIP_NATIVE:-0}" != 1 ]; then
-  (cd "$root/build/native" && ctest --output-on-failure -j "$(nproc)") || status=1
+  (cd "$build/native" && ctest --output-on-failure -j "$(nproc)") || status=1
 fi
 exit $status
