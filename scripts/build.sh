@@ -5,7 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # ZENDRY_BUILD_ROOT moves both build trees elsewhere (default: build/ in the repo).
 build="${ZENDRY_BUILD_ROOT:-$root/build}"
-jobs=$(nproc)
+jobs=${ZENDRY_JOBS:-$(nproc)}
 cmake -S "$root" -B "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/win" -j "$jobs"
