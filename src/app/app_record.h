@@ -62,7 +62,7 @@ enum ZendryError {
     kErrNoModule = 160
 };
 
-AppRecord* CreateAppRecord();            // allocated, initialised and registered; null if no memory
+AppRecord* CreateAppRecord();  // allocated, initialised, registered; null if no memory or full
 bool PrepareAppLists(AppRecord* app);    // false with LastError 129
 // The registered record with these names, or null; *tableFull tells a full table.
 AppRecord* FindAppRecord(const char* appName, const char* appLibrary, const char* iniPath,

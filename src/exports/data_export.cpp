@@ -3,4 +3,4 @@
 
 // Null until the Select Application dialog sets it to the library's own module; it names the
 // directory in which work libraries are made (the executable's while it is null).
-extern "C" ZendryModule hDLLInstance = nullptr;
+ZendryModule hDLLInstance = nullptr;

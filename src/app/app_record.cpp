@@ -1,0 +1,139 @@
+// The application table and the life of an AppRecord.
+#include "app/app_record.h"
+
+#include <stdlib.h>
+#include <string.h>
+#include <strings.h>
+
+namespace {
+
+AppRecord* g_table[kMaxApps];
+int32_t g_tableCount = 0;
+int32_t g_globalLastError = 0;
+
+const char kNotFoundSuffix[] = " - not found";
+
+// The fixed message of a code, or null when the code has none.
+const char* FixedMessage(int32_t code)
+{
+    switch (code) {
+    case kErrParsingObjectCode: return "Error parsing object code";
+    case kErrOpenLibraryFile: return "Unable to open library file";
+    case kErrOpenIniFile: return "Failed to open INI file";
+    case kErrNoPbIni: return "Cannot find PB.INI for application";
+    case kErrAnalysisFailed: return "Object analysis failed";
+    case kErrOpenObject: return "Failure to open object";
+    case kErrRegenerate: return "Failure to regenerate object";
+    case kErrReadOnly: return "Application in read only mode";
+    case kErrNoMemory: return "Unable to allocate memory";
+    default: return nullptr;
+    }
+}
+
+bool EndsWith(const char* text, const char* suffix)
+{
+    size_t n = strlen(text), m = strlen(suffix);
+    return n >= m && memcmp(text + n - m, suffix, m) == 0;
+}
+
+}  // namespace
+
+AppRecord* CreateAppRecord()
+{
+    if (g_tableCount >= kMaxApps) return nullptr;  // never a ninth record
+    AppRecord* app = static_cast<AppRecord*>(calloc(1, sizeof(AppRecord)));
+    if (app == nullptr) return nullptr;
+    app->GlobalsBuffer.Init();
+    app->ObjectListBuffer.Init();
+    app->Slot = g_tableCount;
+    g_table[g_tableCount++] = app;
+    return app;
+}
+
+bool PrepareAppLists(AppRecord* app)
+{
+    if (app->GlobalsBuffer.Grow(0x6000) == 0) {
+        app->LastError = kErrNoMemory;
+        return false;
+    }
+    app->GlobalVariables = ItemList::Create(&app->GlobalsBuffer);
+    app->GlobalExtFunctions = ItemList::Create(&app->GlobalsBuffer);
+    if (app->ObjectListBuffer.Grow(0x4000) == 0) {
+        app->LastError = kErrNoMemory;
+        return false;
+    }
+    app->Objects = ItemList::Create(&app->ObjectListBuffer);
+    if (app->GlobalVariables == nullptr || app->GlobalExtFunctions == nullptr ||
+        app->Objects == nullptr) {
+        app->LastError = kErrNoMemory;
+        return false;
+    }
+    return true;
+}
+
+AppRecord* FindAppRecord(const char* appName, const char* appLibrary, const char* iniPath,
+                         bool* tableFull)
+{
+    *tableFull = g_tableCount >= kMaxApps;
+    if (*tableFull) return nullptr;
+    bool withIni = iniPath != nullptr && iniPath[0] != '\0';
+    for (int32_t i = 0; i < kMaxApps && g_table[i] != nullptr; ++i) {
+        AppRecord* app = g_table[i];
+        if (strcasecmp(app->AppName, appName) != 0) continue;
+        if (strcasecmp(app->AppLibrary, appLibrary) != 0) continue;
+        if (withIni && strcasecmp(app->IniPath, iniPath) != 0) continue;
+        return app;
+    }
+    return nullptr;
+}
+
+bool IsAppRecord(const void* address)
+{
+    if (address == nullptr) return false;
+    for (int32_t i = 0; i < kMaxApps; ++i) {
+        if (g_table[i] == address) return true;
+    }
+    return false;
+}
+
+void DestroyAppRecord(AppRecord* app)
+{
+    int32_t k = app->Slot;
+    int32_t n = g_tableCount;
+    if (k >= 0 && k < n && g_table[k] == app) {
+        if (k != n - 1) {
+            g_table[k] = g_table[n - 1];
+            g_table[k]->Slot = k;
+        }
+        g_table[n - 1] = nullptr;
+        g_tableCount = n - 1;
+    }
+    app->GlobalsBuffer.Release();
+    app->ObjectListBuffer.Release();
+    free(app);
+}
+
+const char* ErrorMessage(AppRecord* app)
+{
+    const char* fixed = FixedMessage(app->LastError);
+    if (fixed != nullptr) {
+        memset(app->DetailText, 0, sizeof app->DetailText);
+        strncpy(app->DetailText, fixed, sizeof app->DetailText - 1);
+    } else if (app->LastError == kErrNotFound && !EndsWith(app->DetailText, kNotFoundSuffix)) {
+        // The subject may fill the field: the message is cut so that it always fits.
+        size_t room = sizeof app->DetailText - 1 - strlen(app->DetailText);
+        strncat(app->DetailText, kNotFoundSuffix, room);
+    }
+    return app->DetailText;
+}
+
+int32_t AppTableCount() { return g_tableCount; }
+
+AppRecord* AppTableSlot(int32_t slot)
+{
+    return (slot >= 0 && slot < kMaxApps) ? g_table[slot] : nullptr;
+}
+
+int32_t GlobalLastError() { return g_globalLastError; }
+
+void SetGlobalLastError(int32_t code) { g_globalLastError = code; }
