@@ -6,6 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # ZENDRY_BUILD_ROOT moves both build trees elsewhere (default: build/ in the repo).
 build="${ZENDRY_BUILD_ROOT:-$root/build}"
 jobs=${ZENDRY_JOBS:-$(nproc)}
+# The prefix comes first: the build runs Wine tools (the example libraries are made with them).
+mkdir -p "$build/win"
+"$root/scripts/wine-prefix.sh" "$build/win"
 cmake -S "$root" -B "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build/win" -j "$jobs"
@@ -13,4 +16,3 @@ if [ "${ZENDRY_SKIP_NATIVE:-0}" != 1 ]; then
   cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
   cmake --build "$build/native" -j "$jobs"
 fi
-"$root/scripts/wine-prefix.sh" "$build/win"
