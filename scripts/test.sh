@@ -10,6 +10,8 @@ build="${ZENDRY_BUILD_ROOT:-$root/build}"
 
 export WINEPREFIX="$build/win/wineprefix" WINEARCH=win32 WINEDEBUG=-all
 unset DISPLAY
+# Wine processes left by the build hold the build's output pipes; let them end first.
+wineserver -w 2>/dev/null || true
 # One long-lived Wine process, its output away from ctest's pipes, makes each test start fast.
 wine "$build/win/bin/wine_keeper.exe" >/dev/null 2>&1 &
 keeper=$!
