@@ -1,0 +1,67 @@
+// File copies through the LZ expansion services, file time stamps, memory copies and credits.
+#include "diag/file_utils.h"
+
+#include <windows.h>
+
+#include <lzexpand.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <time.h>
+
+namespace {
+
+// Sized arrays, so that a line too long for kCreditLineSize does not compile.
+const char kCreditLines[3][kCreditLineSize] = {
+    "Zendry 32-bit library. Copyright (c) 2026 Zendry.",
+    "Written by the Zendry developers.",
+    "Tested by the people who use it.",
+};
+
+bool HasWildcard(const char* path) { return strpbrk(path, "*?") != nullptr; }
+
+}  // namespace
+
+int32_t CopyFileExpanded(const char* source, const char* destination)
+{
+    if (source == nullptr || destination == nullptr) return 0;
+    OFSTRUCT destinationInfo = {};
+    OFSTRUCT sourceInfo = {};
+    // The LZ calls take writable names but do not change them.
+    INT destinationFile = LZOpenFileA(const_cast<char*>(destination), &destinationInfo, OF_CREATE);
+    INT sourceFile = LZOpenFileA(const_cast<char*>(source), &sourceInfo, OF_READ);
+    bool copied = false;
+    // LZCopy of an invalid handle returns 0 rather than an error, so the opens decide. Its
+    // errors are negative and 0 is the size of an empty copy, which is a success too.
+    if (destinationFile > 0 && sourceFile > 0) copied = LZCopy(sourceFile, destinationFile) >= 0;
+    if (sourceFile > 0) LZClose(sourceFile);
+    if (destinationFile > 0) LZClose(destinationFile);
+    return copied ? 1 : 0;
+}
+
+int32_t FormatFileTimestamp(const char* path, char* buffer, int32_t size)
+{
+    if (size < kTimestampSize) return -2;
+    if (path == nullptr || buffer == nullptr || HasWildcard(path)) return -1;
+    struct _stat status;
+    if (_stat(path, &status) != 0) return -1;
+    time_t accessed = status.st_atime;
+    struct tm* local = localtime(&accessed);
+    if (local == nullptr) return -1;
+    snprintf(buffer, kTimestampSize, "%02d/%02d/%02d %02d:%02d:%02d", local->tm_mon + 1,
+             local->tm_mday, local->tm_year % 100, local->tm_hour, local->tm_min,
+             local->tm_sec);
+    return 0;
+}
+
+void* CopyBytesOverlapping(void* destination, const void* source, int32_t count)
+{
+    if (count > 0) memmove(destination, source, (size_t)count);
+    return destination;
+}
+
+void CopyCreditLine(int32_t line, char* buffer)
+{
+    if (buffer == nullptr || line < 1 || line > 3) return;
+    strcpy(buffer, kCreditLines[line - 1]);
+}
