@@ -61,6 +61,9 @@ public:
     void* SourceMemory;         // the block that holds SourceText
     int32_t Mode;               // 1 opened, 2 source loaded, 3 analysed
     uint32_t Timings[4];        // [0] load start (ms), [1] load + analysis time, [2], [3] 0
+    // DeclBuffer's Used before the first analysis: what References and Ancestors take. A
+    // repeated analysis cuts the buffer back to it.
+    uint32_t DeclBufferKept;
 
 protected:
     // The part of Open shared by both kinds.
@@ -82,12 +85,53 @@ public:
 // Copies text into a fixed field of size bytes, cut to fit, always terminated.
 void CopyField(char* field, int size, const char* text);
 
+// The most of an exported source file that is read for its header lines.
+const int kHeaderAreaSize = 348;
+
+// What the header lines of an exported source file tell.
+struct ExportHeader {
+    char Name[kHeaderAreaSize + 1];  // may be longer than an entry name: Open refuses those
+    int32_t Type;
+    EntryInformation Info;           // comments, times 0, source size = the file's length
+};
+
+// Reads the header lines of an exported source file: 0; -1 when the file cannot be read;
+// kErrParsingObjectCode when it does not begin with an export header naming a known type.
+int32_t ReadExportHeader(const char* path, ExportHeader* header);
+
+// The entry type of an export-file extension (exact, lower case); -1 when unknown.
+int32_t EntryTypeOfExtension(const char* extension);
+
 // True for the entry types whose text is analysed into lists and blocks (0, 3, 6, 7).
 bool IsAnalysedType(int32_t type);
 
 char* EnsureSource(ObjectRecord* obj);   // the text, loading it first when absent
 void ReleaseSource(ObjectRecord* obj);   // frees the text; Mode and lists stay
 void DestroyObject(ObjectRecord* obj);
+
+// Before an analysis: a record analysed before drops the lists of that analysis and gets its
+// buffers' first room back (DeclBuffer cut to DeclBufferKept), so the new lists fit again.
+void PrepareAnalysis(ObjectRecord* obj);
+
+// The field readers behind the exports.
+// The text into buffer without terminator when size > SourceSize: 0; else SourceSize, nothing
+// copied; -1 when the text cannot be loaded.
+int32_t CopySource(ObjectRecord* obj, char* buffer, int32_t size);
+// CreateTime as local "mm/dd/yy hh:mm:ss" when size >= 18: CreateTime; else -2.
+int32_t FormatCreateTime(const ObjectRecord* obj, char* buffer, int32_t size);
+// Comments with NUL when at most size characters (buffer holds size + 1): length; else 0.
+int32_t CopyComments(const ObjectRecord* obj, char* buffer, int32_t size);
+// New comments below 256 characters: length + 1; else 0 and the old ones stay.
+int32_t SetComments(ObjectRecord* obj, const char* text);
+
+// The application's object list.
+// The first listed object with the name and type (and library, unless found by a search of
+// the library list); null with LastError 99.
+ObjectRecord* FindListedObject(AppRecord* app, const char* name, const char* library,
+                               int32_t type);
+// 1 when obj was listed and is destroyed; 0 when it is not listed.
+int32_t CloseListedObject(AppRecord* app, ObjectRecord* obj);
+void ReleaseListedSources(AppRecord* app);  // every listed object's text; lists and Mode stay
 
 // Makes, opens and completes a record to the level (0 to 3); null on failure, with the
 // application's LastError telling why (99, 101, 103, or a system error).

@@ -1,0 +1,21 @@
+// An entry of one of the application's libraries, exported through ORCA.
+//
+// LibraryName is the library as written in the application's library list (or as VSetLibrary
+// replaced it); it is never empty once Open succeeded.
+#pragma once
+
+#include <stdint.h>
+
+#include "object/object_record.h"
+
+class LibraryObject : public ObjectRecord {
+public:
+    char* LoadSource() override;
+    int Open(OrcaSession* session, const char* source, const char* name, int32_t type,
+             const EntryInformation& info) override;
+};
+
+// Fill References and Ancestors from the library; the ORCA result (0 when nothing was asked).
+// A record of another kind, or of an entry type without them, collects nothing.
+int32_t CollectReferences(ObjectRecord* obj);
+int32_t CollectAncestors(ObjectRecord* obj);

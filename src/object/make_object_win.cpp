@@ -1,0 +1,102 @@
+// The common way an object record is made, completed and listed, and objects from files.
+#include <windows.h>
+
+#include <new>
+
+#include "app/app_record.h"
+#include "object/library_object.h"
+#include "object/object_record.h"
+#include "object/parse_object.h"
+
+namespace {
+
+// Runs the analysis on a loaded record; the application's error code afterwards.
+int32_t AnalyseObject(AppRecord* app, ObjectRecord* obj)
+{
+    PrepareAnalysis(obj);
+    if (!ParseObjectSource(obj)) {
+        app->LastError = kErrAnalysisFailed;
+        return app->LastError;
+    }
+    if (obj->EntryType == kEntryApplication) RebuildGlobalLists(app, obj);
+    app->LastError = kErrNone;
+    return app->LastError;
+}
+
+bool IsEmpty(const char* text) { return text == nullptr || text[0] == '\0'; }
+
+}  // namespace
+
+ObjectRecord* MakeObject(AppRecord* app, const char* name, int32_t type, const char* library,
+                         const char* path, const EntryInformation& info, int32_t level)
+{
+    app->LastError = kErrNone;
+    ObjectRecord* obj;
+    const char* source;
+    if (!IsEmpty(library)) {
+        obj = new (std::nothrow) LibraryObject;
+        source = library;
+    } else if (!IsEmpty(path)) {
+        obj = new (std::nothrow) FileObject;
+        source = path;
+    } else {
+        app->LastError = kErrNoSource;
+        return nullptr;
+    }
+    if (obj == nullptr) {
+        app->LastError = kErrNoMemory;
+        return nullptr;
+    }
+    if (!obj->Open(app->Session, source, name, type, info)) {
+        DestroyObject(obj);
+        app->LastError = kErrOpenObject;
+        return nullptr;
+    }
+    CollectReferences(obj);
+    if (level >= 1) CollectAncestors(obj);
+    if (level >= 2 && obj->LoadSource() == nullptr) app->LastError = kErrLoadSource;
+    if (level == 3 && obj->SourceText != nullptr) AnalyseObject(app, obj);
+    if (app->LastError != kErrNone) return obj;  // handed out, not listed
+    // An object that cannot be listed would be freed by nobody.
+    if (app->Objects == nullptr || app->Objects->AddValue((uint32_t)(uintptr_t)obj) == 0) {
+        DestroyObject(obj);
+        app->LastError = kErrNoMemory;
+        return nullptr;
+    }
+    return obj;
+}
+
+int32_t CompleteObject(AppRecord* app, ObjectRecord* obj)
+{
+    if (obj->LoadSource() == nullptr) {
+        app->LastError = kErrLoadSource;
+        return app->LastError;
+    }
+    return AnalyseObject(app, obj);
+}
+
+ObjectRecord* ObjectFromFile(AppRecord* app, const char* path, int32_t level)
+{
+    if (IsEmpty(path)) {
+        app->LastError = kErrNoSource;
+        return nullptr;
+    }
+    OFSTRUCT found;
+    if (OpenFile(path, &found, OF_EXIST) == HFILE_ERROR) {
+        app->LastError = found.nErrCode;
+        return nullptr;
+    }
+    ExportHeader header;
+    int32_t result = ReadExportHeader(path, &header);
+    if (result == -1) {
+        // Found by the system's search but not where the path says.
+        DWORD error = GetLastError();
+        app->LastError = error ? (int32_t)error : ERROR_FILE_NOT_FOUND;
+        return nullptr;
+    }
+    if (result != 0) {
+        app->LastError = result;
+        return nullptr;
+    }
+    return MakeObject(app, header.Name, header.Type, nullptr, path, header.Info, level);
+}
