@@ -3,11 +3,18 @@
 // Every operation returns 0 on success, -1 with LastError 146 when no ORCA session is open
 // (nothing is sent to ORCA then), and ORCA's result otherwise, which it also keeps in
 // LastError; after a failure ORCA's error text is fetched into one module-wide buffer.
+// An operation whose entry point the loaded library lacks calls nothing and gives
+// kOrcaMissingEntryPoint, kept in LastError like ORCA's own results. The session's
+// ErrorCallback, when there is one, is told of every failure (with no text when ORCA was not
+// asked).
 #pragma once
 
 #include "orca/orca_api.h"
 
 struct OrcaBinding;
+
+// The result of an operation whose entry point the session's ORCA library lacks.
+const int32_t kOrcaMissingEntryPoint = -127;
 
 struct OrcaSession {
     OrcaBinding* Binding;     // the binding of the session's version, set by OpenSession
@@ -20,11 +27,18 @@ struct OrcaSession {
     OrcaCompileCallback ErrorCallback;  // told of every failure; null in every session made here
 };
 
+// A closed session (Handle null); null when memory is lacking.
 OrcaSession* CreateSession(OrcaCompileCallback errorCallback);
-void DestroySession(OrcaSession* session);  // the session must have been closed first
-int32_t OpenSession(OrcaSession* session, int32_t version);           // 1 success, 0 failure
+void DestroySession(OrcaSession* session);  // the session must have been closed first; null: no-op
+// 1 on success, 0 on failure. A version other than 3, 4 or 5 gives LastError 144 (no ORCA
+// library exists for it); a missing binding (VInit not called) gives 144 too.
+int32_t OpenSession(OrcaSession* session, int32_t version);
+// As OpenSession with the version read from the library file's header; a file that cannot be
+// read or is no library of version 3, 4 or 5 gives LastError 96.
 int32_t OpenSessionForLibrary(OrcaSession* session, const char* libraryFile);
-int32_t CloseSession(OrcaSession* session);                           // 1
+// 1. Closes the ORCA session and gives back the binding's use; a session that is not open is
+// left alone, so a failed open never gives back a use it did not take.
+int32_t CloseSession(OrcaSession* session);
 
 // The error text last fetched from ORCA (256 bytes, shared by all sessions).
 const char* OrcaErrorText();

@@ -1,0 +1,255 @@
+// ORCA sessions: opening and closing them, and the one pattern every ORCA call follows.
+#include "orca/orca_session.h"
+
+#include <string.h>
+
+#include <new>
+
+#include "app/app_record.h"
+#include "orca/orca_binding.h"
+
+namespace {
+
+const int32_t kOrcaErrorTextSize = 256;
+const int32_t kLibraryCreateExists = -8;  // ORCA's answer when the library is there already
+const char kExportHeader[] = "$PBExportHeader$";
+const int32_t kExportHeaderLength = 16;
+
+char g_orcaErrorText[kOrcaErrorTextSize];
+
+bool IsPowerBuilderVersion(int32_t version) { return version >= 3 && version <= 5; }
+
+// Tells the session's error callback of a failure; text is null when ORCA was not asked.
+void NotifyFailure(OrcaSession* s, const char* text)
+{
+    if (s->ErrorCallback == nullptr) return;
+    OrcaCompileError record = {};
+    record.MessageText = text;
+    s->ErrorCallback(&record, nullptr);
+}
+
+int32_t NoSession(OrcaSession* s)
+{
+    s->LastError = kErrNoSession;
+    NotifyFailure(s, nullptr);
+    return -1;
+}
+
+int32_t MissingEntryPoint(OrcaSession* s)
+{
+    s->LastError = kOrcaMissingEntryPoint;
+    NotifyFailure(s, nullptr);
+    return kOrcaMissingEntryPoint;
+}
+
+// Steps 3 to 5 of the pattern: keep the result, and after a failure fetch ORCA's text.
+int32_t Finish(OrcaSession* s, int32_t result)
+{
+    s->LastError = result;
+    if (result == 0) return 0;
+    g_orcaErrorText[0] = '\0';
+    s->Binding->SessionGetError(s->Handle, g_orcaErrorText, kOrcaErrorTextSize);
+    g_orcaErrorText[kOrcaErrorTextSize - 1] = '\0';
+    NotifyFailure(s, g_orcaErrorText);
+    return result;
+}
+
+// The entry point of the session's library, or null when there is no session to ask.
+template <typename Fn>
+Fn EntryPoint(OrcaSession* s, Fn OrcaBinding::*entry)
+{
+    return s->Handle && s->Binding ? s->Binding->*entry : nullptr;
+}
+
+// The pattern shared by the operations: no session gives -1 with 146, a missing entry point
+// its own code, any other result is ORCA's.
+template <typename Fn, typename... Args>
+int32_t CallOrca(OrcaSession* s, Fn OrcaBinding::*entry, Args... args)
+{
+    if (s == nullptr) return -1;
+    if (s->Handle == nullptr) return NoSession(s);
+    Fn call = EntryPoint(s, entry);
+    if (call == nullptr) return MissingEntryPoint(s);
+    return Finish(s, call(s->Handle, args...));
+}
+
+}  // namespace
+
+OrcaSession* CreateSession(OrcaCompileCallback errorCallback)
+{
+    OrcaSession* s = new (std::nothrow) OrcaSession();
+    if (s) s->ErrorCallback = errorCallback;
+    return s;
+}
+
+void DestroySession(OrcaSession* session) { delete session; }
+
+int32_t OpenSession(OrcaSession* session, int32_t version)
+{
+    session->Handle = nullptr;
+    if (!IsPowerBuilderVersion(version)) {
+        session->LastError = kErrNoOrcaLibrary;
+        return 0;
+    }
+    OrcaBinding* binding = BindingFor(version);
+    session->Binding = binding;
+    if (binding == nullptr) {
+        session->LastError = kErrNoOrcaLibrary;
+        return 0;
+    }
+    if (!AcquireBinding(binding, version)) {
+        session->LastError = binding->LastError;
+        return 0;
+    }
+    session->Handle = binding->SessionOpen();
+    if (session->Handle == nullptr) {
+        session->LastError = binding->LastError;
+        ReleaseBinding(binding);
+        return 0;
+    }
+    session->Version = version;
+    return 1;
+}
+
+int32_t OpenSessionForLibrary(OrcaSession* session, const char* libraryFile)
+{
+    session->Handle = nullptr;
+    int32_t version = DetectVersion(libraryFile);
+    if (!IsPowerBuilderVersion(version)) {
+        session->LastError = kErrOpenLibraryFile;
+        return 0;
+    }
+    return OpenSession(session, version);
+}
+
+int32_t CloseSession(OrcaSession* session)
+{
+    if (session == nullptr || session->Handle == nullptr || session->Binding == nullptr) return 1;
+    session->Binding->SessionClose(session->Handle);
+    ReleaseBinding(session->Binding);
+    session->Handle = nullptr;
+    return 1;
+}
+
+const char* OrcaErrorText() { return g_orcaErrorText; }
+
+int32_t SessionSetLibraryList(OrcaSession* s, char** libraries, int32_t count)
+{
+    return CallOrca(s, &OrcaBinding::SessionSetLibraryList, libraries, count);
+}
+
+int32_t SessionSetCurrentAppl(OrcaSession* s, const char* applLibrary, const char* applName)
+{
+    int32_t result = CallOrca(s, &OrcaBinding::SessionSetCurrentAppl, applLibrary, applName);
+    if (result == 0) {
+        strncpy(s->ApplLibrary, applLibrary, sizeof s->ApplLibrary - 1);
+        s->ApplLibrary[sizeof s->ApplLibrary - 1] = '\0';
+    }
+    return result;
+}
+
+int32_t ObjectQueryReference(OrcaSession* s, const char* library, const char* entry,
+                             int32_t type, OrcaReferenceCallback callback, void* userData)
+{
+    return CallOrca(s, &OrcaBinding::ObjectQueryReference, library, entry, type, callback,
+                    userData);
+}
+
+int32_t ObjectQueryHierarchy(OrcaSession* s, const char* library, const char* entry,
+                             int32_t type, OrcaHierarchyCallback callback, void* userData)
+{
+    return CallOrca(s, &OrcaBinding::ObjectQueryHierarchy, library, entry, type, callback,
+                    userData);
+}
+
+int32_t LibraryDirectory(OrcaSession* s, const char* library, char* commentBuffer,
+                         int32_t commentSize, OrcaDirCallback callback, void* userData)
+{
+    return CallOrca(s, &OrcaBinding::LibraryDirectory, library, commentBuffer, commentSize,
+                    callback, userData);
+}
+
+int32_t LibraryEntryInformation(OrcaSession* s, const char* library, const char* entry,
+                                int32_t type, EntryInformation* info)
+{
+    return CallOrca(s, &OrcaBinding::LibraryEntryInformation, library, entry, type, info);
+}
+
+int32_t LibraryEntryExport(OrcaSession* s, const char* library, const char* entry, int32_t type,
+                           char* buffer, int32_t size)
+{
+    return CallOrca(s, &OrcaBinding::LibraryEntryExport, library, entry, type, buffer, size);
+}
+
+int32_t CompileEntryImport(OrcaSession* s, const char* library, const char* entry,
+                           const char* comments, const char* text, int32_t type,
+                           OrcaCompileCallback callback, void* userData)
+{
+    if (s == nullptr) return -1;
+    // Checked although callers import only on an open session: ORCA must never see a null one.
+    if (s->Handle == nullptr) return NoSession(s);
+    PfnCompileEntryImport call = EntryPoint(s, &OrcaBinding::CompileEntryImport);
+    if (call == nullptr) return MissingEntryPoint(s);
+    // ORCA takes the source without the export header line that exported files begin with.
+    if (_strnicmp(text, kExportHeader, kExportHeaderLength) == 0) {
+        const char* lineFeed = strchr(text, '\n');
+        text = lineFeed ? lineFeed + 1 : text + strlen(text);
+    }
+    // Compile messages reach the caller's callback, so no error text is fetched.
+    s->LastError = call(s->Handle, library, entry, type, comments, text, (int32_t)strlen(text),
+                        callback, userData);
+    return s->LastError;
+}
+
+int32_t CompileEntryRegenerate(OrcaSession* s, const char* library, const char* entry,
+                               int32_t type)
+{
+    if (s == nullptr) return -1;
+    void* noUserData = nullptr;
+    return CallOrca(s, &OrcaBinding::CompileEntryRegenerate, library, entry, type,
+                    s->ErrorCallback, noUserData);
+}
+
+int32_t LibraryEntryCopy(OrcaSession* s, const char* sourceLibrary,
+                         const char* destinationLibrary, const char* entry, int32_t type)
+{
+    return CallOrca(s, &OrcaBinding::LibraryEntryCopy, sourceLibrary, destinationLibrary, entry,
+                    type);
+}
+
+int32_t LibraryEntryMove(OrcaSession* s, const char* sourceLibrary,
+                         const char* destinationLibrary, const char* entry, int32_t type)
+{
+    return CallOrca(s, &OrcaBinding::LibraryEntryMove, sourceLibrary, destinationLibrary, entry,
+                    type);
+}
+
+int32_t LibraryEntryDelete(OrcaSession* s, const char* library, const char* entry, int32_t type)
+{
+    return CallOrca(s, &OrcaBinding::LibraryEntryDelete, library, entry, type);
+}
+
+int32_t LibraryCreate(OrcaSession* s, const char* library, const char* comments)
+{
+    if (s == nullptr) return -1;
+    if (s->Handle == nullptr) return NoSession(s);
+    PfnLibraryCreate call = EntryPoint(s, &OrcaBinding::LibraryCreate);
+    if (call == nullptr) return MissingEntryPoint(s);
+    int32_t result = call(s->Handle, library, comments);
+    // A library that exists already serves as well as a new one; LastError still tells.
+    if (result == kLibraryCreateExists) {
+        s->LastError = result;
+        return 0;
+    }
+    return Finish(s, result);
+}
+
+int32_t LibraryDelete(OrcaSession* s, const char* library)
+{
+    return CallOrca(s, &OrcaBinding::LibraryDelete, library);
+}
+
+int32_t LibraryCommentModify(OrcaSession* s, const char* library, const char* comments)
+{
+    return CallOrca(s, &OrcaBinding::LibraryCommentModify, library, comments);
+}
