@@ -57,7 +57,7 @@ private:
 const std::vector<Block> kWindowBlocks = {
     {16, 10, 200, "w_main"},                 // 1
     {96, 300, 80, "w_base`cb_ok"},           // 2
-    {96, 400, 90, "cb_1 "},                  // 3
+    {96, 400, 90, "cb_1 from commandbutton "},  // 3
     {50, 600, 20, "open"},                   // 4
     {49, 640, 30, "w_base`cb_ok.clicked"},   // 5
     {50, 700, 15, "cb_1.clicked"},           // 6
@@ -161,7 +161,7 @@ TEST(FindBlock, ByControlFindsTheScriptsNamedAfterIt)
         {3, 48, "cb_1", 0},
         {1, 49, "cb_1", 7},           // the selector still applies
         {1, 48, "cb", 0},             // a "." must follow the control name
-        {1, 96, "cb_1", 0},           // attribute blocks ("cb_1 ") are not scripts
+        {1, 96, "cb_1", 0},           // the control's attributes are not its scripts
         {1, 48, "w_base`cb_ok", 5},   // an inherited control by its whole name
         {1, 48, "cb_ok", 0},
         {1, 48, "w_main", 0},         // the object's own scripts are named by the event alone
@@ -192,16 +192,17 @@ TEST(ReadComponentName, NthControlBlockWithoutTerminator)
 {
     ListFixture f;
     f.AddBlocks(kWindowBlocks);
-    char buffer[41];
-    memset(buffer, ' ', 40);
-    buffer[40] = '\0';
-    ReadComponentName(f.List(), 2, buffer);
-    EXPECT_EQ(std::string(buffer), "cb_1" + std::string(36, ' ')) << "trailing space kept, rest as it was";
-    ReadComponentName(f.List(), 1, buffer);
-    EXPECT_EQ(std::string(buffer), "w_base`cb_ok" + std::string(28, ' '));
-    ReadComponentName(f.List(), 3, buffer);
-    ReadComponentName(nullptr, 1, buffer);
-    EXPECT_EQ(std::string(buffer), "w_base`cb_ok" + std::string(28, ' '));
+    std::string buffer(40, ' ');
+    ReadComponentName(f.List(), 2, &buffer[0]);
+    EXPECT_EQ(buffer, "cb_1 from commandbutton" + std::string(17, ' '))
+        << "trailing space kept, the rest as it was";
+    ReadComponentName(f.List(), 1, &buffer[0]);
+    EXPECT_EQ(buffer, "w_base`cb_okmmandbutton" + std::string(17, ' '))
+        << "only the name's characters are written";
+    std::string untouched(40, ' ');
+    ReadComponentName(f.List(), 3, &untouched[0]);
+    ReadComponentName(nullptr, 1, &untouched[0]);
+    EXPECT_EQ(untouched, std::string(40, ' '));
 }
 
 TEST(ReadReference, NameWithTerminatorAndItsType)
