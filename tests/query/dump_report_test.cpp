@@ -1,0 +1,215 @@
+// The reports appended to dump.out, compared byte for byte with layouts written out by hand.
+// Each test starts without a dump.out in the test's own working directory.
+#include <windows.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/app_record.h"
+#include "exports/zendry32.h"
+#include "hand_record.h"
+#include "orca/orca_session.h"
+
+namespace {
+
+const char kDump[] = "dump.out";
+const std::string kDashes52(52, '-');
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string FixturePath(const char* name)
+{
+    return std::string(ZENDRY_SOURCE_DIR) + "\\tests\\fixtures\\dump\\" + name;
+}
+
+class DumpReport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DeleteFileA(kDump);
+        RemoveDirectoryA(kDump);
+        ASSERT_EQ(GetFileAttributesA(kDump), INVALID_FILE_ATTRIBUTES);
+    }
+    void TearDown() override { RemoveDirectoryA(kDump); }
+};
+
+// Every label, a name past the 511 characters that are written, references, ancestors and
+// every declaration list with entries.
+HandSpec FullSpec()
+{
+    HandSpec spec;
+    spec.Name = "w_dump";
+    spec.Comments = "Dump check";
+    spec.SourceSize = 1234;
+    spec.References = {{7, "w_about"}, {3, "m_main"}};
+    spec.Ancestors = {"w_base", "window"};
+    spec.SharedVariables = {"integer si_a"};
+    spec.Variables = {"public int ii_b", "private string is_c"};
+    spec.ExtFunctions = {"function long GetTickCount () library \"kernel32.dll\""};
+    spec.UserEvents = {"ue_open ( )"};
+    spec.Blocks = {
+        {16, 2, 100, "w_dump"},
+        {32, 300, 40, "public function integer of_x ()"},
+        {49, 400, 10, "cb_1.clicked"},
+        {50, 120, 35, "ue_open"},
+        {64, 500, 20, "s_point"},
+        {80, 600, 5, "ue_user"},
+        {96, 700, 30, "cb_1 from commandbutton "},
+        {160, 0, 1234, "d_whole"},
+        {0x132, 800, 3, "high"},            // the label goes by the low byte
+        {176, 0, 1, std::string(600, 'n')},  // no label; only 511 characters written
+    };
+    spec.CompileErrors = {"(0003): Error C0014: Undefined variable: x", "(0009): Warning"};
+    return spec;
+}
+
+std::string FullReport()
+{
+    const std::string arrow = std::string(28, '-') + ">";
+    return "\r\n"
+           "w_dump\r\n"
+           "1234\r\n"
+           "Dump check\r\n"
+           " Timings ---\r\n"
+           "1000 25 0 0 \r\n"
+           "10 Code blocks ---\r\n"
+           "w_dump  " + arrow + " attributes\r\n2 100 \r\n" + kDashes52 + "\r\n"
+           "public function integer of_x ()  " + arrow + " function\r\n300 40 \r\n" + kDashes52 + "\r\n"
+           "cb_1.clicked " + arrow + " event extended\r\n400 10 \r\n" + kDashes52 + "\r\n"
+           "ue_open " + arrow + "  event overridden\r\n120 35 \r\n" + kDashes52 + "\r\n"
+           "s_point  " + arrow + " structure\r\n500 20 \r\n" + kDashes52 + "\r\n"
+           "ue_user " + arrow + " user event\r\n600 5 \r\n" + kDashes52 + "\r\n"
+           "cb_1 from commandbutton  " + arrow + " control attributes\r\n700 30 \r\n" + kDashes52 + "\r\n"
+           "d_whole\r\n0 1234 \r\n" + kDashes52 + "\r\n"
+           "high " + arrow + "  event overridden\r\n800 3 \r\n" + kDashes52 + "\r\n" +
+           std::string(511, 'n') + "\r\n0 1 \r\n" + kDashes52 + "\r\n"
+           "--- Referencies ---\r\n"
+           "w_about\r\n"
+           "m_main\r\n"
+           "--- Ancestors --- \r\n"
+           "w_base\r\n"
+           "window\r\n"
+           "--- Variables ---\r\n"
+           "public int ii_b\r\n"
+           "private string is_c\r\n"
+           "--- SharedVars ---\r\n"
+           "integer si_a\r\n"
+           "--- ExtFunctions ---\r\n"
+           "function long GetTickCount () library \"kernel32.dll\"\r\n"
+           "--- User Events ---\r\n"
+           "ue_open ( )\r\n"
+           "--- Compilation Errors ---\r\n"
+           "(0003): Error C0014: Undefined variable: x\r\n"
+           "(0009): Warning\r\n";
+}
+
+TEST_F(DumpReport, ObjectReportLayout)
+{
+    ObjectRecord* obj = MakeHandRecord(FullSpec());
+    obj->Timings[0] = 1000;
+    obj->Timings[1] = 25;
+    EXPECT_EQ(VObjectDump(obj), 0);
+    EXPECT_EQ(ReadFile(kDump), FullReport());
+    DestroyObject(obj);
+}
+
+TEST_F(DumpReport, ReportsAreAppendedToWhatTheFileHolds)
+{
+    {
+        std::ofstream earlier(kDump, std::ios::binary);
+        earlier << "earlier\r\n";
+    }
+    ObjectRecord* obj = MakeHandRecord(FullSpec());
+    obj->Timings[0] = 1000;
+    obj->Timings[1] = 25;
+    EXPECT_EQ(VObjectDump(obj), 0);
+    EXPECT_EQ(VObjectDump(obj), 0);
+    EXPECT_EQ(ReadFile(kDump), "earlier\r\n" + FullReport() + FullReport());
+    DestroyObject(obj);
+}
+
+TEST_F(DumpReport, NullHandlesWriteNothing)
+{
+    EXPECT_EQ(VDump(nullptr), -1);
+    EXPECT_EQ(VObjectDump(nullptr), -1);
+    EXPECT_EQ(GetFileAttributesA(kDump), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(DumpReport, FileThatCannotBeMadeStillGivesZero)
+{
+    ASSERT_TRUE(CreateDirectoryA(kDump, nullptr));
+    ObjectRecord* obj = MakeHandRecord(FullSpec());
+    EXPECT_EQ(VObjectDump(obj), 0);
+    DestroyObject(obj);
+}
+
+TEST_F(DumpReport, ApplicationReport)
+{
+    AppRecord* app = CreateAppRecord();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(PrepareAppLists(app));
+    EXPECT_EQ(VDump(app), 0);
+    // A record just made: no list text, empty names, no session.
+    std::string fresh = "\r\n0\r\n\r\n\r\n0\r\n0\r\n--- Global Variables ---\r\n";
+    EXPECT_EQ(ReadFile(kDump), fresh);
+
+    char listText[] = "C:\\apps\\zendry_a.pbd\0C:\\apps\\sales.pbl";
+    app->LibraryListText = listText;
+    app->LibraryCount = 12;
+    strcpy(app->AppName, "sales");
+    strcpy(app->AppLibrary, "C:\\apps\\sales.pbl");
+    app->LastError = -11;
+    OrcaSession session = {};
+    session.LastError = 146;
+    app->Session = &session;
+    app->GlobalVariables->AddString("string gs_user");
+    app->GlobalVariables->AddString("long gl_count");
+    EXPECT_EQ(VDump(app), 0);
+    EXPECT_EQ(ReadFile(kDump), fresh +
+                                   "C:\\apps\\zendry_a.pbd\r\n"
+                                   "12\r\n"
+                                   "sales\r\n"
+                                   "C:\\apps\\sales.pbl\r\n"
+                                   "-11\r\n"
+                                   "146\r\n"
+                                   "--- Global Variables ---\r\n"
+                                   "string gs_user\r\n"
+                                   "long gl_count\r\n");
+    app->Session = nullptr;
+    app->LibraryListText = nullptr;
+    DestroyAppRecord(app);
+}
+
+TEST_F(DumpReport, ObjectReadAtLevelZero)
+{
+    AppRecord* app = CreateAppRecord();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(PrepareAppLists(app));
+    std::string path = FixturePath("w_main.srw");
+    ObjectRecord* obj = ObjectFromFile(app, path.c_str(), 0);
+    ASSERT_NE(obj, nullptr) << "error " << app->LastError;
+    EXPECT_EQ(VObjectDump(obj), 0);
+    EXPECT_EQ(ReadFile(kDump), "\r\nw_main\r\n" + std::to_string(ReadFile(path).size()) +
+                                   "\r\nMain window\r\n"
+                                   " Timings ---\r\n"
+                                   "0 0 0 0 \r\n"
+                                   "0 Code blocks ---\r\n"
+                                   "--- Referencies ---\r\n"
+                                   "--- Ancestors --- \r\n"
+                                   "--- Variables ---\r\n"
+                                   "--- SharedVars ---\r\n"
+                                   "--- ExtFunctions ---\r\n"
+                                   "--- User Events ---\r\n"
+                                   "--- Compilation Errors ---\r\n");
+    EXPECT_EQ(CloseListedObject(app, obj), 1);
+    DestroyAppRecord(app);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// Object records filled by hand, the way the analysis and the library queries fill them.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "object/object_record.h"
+
+struct HandBlock {
+    uint32_t Type;
+    uint32_t Offset;
+    uint32_t Length;
+    std::string Name;
+};
+
+struct HandSpec {
+    std::string Name;
+    int32_t Type = kEntryWindow;
+    std::string Comments;
+    int32_t SourceSize = 0;
+    bool Analysed = true;  // false: the analysis lists and Blocks stay null
+    std::vector<std::pair<int32_t, std::string>> References;  // entry type, name
+    std::vector<std::string> Ancestors;
+    std::vector<std::string> SharedVariables;
+    std::vector<std::string> Variables;
+    std::vector<std::string> ExtFunctions;
+    std::vector<std::string> UserEvents;
+    std::vector<HandBlock> Blocks;
+    std::vector<std::string> CompileErrors;
+    int32_t ComponentCount = 0, StructureCount = 0, EventScriptCount = 0, FunctionCount = 0;
+};
+
+// A FileObject opened for the spec's name and type, its lists filled in the order of its
+// buffers. Free it with DestroyObject.
+ObjectRecord* MakeHandRecord(const HandSpec& spec);
