@@ -1,0 +1,103 @@
+// Compiling an object back through the work library, and regenerating entries.
+#include "edit/compile_win.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "app/app_record.h"
+#include "object/object_record.h"
+#include "orca/orca_session.h"
+
+namespace {
+
+// Room that every compile adds for its messages; earlier lines stay behind as dead space.
+const uint32_t kCompileErrorRoom = 4096;
+
+// One compile-error line is formed here: the line number, ':', the kept message text.
+const int kMessageAreaSize = 512;
+char messageArea[kMessageAreaSize];
+
+// Where each operation reads an entry's information after changing the library.
+EntryInformation compileInformation;
+EntryInformation regenerateInformation;
+
+bool IsListed(const AppRecord* app, const ObjectRecord* obj)
+{
+    if (app->Objects == nullptr) return false;
+    for (int32_t n = 1; n <= app->Objects->Count; ++n) {
+        if ((uintptr_t)app->Objects->ValueAt(n) == (uintptr_t)obj) return true;
+    }
+    return false;
+}
+
+// Takes the entry's time, sizes and comments from its library, when ORCA gives them.
+void RefreshEntryInformation(AppRecord* app, ObjectRecord* obj, EntryInformation* info)
+{
+    memset(info, 0, sizeof *info);
+    if (LibraryEntryInformation(app->Session, obj->LibraryName, obj->EntryName, obj->EntryType,
+                                info) != 0) {
+        return;
+    }
+    obj->CreateTime = info->CreateTime;
+    obj->SourceSize = info->SourceSize;
+    obj->ObjectSize = info->ObjectSize;
+    // ORCA's comments need not be terminated within their 256 bytes.
+    char comments[kCommentsSize];
+    memcpy(comments, info->Comments, kCommentsSize - 1);
+    comments[kCommentsSize - 1] = '\0';
+    CopyField(obj->Comments, kCommentsSize, comments);
+}
+
+void ClearError(AppRecord* app)
+{
+    app->LastError = kErrNone;
+    memset(app->DetailText, 0, sizeof app->DetailText);
+}
+
+}  // namespace
+
+void ORCA_CALL CollectCompileError(OrcaCompileError* error, void* userData)
+{
+    memset(messageArea, 0, sizeof messageArea);
+    if (error == nullptr) return;
+    const char* text = error->MessageText ? error->MessageText : "";
+    // The area bounds the line: a line number of many digits shortens the kept text.
+    snprintf(messageArea, sizeof messageArea, "%d:%.*s", (int)(int32_t)error->LineNumber,
+             kCompileMessageKept, text);
+    ObjectRecord* obj = static_cast<ObjectRecord*>(userData);
+    if (obj != nullptr && obj->CompileErrors != nullptr) obj->CompileErrors->AddString(messageArea);
+}
+
+int32_t CompileObject(AppRecord* app, ObjectRecord* obj)
+{
+    if (app->ReadOnly == 1) return kErrReadOnly;
+    if (!IsListed(app, obj)) return -1;
+    if (obj->CompileErrors != nullptr) obj->CompileErrors->Clear();
+    obj->ErrorBuffer.Grow(kCompileErrorRoom);
+
+    const char* text = EnsureSource(obj);
+    if (text == nullptr) return kErrLoadSource;
+    const char* workLibrary = app->Libraries[0];
+    int32_t result = CompileEntryImport(app->Session, workLibrary, obj->EntryName, obj->Comments,
+                                        text, obj->EntryType, CollectCompileError, obj);
+    if (result != 0) return result;
+    result = LibraryEntryMove(obj->Session, workLibrary, obj->LibraryName, obj->EntryName,
+                              obj->EntryType);
+    // Refreshed whether the move worked or not: the library then still holds its old entry.
+    RefreshEntryInformation(app, obj, &compileInformation);
+    return result;
+}
+
+int32_t RegenerateEntry(AppRecord* app, const char* library, const char* entry, int32_t type)
+{
+    ClearError(app);
+    return CompileEntryRegenerate(app->Session, library, entry, type);
+}
+
+int32_t RegenerateListedObject(AppRecord* app, ObjectRecord* obj)
+{
+    if (!IsListed(app, obj)) return -1;
+    int32_t result = RegenerateEntry(app, obj->LibraryName, obj->EntryName, obj->EntryType);
+    RefreshEntryInformation(app, obj, &regenerateInformation);
+    return result;
+}

@@ -1,0 +1,20 @@
+// Library and entry maintenance through an open application's ORCA session.
+//
+// Each operation passes its arguments unchanged to one ORCA operation of the application's
+// session and returns that operation's result: 0 on success, -1 when the session has no ORCA
+// session (its LastError 146), else ORCA's result, kept as the session's LastError. Neither
+// the application's LastError nor its library list or objects change.
+#pragma once
+
+#include <stdint.h>
+
+struct AppRecord;
+
+int32_t CreateLibrary(AppRecord* app, const char* library, const char* comment);  // -8 gives 0
+int32_t DeleteLibrary(AppRecord* app, const char* library);
+int32_t SetLibraryComment(AppRecord* app, const char* library, const char* comment);
+int32_t CopyEntry(AppRecord* app, const char* sourceLibrary, const char* destinationLibrary,
+                  const char* entry, int32_t type);
+int32_t MoveEntry(AppRecord* app, const char* sourceLibrary, const char* destinationLibrary,
+                  const char* entry, int32_t type);
+int32_t DeleteEntry(AppRecord* app, const char* library, const char* entry, int32_t type);

@@ -1,0 +1,115 @@
+// Finding an entry in the application's libraries and making, or reusing, its object.
+#include "object/get_object_win.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "app/app_record.h"
+#include "object/object_record.h"
+#include "orca/orca_session.h"
+
+namespace {
+
+// The export area used to learn whether a library holds an entry of a type without entry
+// information; the same room LoadSource gives such an entry.
+const int32_t kProbeExportSize = 65535;
+
+// Queries, pipelines, projects and proxy objects have no entry information in ORCA.
+bool HasEntryInformation(int32_t type)
+{
+    return type != kEntryQuery && type != kEntryPipeline && type != kEntryProject &&
+           type != kEntryProxyObject;
+}
+
+// Whether the library holds the entry, for types without entry information: its export works.
+bool LibraryExportsEntry(OrcaSession* session, const char* library, const char* name,
+                         int32_t type)
+{
+    char* area = static_cast<char*>(calloc((size_t)kProbeExportSize, 1));
+    if (area == nullptr) return false;
+    int32_t result = LibraryEntryExport(session, library, name, type, area, kProbeExportSize);
+    free(area);
+    return result == 0;
+}
+
+// An object already listed gets only what the level adds to it: source or analysis.
+ObjectRecord* ReuseObject(AppRecord* app, ObjectRecord* obj, int32_t level)
+{
+    if (level == 3 && obj->Mode < 3) {
+        CompleteObject(app, obj);
+    } else if (level == 2 && obj->Mode < 2) {
+        obj->LoadSource();
+    }
+    return obj;
+}
+
+ObjectRecord* FromNamedLibrary(AppRecord* app, const char* name, const char* library,
+                               int32_t type, int32_t level, EntryInformation* info)
+{
+    for (int32_t i = 0; i < app->LibraryCount; ++i) {
+        const char* candidate = app->Libraries[i];
+        if (candidate == nullptr || strcmp(candidate, library) != 0) continue;
+        if (HasEntryInformation(type) &&
+            LibraryEntryInformation(app->Session, candidate, name, type, info) != 0) {
+            return nullptr;
+        }
+        return MakeObject(app, name, type, candidate, "", *info, level);
+    }
+    return nullptr;
+}
+
+ObjectRecord* FromLibrarySearch(AppRecord* app, const char* name, char* library, int32_t type,
+                                int32_t level, EntryInformation* info)
+{
+    bool searched = library[0] == ' ';
+    for (int32_t i = 0; i < app->LibraryCount; ++i) {
+        const char* candidate = app->Libraries[i];
+        if (candidate == nullptr) continue;
+        if (HasEntryInformation(type)) {
+            if (LibraryEntryInformation(app->Session, candidate, name, type, info) != 0) continue;
+        } else if (!LibraryExportsEntry(app->Session, candidate, name, type)) {
+            continue;
+        }
+        ObjectRecord* obj = MakeObject(app, name, type, candidate, "", *info, level);
+        if (obj == nullptr) continue;
+        if (searched && strlen(candidate) < strlen(library)) strcpy(library, candidate);
+        return obj;
+    }
+    return nullptr;
+}
+
+void ReportNotFound(AppRecord* app, const char* name, int32_t type)
+{
+    app->LastError = kErrNotFound;
+    memset(app->DetailText, 0, sizeof app->DetailText);
+    snprintf(app->DetailText, sizeof app->DetailText, "%d%s", (int)type, name);
+}
+
+}  // namespace
+
+ObjectRecord* GetLibraryObject(AppRecord* app, const char* name, char* library, int32_t type,
+                               int32_t level)
+{
+    static char noLibrary[1] = "";
+    if (library == nullptr) library = noLibrary;
+    if (name == nullptr) name = "";
+    app->LastError = kErrNone;
+    EntryInformation info;
+    memset(&info, 0, sizeof info);
+
+    ObjectRecord* open = FindListedObject(app, name, library, type);
+    app->LastError = kErrNone;  // not finding an open object is no error here
+    if (open != nullptr) return ReuseObject(app, open, level);
+
+    bool searched = library[0] == ' ';
+    ObjectRecord* obj = (library[0] == '\0' || searched)
+                            ? FromLibrarySearch(app, name, library, type, level, &info)
+                            : FromNamedLibrary(app, name, library, type, level, &info);
+    if (obj == nullptr) {
+        ReportNotFound(app, name, type);
+        return nullptr;
+    }
+    obj->LibraryFlag = searched ? 1 : 0;
+    return obj;
+}
