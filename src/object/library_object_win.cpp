@@ -1,7 +1,59 @@
-// Library entries: their opening, and (next) their export text, references and ancestors.
+// Library entries: their opening, their export text, their references and ancestors.
 #include "object/library_object.h"
 
+#include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
+
+#include "object/platform.h"
+#include "orca/orca_session.h"
+
+namespace {
+
+// Export area for an entry whose source size is not known.
+const int32_t kUnknownSourceArea = 65535;
+// Room beyond the known source size, for text that grew since the information was read.
+const int32_t kSourceSlack = 256;
+// The longest reference name stored: readers copy names into buffers of 41 bytes.
+const uint32_t kReferenceNameMax = 40;
+
+bool HasReferences(int32_t type)
+{
+    return IsAnalysedType(type) || type == kEntryFunction || type == kEntryStructure;
+}
+
+// The registered window hears of every reference and ancestor while it is stored.
+void NotifyWindow(const ObjectRecord* obj, void* record)
+{
+    OrcaSession* session = obj->Session;
+    if (session == nullptr || session->NotifyMessage == 0) return;
+    SendToWindow(session->NotifyWindow, session->NotifyMessage, 0, (intptr_t)record);
+}
+
+void ORCA_CALL ReferenceCallback(OrcaReference* reference, void* userData)
+{
+    ObjectRecord* obj = static_cast<ObjectRecord*>(userData);
+    if (reference == nullptr || obj == nullptr) return;
+    const char* name = reference->EntryName ? reference->EntryName : "";
+    uint32_t length = (uint32_t)strnlen(name, kReferenceNameMax);
+    char item[4 + kReferenceNameMax];
+    int32_t type = reference->EntryType;
+    memcpy(item, &type, 4);
+    memcpy(item + 4, name, length);
+    if (obj->References != nullptr) obj->References->AddBlob(item, 4 + length);
+    NotifyWindow(obj, reference);
+}
+
+void ORCA_CALL AncestorCallback(OrcaHierarchy* hierarchy, void* userData)
+{
+    ObjectRecord* obj = static_cast<ObjectRecord*>(userData);
+    if (hierarchy == nullptr || obj == nullptr) return;
+    const char* name = hierarchy->AncestorName ? hierarchy->AncestorName : "";
+    if (obj->Ancestors != nullptr) obj->Ancestors->AddString(name);
+    NotifyWindow(obj, hierarchy);
+}
+
+}  // namespace
 
 int LibraryObject::Open(OrcaSession* session, const char* source, const char* name,
                         int32_t type, const EntryInformation& info)
@@ -13,8 +65,39 @@ int LibraryObject::Open(OrcaSession* session, const char* source, const char* na
     return OpenCommon(session, name, type, info);
 }
 
-char* LibraryObject::LoadSource() { return nullptr; }
+char* LibraryObject::LoadSource()
+{
+    Timings[0] = NowMilliseconds();
+    ReleaseSource(this);
+    int32_t size = (SourceSize > 0 && SourceSize <= INT32_MAX - kSourceSlack)
+                       ? SourceSize + kSourceSlack
+                       : kUnknownSourceArea;
+    char* memory = static_cast<char*>(calloc((size_t)size, 1));
+    if (memory == nullptr) return nullptr;
+    if (LibraryEntryExport(Session, LibraryName, EntryName, EntryType, memory, size) != 0) {
+        free(memory);
+        return nullptr;
+    }
+    memory[size - 1] = '\0';  // a text that filled the area ends within it all the same
+    SourceSize = (int32_t)strlen(memory);
+    char* trimmed = static_cast<char*>(realloc(memory, (size_t)SourceSize + 1));
+    if (trimmed != nullptr) memory = trimmed;
+    SourceMemory = memory;
+    SourceText = memory;
+    Mode = 2;
+    return SourceText;
+}
 
-int32_t CollectReferences(ObjectRecord* obj) { return 0; }
+int32_t CollectReferences(ObjectRecord* obj)
+{
+    if (!HasReferences(obj->EntryType) || obj->LibraryName[0] == '\0') return 0;
+    return ObjectQueryReference(obj->Session, obj->LibraryName, obj->EntryName, obj->EntryType,
+                                ReferenceCallback, obj);
+}
 
-int32_t CollectAncestors(ObjectRecord* obj) { return 0; }
+int32_t CollectAncestors(ObjectRecord* obj)
+{
+    if (!IsAnalysedType(obj->EntryType) || obj->LibraryName[0] == '\0') return 0;
+    return ObjectQueryHierarchy(obj->Session, obj->LibraryName, obj->EntryName, obj->EntryType,
+                                AncestorCallback, obj);
+}
