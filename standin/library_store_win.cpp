@@ -1,0 +1,115 @@
+// Win32 file handling of the stand-in's libraries.
+#include "library_store.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+
+#include "library_file.h"
+#include "standin_errors.h"
+
+namespace {
+
+std::string FullPath(const std::string& path)
+{
+    char buffer[MAX_PATH];
+    char* filePart = nullptr;
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof buffer, buffer, &filePart);
+    if (n == 0 || n >= sizeof buffer) return path;
+    return std::string(buffer, n);
+}
+
+std::string DirectoryOf(const std::string& fullPath)
+{
+    size_t slash = fullPath.find_last_of("\\/");
+    return slash == std::string::npos ? std::string(".") : fullPath.substr(0, slash + 1);
+}
+
+bool WriteAll(HANDLE file, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD piece = (DWORD)std::min<size_t>(bytes.size() - done, 1u << 20);
+        DWORD written = 0;
+        if (!WriteFile(file, bytes.data() + done, piece, &written, nullptr) || written == 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t ReadWholeFile(const std::string& path, std::string* bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                       error == ERROR_INVALID_NAME;
+        return missing ? kErrLibraryNotFound : kErrReadFailed;
+    }
+    int32_t result = kStandinOk;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file, &size)) {
+        result = kErrReadFailed;
+    } else if (size.QuadPart > (LONGLONG)kMaxLibraryFileSize) {
+        result = kErrLibraryTooLarge;
+    } else {
+        bytes->assign((size_t)size.QuadPart, '\0');
+        size_t done = 0;
+        while (done < bytes->size()) {
+            DWORD read = 0;
+            DWORD piece = (DWORD)std::min<size_t>(bytes->size() - done, 1u << 20);
+            if (!ReadFile(file, &(*bytes)[done], piece, &read, nullptr) || read == 0) break;
+            done += read;
+        }
+        // A file that shrank while it was read is read as far as it goes: the format check
+        // then refuses it.
+        bytes->resize(done);
+    }
+    CloseHandle(file);
+    return result;
+}
+
+int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes)
+{
+    std::string target = FullPath(path);
+    char temporary[MAX_PATH];
+    if (GetTempFileNameA(DirectoryOf(target).c_str(), "zsl", 0, temporary) == 0)
+        return kErrWriteFailed;
+    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        DeleteFileA(temporary);
+        return kErrWriteFailed;
+    }
+    bool written = WriteAll(file, bytes) && FlushFileBuffers(file);
+    CloseHandle(file);
+    if (!written || !MoveFileExA(temporary, target.c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(temporary);
+        return kErrWriteFailed;
+    }
+    return kStandinOk;
+}
+
+bool FileExists(const std::string& path)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+int32_t DeleteWholeFile(const std::string& path)
+{
+    return DeleteFileA(path.c_str()) ? kStandinOk : kErrDeleteFailed;
+}
+
+bool SameFilePath(const std::string& a, const std::string& b)
+{
+    return lstrcmpiA(FullPath(a).c_str(), FullPath(b).c_str()) == 0;
+}

@@ -1,0 +1,32 @@
+// One open session of the stand-in: its version, library list, current application and last
+// failure. Sessions are handed out as ORCA session handles and looked up on every call, so
+// a stale or foreign handle is refused instead of followed.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+// Invariants: Version is 3, 4 or 5 and never changes; LastErrorText is empty until the first
+// failure and then holds the text of the latest one.
+struct StandinSession {
+    int32_t Version = 5;
+    std::vector<std::string> LibraryList;
+    std::string CurrentLibrary;      // set by a successful SessionSetCurrentAppl
+    std::string CurrentApplication;
+    int32_t LastError = 0;
+    std::string LastErrorText;
+
+    // Records a failure and returns its code; detail (when not empty) follows the code's text.
+    int32_t Fail(int32_t code, const std::string& detail);
+    // The libraries that names are looked up in: the library list, or the one library a
+    // call names while no list is set.
+    std::vector<std::string> LookupLibraries(const std::string& calledLibrary) const;
+};
+
+StandinSession* OpenStandinSession(int32_t version);
+// Null for a handle that names no open session.
+StandinSession* FindStandinSession(void* handle);
+// Closes an open session; other handles are ignored.
+void CloseStandinSession(void* handle);
