@@ -326,4 +326,17 @@ TEST_F(Objects, CompleteObjectReportsATextThatIsGone)
     EXPECT_EQ(Listed(), 1) << "a listed record stays listed";
 }
 
+TEST_F(Objects, AnObjectThatCannotBeListedIsNotHandedOut)
+{
+    // 16384 bytes hold 4096 objects; fill them with stand-ins.
+    while (app->Objects->AddValue(0) != 0) {
+    }
+    std::string path = WriteTestFile("full.srw", kHeader + kBody);
+    EXPECT_EQ(VGetObjectFromFile(app, path.c_str(), 2), nullptr);
+    EXPECT_EQ(VGetError(app), 129);
+    EXPECT_EQ(Listed(), 4096);
+    app->Objects->Clear();  // the stand-ins are no records
+    app->ObjectListBuffer.Reset();
+}
+
 }  // namespace

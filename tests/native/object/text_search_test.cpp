@@ -18,6 +18,9 @@ struct ExactText {
     const char* get() const { return bytes.data(); }
 };
 
+// A result given as an index into the text; -1 for none.
+const char* At(const char* text, int32_t index) { return index < 0 ? nullptr : text + index; }
+
 TEST(FindAnyOf, PositionsCountFromOneAndStopAtTheLimitOrTheNul)
 {
     struct Case {
@@ -58,12 +61,8 @@ TEST(FindCharNoCase, FirstMatchWithinTheLimitIgnoringCase)
         {"@", '`', 1, -1},     // only a to z fold: '@' and '`' differ by 32 but are not letters
     };
     for (const Case& c : cases) {
-        const char* found = FindCharNoCase(c.text, c.ch, c.limit);
-        if (c.index < 0) {
-            EXPECT_EQ(found, nullptr) << c.text << " " << c.ch;
-        } else {
-            EXPECT_EQ(found, c.text + c.index) << c.text << " " << c.ch;
-        }
+        EXPECT_EQ(FindCharNoCase(c.text, c.ch, c.limit), At(c.text, c.index))
+            << c.text << " " << c.ch;
     }
     EXPECT_EQ(FindCharNoCase(nullptr, 'a', 5), nullptr);
 }
@@ -83,12 +82,8 @@ TEST(FindWithin, TheMatchMustLieWhollyWithinTheFirstNCharacters)
     };
     for (const Case& c : cases) {
         ExactText text(c.text);
-        const char* found = FindWithin(text.get(), c.sub, c.n);
-        if (c.index < 0) {
-            EXPECT_EQ(found, nullptr) << c.text << " " << c.sub << " " << c.n;
-        } else {
-            EXPECT_EQ(found, text.get() + c.index) << c.text << " " << c.sub << " " << c.n;
-        }
+        EXPECT_EQ(FindWithin(text.get(), c.sub, c.n), At(text.get(), c.index))
+            << c.text << " " << c.sub << " " << c.n;
     }
 }
 
@@ -115,12 +110,8 @@ TEST(FindTextNoCase, LeftmostMatchWithinTheLimitAndBeforeAnyNul)
     };
     for (const Case& c : cases) {
         ExactText text(c.text);
-        const char* found = FindTextNoCase(text.get(), c.pattern, c.limit);
-        if (c.index < 0) {
-            EXPECT_EQ(found, nullptr) << c.text << " " << c.pattern << " " << c.limit;
-        } else {
-            EXPECT_EQ(found, text.get() + c.index) << c.text << " " << c.pattern << " " << c.limit;
-        }
+        EXPECT_EQ(FindTextNoCase(text.get(), c.pattern, c.limit), At(text.get(), c.index))
+            << c.text << " " << c.pattern << " " << c.limit;
     }
     // A NUL inside the limit ends the text.
     const char withNul[] = "ab\0cd";
