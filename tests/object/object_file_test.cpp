@@ -339,4 +339,37 @@ TEST_F(Objects, AnObjectThatCannotBeListedIsNotHandedOut)
     app->ObjectListBuffer.Reset();
 }
 
+TEST_F(Objects, TheExampleSourcesReadAsTheirEntries)
+{
+    struct Case {
+        const char* file;
+        const char* name;
+        int32_t type;
+        const char* comments;
+    } cases[] = {
+        {"sales\\sales.sra", "sales", 0, "Sales order entry"},
+        {"sales\\f_tax.srf", "f_tax", 2, "Tax on an order amount"},
+        {"sales\\s_order.srs", "s_order", 5, ""},
+        {"salesui\\w_base.srw", "w_base", 7, "Ancestor of the sales windows"},
+        {"salesui\\w_main.srw", "w_main", 7, "Order entry window"},
+        {"salesui\\m_main.srm", "m_main", 3, "Menu of the order entry window"},
+        {"salesui\\u_button.sru", "u_button", 6, "Command button that counts its clicks"},
+        {"salesdat\\d_orders.srd", "d_orders", 1, "Orders of one customer"},
+    };
+    for (const Case& c : cases) {
+        std::string path = std::string(ZENDRY_SOURCE_DIR) + "\\examples\\" + c.file;
+        ZendryObject obj = VGetObjectFromFile(app, path.c_str(), 2);
+        ASSERT_NE(obj, nullptr) << path << " error " << VGetError(app);
+        EXPECT_STREQ(Rec(obj)->EntryName, c.name);
+        EXPECT_EQ(Rec(obj)->EntryType, c.type) << c.file;
+        EXPECT_STREQ(Rec(obj)->Comments, c.comments);
+        std::string text = SourceOf(obj);
+        EXPECT_EQ(text.find("$PBExport"), std::string::npos) << c.file;
+        EXPECT_EQ(text.substr(text.size() - 2), "\r\n") << c.file;
+        for (size_t i = text.find('\n'); i != std::string::npos; i = text.find('\n', i + 1))
+            ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << c.file << " has a bare line feed";
+        EXPECT_EQ(VCloseObject(app, obj), 1);
+    }
+}
+
 }  // namespace
