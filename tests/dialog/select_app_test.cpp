@@ -120,15 +120,11 @@ BOOL CALLBACK FindSelectApplication(HWND window, LPARAM data)
     return FALSE;
 }
 
-HWND WaitForDialog(DWORD thread)
+HWND FindDialog(DWORD thread)
 {
-    for (int i = 0; i < 500; ++i) {
-        DialogSearch search;
-        EnumThreadWindows(thread, FindSelectApplication, (LPARAM)&search);
-        if (search.found != nullptr) return search.found;
-        Sleep(20);
-    }
-    return nullptr;
+    DialogSearch search;
+    EnumThreadWindows(thread, FindSelectApplication, (LPARAM)&search);
+    return search.found;
 }
 
 bool WaitUntilGone(HWND dialog)
@@ -172,7 +168,8 @@ protected:
         VInitFn init = reinterpret_cast<VInitFn>(Export(dll, "VInit"));
         ASSERT_NE(openApplication, nullptr);
         ASSERT_NE(guardedProc, nullptr);
-        if (init != nullptr) init(0, 0);
+        ASSERT_NE(init, nullptr);
+        init(0, 0);
         MakeLibraries();
     }
 
@@ -211,16 +208,19 @@ protected:
     {
         DialogOutcome outcome;
         DWORD thread = GetCurrentThreadId();
+        std::atomic<bool> returned(false);
         std::thread user([&] {
-            HWND dialog = WaitForDialog(thread);
-            outcome.dialogShown = dialog != nullptr;
+            HWND dialog = nullptr;
+            while (!returned && (dialog = FindDialog(thread)) == nullptr) Sleep(10);
             if (dialog == nullptr) return;
+            outcome.dialogShown = true;
             script(dialog);
             outcome.dialogClosed = WaitUntilGone(dialog);
             if (!outcome.dialogClosed) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
         });
         outcome.result = openApplication(owner, GetModuleHandleA(nullptr), &outcome.appName[0],
                                          &outcome.libraryPath[0], 0, 0);
+        returned = true;
         user.join();
         return outcome;
     }
@@ -237,11 +237,79 @@ HMODULE SelectApplicationDialog::dll = nullptr;
 VOpenApplicationFn SelectApplicationDialog::openApplication = nullptr;
 DialogProcFn SelectApplicationDialog::guardedProc = nullptr;
 
+bool WriteText(const std::string& path, const std::string& text)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
+    return fclose(file) == 0 && written;
+}
+
+// The export text of an application or a window, with comments when given.
+std::string ExportText(const std::string& name, const char* ancestor, const char* comments)
+{
+    std::string extension = strcmp(ancestor, "application") == 0 ? "sra" : "srw";
+    std::string text = "$PBExportHeader$" + name + "." + extension + "\r\n";
+    if (comments != nullptr) text += "$PBExportComments$" + std::string(comments) + "\r\n";
+    text += "forward\r\nglobal type " + name + " from " + ancestor + "\r\nend type\r\n"
+            "end forward\r\n\r\nglobal type " + name + " from " + ancestor +
+            "\r\nend type\r\nglobal " + name + " " + name + "\r\n";
+    return text;
+}
+
+// Runs orcatool with the arguments and returns its exit code.
+DWORD RunOrcatool(const std::string& arguments)
+{
+    std::string line = "\"" + std::string(ZENDRY_STANDIN_DIR) + "\\orcatool.exe\" " + arguments;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process))
+        return (DWORD)-1;
+    WaitForSingleObject(process.hProcess, 60000);
+    DWORD code = (DWORD)-1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+// The libraries the user browses: applications of version 5 beside a window, an older
+// library of version 4, one without applications and one of version 3, whose ORCA library the
+// tests never provide.
 void SelectApplicationDialog::MakeLibraries()
 {
-    for (const char* name : {"apps5.pbl", "empty5.pbl", "apps3.pbl", "notes.txt"}) {
-        HANDLE f = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        CloseHandle(f);
+    struct Entry {
+        const char* name;
+        const char* ancestor;
+        const char* comments;
+    };
+    struct Library {
+        const char* file;
+        int version;
+        const char* comment;
+        std::vector<Entry> entries;
+    } libraries[] = {
+        {"apps5.pbl", 5, "Sales desk applications",
+         {{"b_tools", "application", "Maintenance tools"},
+          {"w_main", "window", nullptr},
+          {"a_main", "application", "Order entry for the sales desk"}}},
+        {"apps4.pbl", 4, "Older applications", {{"c_legacy", "application", "Old orders"}}},
+        {"empty5.pbl", 5, "Windows only", {{"w_main", "window", nullptr}}},
+        {"apps3.pbl", 3, "Oldest applications", {{"d_oldest", "application", nullptr}}},
+    };
+    for (const Library& library : libraries) {
+        std::string arguments = std::string("create ") + library.file + " " +
+                                std::to_string(library.version) + " \"" + library.comment + "\"";
+        for (const Entry& entry : library.entries) {
+            std::string file = std::string(entry.name) +
+                               (strcmp(entry.ancestor, "application") == 0 ? ".sra" : ".srw");
+            ASSERT_TRUE(WriteText(file, ExportText(entry.name, entry.ancestor, entry.comments)));
+            arguments += " " + file;
+        }
+        DeleteFileA(library.file);
+        ASSERT_EQ(RunOrcatool(arguments), 0u) << arguments;
     }
 }
 
@@ -269,16 +337,18 @@ TEST_F(SelectApplicationDialog, ListsChoosesAndReturnsAnApplication)
 
     EXPECT_EQ(listed.applications, (std::vector<std::string>{"a_main", "b_tools"}));
     EXPECT_EQ(listed.selectedApplication, 0);
-    EXPECT_EQ(listed.applicationComments, "Comments of a_main");
-    EXPECT_EQ(listed.libraryComment, "Library comment");
+    EXPECT_EQ(listed.applicationComments, "Order entry for the sales desk");
+    EXPECT_EQ(listed.libraryComment, "Sales desk applications");
     EXPECT_EQ(listed.versionText, "5");
     EXPECT_TRUE(listed.okEnabled);
 
     EXPECT_EQ(selected.selectedApplication, 1);
-    EXPECT_EQ(selected.applicationComments, "Comments of b_tools");
+    EXPECT_EQ(selected.applicationComments, "Maintenance tools");
 
     EXPECT_EQ(outcome.result, 5);
     EXPECT_EQ(Text(outcome.appName), "b_tools");
+    // The dialog made the library's own module the one that receives work libraries.
+    EXPECT_EQ(*static_cast<void**>(Export(dll, "hDLLInstance")), (void*)dll);
     EXPECT_TRUE(SameText(Text(outcome.libraryPath), runDirectory + "\\apps5.pbl"))
         << Text(outcome.libraryPath);
 }
@@ -354,7 +424,7 @@ TEST_F(SelectApplicationDialog, LibrariesWithoutChoiceLeaveOkDisabled)
     struct Step {
         const char* library;
         DialogView view;
-    } steps[] = {{"apps3.pbl", {}}, {"empty5.pbl", {}}, {"apps5.pbl", {}}};
+    } steps[] = {{"apps3.pbl", {}}, {"empty5.pbl", {}}, {"apps4.pbl", {}}, {"apps5.pbl", {}}};
     DialogView afterLibraryDoubleClick, afterDirectoryChange;
     DialogOutcome outcome = Run([&](HWND dialog) {
         for (Step& step : steps) {
@@ -377,11 +447,15 @@ TEST_F(SelectApplicationDialog, LibrariesWithoutChoiceLeaveOkDisabled)
     EXPECT_FALSE(steps[0].view.okEnabled);
     // A library without applications still shows its comment.
     EXPECT_TRUE(steps[1].view.applications.empty());
-    EXPECT_EQ(steps[1].view.libraryComment, "Library comment");
+    EXPECT_EQ(steps[1].view.libraryComment, "Windows only");
     EXPECT_FALSE(steps[1].view.okEnabled);
+    // Auto detect reads each library through its own version.
+    EXPECT_EQ(steps[2].view.applications, std::vector<std::string>{"c_legacy"});
+    EXPECT_EQ(steps[2].view.versionText, "4");
     EXPECT_TRUE(steps[2].view.okEnabled);
+    EXPECT_EQ(steps[3].view.versionText, "5");
     // A double click on a library chooses nothing: the dialog stays as it was.
-    EXPECT_EQ(afterLibraryDoubleClick.applications, steps[2].view.applications);
+    EXPECT_EQ(afterLibraryDoubleClick.applications, steps[3].view.applications);
     EXPECT_TRUE(afterLibraryDoubleClick.okEnabled);
     // Browsing elsewhere starts from a cleared list.
     EXPECT_TRUE(afterDirectoryChange.applications.empty());
