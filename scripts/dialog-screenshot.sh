@@ -7,15 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${ZENDRY_BUILD_ROOT:-$root/build}"
 export DEBIAN_FRONTEND=noninteractive
 
-need=(xvfb xauth imagemagick)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
+if ! command -v xvfb-run >/dev/null || ! command -v import >/dev/null; then
   SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO apt-get update -q
-  $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+  $SUDO apt-get install -y -q --no-install-recommends xvfb xauth imagemagick
 fi
 
 "$root/scripts/setup.sh"
@@ -38,7 +33,8 @@ wineserver -w
 ln -sfn "$shots/run" "$WINEPREFIX/dosdevices/p:"
 
 mkdir -p "$root/docs"
-export SHOTS="$shots" OUTPUT="$root/docs/select-application.png" TEST_EXE="$build/win/bin/dialog_test.exe"
+export SHOTS="$shots" OUTPUT="$root/docs/select-application.png"
+export TEST_EXE="$build/win/bin/dialog_test.exe"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
   cd "$SHOTS/run"

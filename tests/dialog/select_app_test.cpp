@@ -2,6 +2,9 @@
 // DLL (whose resources hold the template) while a second thread plays the user.
 #include <windows.h>
 
+#include <stdio.h>
+#include <string.h>
+
 #include <atomic>
 #include <functional>
 #include <string>
@@ -331,7 +334,7 @@ TEST_F(SelectApplicationDialog, ListsChoosesAndReturnsAnApplication)
     ASSERT_TRUE(found);
 
     EXPECT_EQ(initial.autoDetect, (UINT)BST_CHECKED);
-    for (int version = 3; version <= 5; ++version) EXPECT_FALSE(initial.versionEnabled[version - 3]);
+    for (bool enabled : initial.versionEnabled) EXPECT_FALSE(enabled);
     EXPECT_FALSE(initial.okEnabled);
     EXPECT_TRUE(initial.applications.empty());
 
