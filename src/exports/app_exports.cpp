@@ -1,6 +1,9 @@
 // Exports of the library's start and end, the running PowerBuilder, and open applications.
 #include "exports/zendry32.h"
 
+#include "app/open_app.h"
+#include "app/pb_ini.h"
+#include "object/object_record.h"
 #include "orca/orca_binding.h"
 
 /***********************************************************************
@@ -23,4 +26,90 @@ int32_t ZENDRY_API WEP(int32_t unused)
 {
     FreeBindings();
     return 1;
+}
+
+/***********************************************************************
+ *      GetCurrentPBInfo (zendry32.91)
+ *
+ * Returns the running PowerBuilder's version with its application, PB.INI path and version
+ * filled; -1 for a short buffer, 0 when none runs, the PB.INI path's length when incomplete.
+ */
+int32_t ZENDRY_API GetCurrentPBInfo(char* appName, char* appLibrary, char* iniPath,
+                                    int32_t* version)
+{
+    return CurrentPBInfo(appName, appLibrary, iniPath, version);
+}
+
+/***********************************************************************
+ *      OpenApp (zendry32.22)
+ *
+ * Returns the handle of the open application with these names, or of one newly opened; null
+ * on failure, with the code in VGetError(null). It takes no handle.
+ */
+ZendryApp ZENDRY_API OpenApp(const char* appName, const char* appLibrary, char* iniPath,
+                             int32_t version)
+{
+    return OpenAppRecord(appName, appLibrary, iniPath, version);
+}
+
+/***********************************************************************
+ *      CloseApp (zendry32.23)
+ *
+ * Returns 1 when the application was closed and freed; 0 for a null or unknown handle and
+ * while other OpenApp calls still hold it.
+ */
+int32_t ZENDRY_API CloseApp(ZendryApp app)
+{
+    if (app == nullptr) return 0;
+    return CloseAppRecord(static_cast<AppRecord*>(app));
+}
+
+/***********************************************************************
+ *      VGetLibrary (zendry32.39)
+ *
+ * Returns the length of library index's path, copied with its NUL; 0 for an index outside
+ * the list, -2 when size is too small. A null handle gives -1.
+ */
+int32_t ZENDRY_API VGetLibrary(ZendryApp app, int32_t index, char* buffer, int32_t size)
+{
+    if (app == nullptr) return -1;
+    return CopyLibraryPath(static_cast<AppRecord*>(app), index, buffer, size);
+}
+
+/***********************************************************************
+ *      VSetLibrary (zendry32.40)
+ *
+ * Returns 0, the object's library now being the text (cut to its field). A null handle
+ * gives -1.
+ */
+int32_t ZENDRY_API VSetLibrary(ZendryObject obj, const char* library)
+{
+    if (obj == nullptr) return -1;
+    CopyField(static_cast<ObjectRecord*>(obj)->LibraryName, kLibraryNameSize, library);
+    return 0;
+}
+
+/***********************************************************************
+ *      RegisterCallBack (zendry32.25)
+ *
+ * Returns the message number (low 16 bits) now used for notifications to the window; a null
+ * handle, or a window argument that is not a window, gives 0.
+ */
+int16_t ZENDRY_API RegisterCallBack(ZendryApp app, ZendryWindow window, int32_t message)
+{
+    if (app == nullptr) return 0;
+    return RegisterNotification(static_cast<AppRecord*>(app), window, message);
+}
+
+/***********************************************************************
+ *      VGetAppDirectory (zendry32.26)
+ *
+ * Returns the result of the last library directory call after notifying the window of each
+ * entry; -1 for a null handle or an index outside the library list.
+ */
+int32_t ZENDRY_API VGetAppDirectory(ZendryApp app, int32_t index, ZendryWindow window,
+                                    int32_t message)
+{
+    if (app == nullptr) return -1;
+    return ListAppDirectory(static_cast<AppRecord*>(app), index, window, message);
 }

@@ -68,6 +68,18 @@ void Probe::SetOpenFails(int32_t fails)
     if (fn) fn(fails);
 }
 
+void Probe::FailOn(const char* entry, int32_t result)
+{
+    auto fn = ProbeFunction<void(__stdcall*)(const char*, int32_t)>("ProbeFailOn");
+    if (fn) fn(entry, result);
+}
+
+int32_t Probe::Calls()
+{
+    auto fn = ProbeFunction<int32_t(__stdcall*)()>("ProbeCalls");
+    return fn ? fn() : -1;
+}
+
 void Probe::Reset()
 {
     auto fn = ProbeFunction<void(__stdcall*)()>("ProbeReset");

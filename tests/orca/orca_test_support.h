@@ -19,6 +19,8 @@ struct Probe {
     static int32_t ErrorFetches();
     static void SetResult(int32_t result);
     static void SetOpenFails(int32_t fails);
+    static void FailOn(const char* entry, int32_t result);  // e.g. "LibraryCreate"
+    static int32_t Calls();
     static void Reset();
 };
 

@@ -1,0 +1,46 @@
+// Opening and closing applications, and the operations on an open application's library list.
+#pragma once
+
+#include <stdint.h>
+
+#include "app/app_record.h"
+
+// The record whose address VGetAppDirectory sends for each library entry; valid only while
+// the message is handled.
+struct DirectoryNotice {
+    char Comments[256];      // the entry's comments, from its entry information
+    char TimeText[20];       // "mm/dd/yy hh:mm:ss" in local time, the year as "%2d"
+    int32_t Time;            // seconds since 1970
+    int32_t Size;            // as the library directory gives it
+    const char* EntryName;
+    int32_t EntryType;
+};
+
+// The open application with these names (its OpenCount raised), or a new one opened on the
+// library list of its PB.INI; null on failure with the code in the global last error. Beyond
+// the table's causes: a name or path too long for its field gives 96 (the application library
+// or name) or 98 (the PB.INI path); a full table gives 129; a version neither given nor
+// readable from the library gives 96, a version other than 0, 3, 4, 5 gives 144, and ORCA
+// giving no session 146. Every failure releases all that the open made.
+AppRecord* OpenAppRecord(const char* appName, const char* appLibrary, char* iniPath,
+                         int32_t version);
+// 1 when this call closed and freed the application; 0 while other opens hold it or when the
+// address is no registered record.
+int32_t CloseAppRecord(AppRecord* app);
+
+// Cuts the library list text into Libraries at each ';' and returns the number of names found
+// (an empty name between two separators counts, one after a final separator does not). Only
+// the first kMaxLibraries names are stored; a larger result means the list is too long.
+int32_t SplitLibraryList(AppRecord* app);
+
+// Library index's path (1-based) with its NUL into buffer: its length; 0 for an index outside
+// the list; -2 when the path has size characters or more.
+int32_t CopyLibraryPath(const AppRecord* app, int32_t index, char* buffer, int32_t size);
+
+// Window and message for notifications: the message's low 16 bits, or 0 when window is none.
+int16_t RegisterNotification(AppRecord* app, void* window, int32_t message);
+
+// Sends a DirectoryNotice for each entry of library index (0: every library) to the window
+// with the message (the registered ones where 0), and returns the last directory call's
+// result; -1 for an index outside the list.
+int32_t ListAppDirectory(AppRecord* app, int32_t index, void* window, int32_t message);

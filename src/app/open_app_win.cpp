@@ -1,0 +1,344 @@
+// Opening an application on its PB.INI library list with a private work library, closing it,
+// and listing its libraries to a caller's window.
+#include "app/open_app.h"
+
+#include <windows.h>
+
+#include <stdio.h>
+#include <string.h>
+#include <time.h>
+
+#include "app/pb_ini.h"
+#include "exports/zendry32.h"
+#include "object/object_record.h"
+#include "orca/orca_session.h"
+
+namespace {
+
+const DWORD kLibraryListSize = 16384;
+const char kWorkLibraryTemplate[] = "zendry__.pbd";
+const int kWorkLibraryLetter = 7;  // the template's second '_'
+const int kLetters = 26;
+const int kKeySize = 256;
+
+// Raised at every attempt to make a work library; the letter is 'A' plus it, modulo 26.
+unsigned g_workLibraryCounter = 0;
+
+// The work library's path: library 1 of the list, ending at the first ';' or NUL.
+void WorkLibraryPath(const AppRecord* app, char* path, size_t size)
+{
+    size_t length = strcspn(app->LibraryListText, ";");
+    if (length >= size) length = size - 1;
+    memcpy(path, app->LibraryListText, length);
+    path[length] = '\0';
+}
+
+// Whether another open application of this process uses the work library at path.
+bool HeldByAnotherApp(const AppRecord* app, const char* path)
+{
+    for (int32_t slot = 0; slot < AppTableCount(); slot++) {
+        const AppRecord* other = AppTableSlot(slot);
+        if (other == app || other->ReadOnly || other->LibraryListText == nullptr) continue;
+        char otherPath[MAX_PATH];
+        WorkLibraryPath(other, otherPath, sizeof otherPath);
+        if (lstrcmpiA(otherPath, path) == 0) return true;
+    }
+    return false;
+}
+
+// Names the work library from the template beside the module of hDLLInstance, skipping a
+// name that another open application holds (possible once the letters wrap after Z).
+bool NameWorkLibrary(const AppRecord* app, char* path)
+{
+    DWORD length = GetModuleFileNameA(static_cast<HMODULE>(hDLLInstance), path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return false;
+    char* name = strrchr(path, '\\');
+    name = name ? name + 1 : path;
+    if ((size_t)(name - path) + sizeof kWorkLibraryTemplate > MAX_PATH) return false;
+    for (int attempt = 0; attempt < kLetters; attempt++) {
+        strcpy(name, kWorkLibraryTemplate);
+        name[kWorkLibraryLetter] = (char)('A' + g_workLibraryCounter % kLetters);
+        g_workLibraryCounter++;
+        if (!HeldByAnotherApp(app, path)) return true;
+    }
+    return true;
+}
+
+// Puts the work library's path and ';' at the start of the list text: true when the work
+// library is in place. Otherwise the application goes read-only with LastError 148.
+bool MakeWorkLibrary(AppRecord* app)
+{
+    char* path = app->LibraryListText;
+    bool inPlace = NameWorkLibrary(app, path);
+    // A file left by an earlier run is used as it is.
+    if (inPlace && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+        inPlace = LibraryCreate(app->Session, path, "") == 0;
+    }
+    if (!inPlace) {
+        app->LastError = kErrNoWorkLibrary;
+        app->ReadOnly = 1;
+        memset(path, 0, MAX_PATH);
+        return false;
+    }
+    app->ReadOnly = 0;
+    strcat(path, ";");
+    return true;
+}
+
+bool ReadLibraryList(AppRecord* app, bool* workLibraryInPlace)
+{
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kLibraryListSize);
+    char* text = memory ? static_cast<char*>(GlobalLock(memory)) : nullptr;
+    if (text == nullptr) {
+        if (memory) GlobalFree(memory);
+        app->LastError = kErrNoMemory;
+        return false;
+    }
+    app->LibraryListMemory = memory;
+    app->LibraryListText = text;
+
+    // Names and paths were checked to fit their fields, so the key fits.
+    char key[kKeySize];
+    snprintf(key, sizeof key, "$%s(%s)", app->AppLibrary, app->AppName);
+    if (app->IniPath[0] == '\0') FindPBIni(app->IniPath, kIniPathSize, "Application", key);
+    if (app->IniPath[0] == '\0') {
+        app->LastError = kErrNoPbIni;
+        return false;
+    }
+
+    *workLibraryInPlace = MakeWorkLibrary(app);
+
+    DWORD used = (DWORD)strlen(text);
+    DWORD room = kLibraryListSize - used;
+    DWORD read = GetPrivateProfileStringA("Application", key, "", text + used, room, app->IniPath);
+    // A value that fills the room may have been cut: its last name would be wrong.
+    if (read == 0 || read >= room - 1) {
+        app->LastError = kErrNoLibraryList;
+        return false;
+    }
+    DWORD textLength = used + read;
+
+    int32_t count = SplitLibraryList(app);
+    if (count > kMaxLibraries || SessionSetLibraryList(app->Session, app->Libraries, count) != 0) {
+        app->LastError = kErrNoLibraryList;
+        return false;
+    }
+    app->LibraryCount = count;
+
+    // Shrinking a locked block never moves it, so the names stay where they are.
+    HGLOBAL trimmed = GlobalReAlloc(memory, textLength + 1, 0);
+    if (trimmed) app->LibraryListMemory = trimmed;
+    return true;
+}
+
+bool StartApp(AppRecord* app, const char* appName, const char* appLibrary, int32_t version,
+              bool* workLibraryInPlace)
+{
+    app->Session = CreateSession(nullptr);
+    if (app->Session == nullptr) {
+        app->LastError = kErrNoMemory;
+        return false;
+    }
+    int32_t opened = version == 0 ? OpenSessionForLibrary(app->Session, appLibrary)
+                                  : OpenSession(app->Session, version);
+    if (!opened) {
+        // ORCA giving no session leaves the binding's 0, which must not read as success.
+        app->LastError = app->Session->LastError != 0 ? app->Session->LastError : kErrNoSession;
+        return false;
+    }
+    CopyField(app->AppName, kAppNameSize, appName);
+    CopyField(app->AppLibrary, kAppLibrarySize, appLibrary);
+    app->Session->NotifyMessage = 0;
+    app->Session->NotifyWindow = nullptr;
+    memset(app->Libraries, 0, sizeof app->Libraries);
+
+    if (!ReadLibraryList(app, workLibraryInPlace)) return false;
+    if (!PrepareAppLists(app)) return false;
+    if (SessionSetCurrentAppl(app->Session, app->AppLibrary, app->AppName) != 0) {
+        app->LastError = app->Session->LastError;
+        return false;
+    }
+    app->OpenCount = 1;
+    return true;
+}
+
+// Releases everything the application owns, then the record: on close, and after a failed
+// open, for whatever the open had made by then.
+void TearDownApp(AppRecord* app, bool deleteWorkLibrary)
+{
+    if (app->Objects) {
+        for (int32_t i = 1; i <= app->Objects->Count; i++) {
+            DestroyObject(reinterpret_cast<ObjectRecord*>(app->Objects->ValueAt(i)));
+        }
+    }
+    ItemList::Destroy(app->Objects);
+    ItemList::Destroy(app->GlobalVariables);
+    ItemList::Destroy(app->GlobalExtFunctions);
+    app->Objects = app->GlobalVariables = app->GlobalExtFunctions = nullptr;
+    CloseSession(app->Session);
+    DestroySession(app->Session);
+    app->Session = nullptr;
+    // After the session is closed, so that ORCA holds the file no more.
+    if (deleteWorkLibrary && app->LibraryListText) {
+        char path[MAX_PATH];
+        WorkLibraryPath(app, path, sizeof path);
+        DeleteFileA(path);
+    }
+    if (app->LibraryListMemory) {
+        GlobalUnlock(app->LibraryListMemory);
+        GlobalFree(app->LibraryListMemory);
+    }
+    app->LibraryListMemory = nullptr;
+    app->LibraryListText = nullptr;
+    DestroyAppRecord(app);
+}
+
+bool StartsWithBlank(const char* text) { return text[0] == ' '; }
+
+// The code of an open refused before any record is made, or 0.
+int32_t CheckOpenArguments(const char* appName, const char* appLibrary, const char* iniPath)
+{
+    if (strlen(appName) >= (size_t)kAppNameSize || strlen(appLibrary) >= (size_t)kAppLibrarySize) {
+        return kErrOpenLibraryFile;
+    }
+    if (!StartsWithBlank(iniPath) && strlen(iniPath) >= (size_t)kIniPathSize) return kErrNoPbIni;
+    return 0;
+}
+
+// The directory callback: one notice per entry whose information can be read.
+void ORCA_CALL NotifyDirectoryEntry(OrcaDirEntry* entry, void* userData)
+{
+    AppRecord* app = static_cast<AppRecord*>(userData);
+    DirectoryNotice notice = {};
+    memcpy(notice.Comments, entry->Comments, sizeof notice.Comments - 1);
+    time_t seconds = (time_t)entry->CreateTime;
+    struct tm local = {};
+    if (const struct tm* converted = localtime(&seconds)) local = *converted;
+    snprintf(notice.TimeText, sizeof notice.TimeText, "%02d/%02d/%2d %02d:%02d:%02d",
+             local.tm_mon + 1, local.tm_mday, local.tm_year % 100, local.tm_hour, local.tm_min,
+             local.tm_sec);
+    notice.Time = entry->CreateTime;
+    notice.Size = entry->EntrySize;
+    notice.EntryName = entry->EntryName;
+    notice.EntryType = entry->EntryType;
+
+    EntryInformation info = {};
+    if (LibraryEntryInformation(app->Session, app->ListingLibrary, entry->EntryName,
+                                entry->EntryType, &info) != 0) {
+        return;
+    }
+    memcpy(notice.Comments, info.Comments, sizeof notice.Comments - 1);
+    notice.Comments[sizeof notice.Comments - 1] = '\0';
+    SendMessageA(static_cast<HWND>(app->Session->NotifyWindow), app->Session->NotifyMessage, 0,
+                 reinterpret_cast<LPARAM>(&notice));
+}
+
+int32_t ListLibrary(AppRecord* app, int32_t index)
+{
+    app->ListingLibrary = app->Libraries[index - 1];
+    return LibraryDirectory(app->Session, app->ListingLibrary, nullptr, 0, &NotifyDirectoryEntry,
+                            app);
+}
+
+}  // namespace
+
+AppRecord* OpenAppRecord(const char* appName, const char* appLibrary, char* iniPath,
+                         int32_t version)
+{
+    if (appName == nullptr) appName = "";
+    if (appLibrary == nullptr) appLibrary = "";
+    const char* givenIniPath = iniPath ? iniPath : "";
+    int32_t refused = CheckOpenArguments(appName, appLibrary, givenIniPath);
+    if (refused) {
+        SetGlobalLastError(refused);
+        return nullptr;
+    }
+
+    bool tableFull = false;
+    AppRecord* open = FindAppRecord(appName, appLibrary, givenIniPath, &tableFull);
+    if (open) {
+        open->OpenCount++;
+        return open;
+    }
+    AppRecord* app = tableFull ? nullptr : CreateAppRecord();
+    if (app == nullptr) {
+        SetGlobalLastError(kErrNoMemory);
+        return nullptr;
+    }
+    if (givenIniPath[0] != '\0' && !StartsWithBlank(givenIniPath)) {
+        CopyField(app->IniPath, kIniPathSize, givenIniPath);
+    }
+
+    bool workLibraryInPlace = false;
+    if (!StartApp(app, appName, appLibrary, version, &workLibraryInPlace)) {
+        SetGlobalLastError(app->LastError);
+        TearDownApp(app, workLibraryInPlace);
+        return nullptr;
+    }
+    if (iniPath && iniPath[0] != '\0' && strlen(app->IniPath) < strlen(iniPath)) {
+        strcpy(iniPath, app->IniPath);
+    }
+    return app;
+}
+
+int32_t CloseAppRecord(AppRecord* app)
+{
+    if (!IsAppRecord(app)) return 0;
+    app->OpenCount--;
+    if (app->OpenCount > 0) return 0;
+    TearDownApp(app, app->ReadOnly == 0);
+    return 1;
+}
+
+int32_t SplitLibraryList(AppRecord* app)
+{
+    char* text = app->LibraryListText;
+    int32_t count = 1;
+    app->Libraries[0] = text;
+    for (char* separator = strchr(text, ';'); separator; separator = strchr(separator + 1, ';')) {
+        *separator = '\0';
+        if (separator[1] == '\0') break;
+        if (count < kMaxLibraries) app->Libraries[count] = separator + 1;
+        count++;
+    }
+    return count;
+}
+
+int32_t CopyLibraryPath(const AppRecord* app, int32_t index, char* buffer, int32_t size)
+{
+    if (index < 1 || index > app->LibraryCount) return 0;
+    const char* path = app->Libraries[index - 1];
+    int32_t length = (int32_t)strlen(path);
+    if (buffer == nullptr || length >= size) return -2;
+    memcpy(buffer, path, length + 1);
+    return length;
+}
+
+int16_t RegisterNotification(AppRecord* app, void* window, int32_t message)
+{
+    if (app->Session == nullptr || !IsWindow(static_cast<HWND>(window))) return 0;
+    app->Session->NotifyWindow = window;
+    app->Session->NotifyMessage = (uint16_t)(message & 0xFFFF);
+    return (int16_t)app->Session->NotifyMessage;
+}
+
+int32_t ListAppDirectory(AppRecord* app, int32_t index, void* window, int32_t message)
+{
+    OrcaSession* session = app->Session;
+    if (session == nullptr || index < 0 || index > app->LibraryCount) return -1;
+    uint16_t savedMessage = session->NotifyMessage;
+    void* savedWindow = session->NotifyWindow;
+    if ((message & 0xFFFF) != 0) session->NotifyMessage = (uint16_t)(message & 0xFFFF);
+    if (window != nullptr) session->NotifyWindow = window;
+
+    int32_t result = 0;
+    if (index == 0) {
+        for (int32_t i = 1; i <= app->LibraryCount; i++) result = ListLibrary(app, i);
+    } else {
+        result = ListLibrary(app, index);
+    }
+
+    session->NotifyMessage = savedMessage;
+    session->NotifyWindow = savedWindow;
+    return result;
+}

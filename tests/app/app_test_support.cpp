@@ -1,0 +1,118 @@
+// Helpers of the application tests.
+#include "app_test_support.h"
+
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "app/open_app.h"
+#include "app/pb_ini.h"
+
+std::string InWorkingDirectory(const std::string& name)
+{
+    char directory[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof directory, directory);
+    return std::string(directory) + "\\" + name;
+}
+
+void WriteSetting(const std::string& path, const char* section, const char* key,
+                  const char* value)
+{
+    ASSERT_TRUE(WritePrivateProfileStringA(section, key, value, path.c_str())) << path;
+}
+
+void WriteLibraryHeader(const std::string& path, char versionDigit)
+{
+    std::string header(64, '\0');
+    header[18] = '0';
+    header[19] = versionDigit;
+    WriteWholeFile(path, header);
+}
+
+bool FileExists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void WriteWholeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name)
+{
+    char saved[32768];
+    DWORD length = GetEnvironmentVariableA(name, saved, sizeof saved);
+    wasSet_ = length > 0 && length < sizeof saved;
+    if (wasSet_) saved_ = saved;
+    SetEnvironmentVariableA(name, value);
+    ForgetPBIniSearchList();
+}
+
+ScopedVariable::~ScopedVariable()
+{
+    SetEnvironmentVariableA(name_.c_str(), wasSet_ ? saved_.c_str() : nullptr);
+    ForgetPBIniSearchList();
+}
+
+FrameWindow::FrameWindow(const char* className) : className_(className), window_(nullptr)
+{
+    WNDCLASSA frameClass = {};
+    frameClass.lpfnWndProc = DefWindowProcA;
+    frameClass.hInstance = GetModuleHandleA(nullptr);
+    frameClass.lpszClassName = className;
+    RegisterClassA(&frameClass);
+    window_ = CreateWindowA(className, "PowerBuilder", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
+                            nullptr, nullptr, frameClass.hInstance, nullptr);
+    EXPECT_NE(window_, nullptr) << className;
+}
+
+FrameWindow::~FrameWindow()
+{
+    DestroyWindow(static_cast<HWND>(window_));
+    UnregisterClassA(className_, GetModuleHandleA(nullptr));
+}
+
+namespace {
+LRESULT CALLBACK CollectNotice(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message < WM_USER) return DefWindowProcA(window, message, wParam, lParam);
+    const DirectoryNotice* notice = reinterpret_cast<const DirectoryNotice*>(lParam);
+    ReceivedNotice received = {window, message, wParam, notice->Comments, notice->TimeText,
+                               notice->Time, notice->Size, notice->EntryName, notice->EntryType};
+    NoticeWindow::Received().push_back(received);
+    return 0;
+}
+const char kNoticeClass[] = "ZendryTestNotices";
+}  // namespace
+
+NoticeWindow::NoticeWindow()
+{
+    WNDCLASSA noticeClass = {};
+    noticeClass.lpfnWndProc = CollectNotice;
+    noticeClass.hInstance = GetModuleHandleA(nullptr);
+    noticeClass.lpszClassName = kNoticeClass;
+    RegisterClassA(&noticeClass);
+    window_ = CreateWindowA(kNoticeClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                            noticeClass.hInstance, nullptr);
+    EXPECT_NE(window_, nullptr);
+}
+
+NoticeWindow::~NoticeWindow() { DestroyWindow(static_cast<HWND>(window_)); }
+
+std::vector<ReceivedNotice>& NoticeWindow::Received()
+{
+    static std::vector<ReceivedNotice> received;
+    return received;
+}

@@ -1,0 +1,74 @@
+// Helpers of the application tests: files in the working directory, PB.INI settings, the
+// environment, PowerBuilder frame windows, and a window that collects directory notices.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+std::string InWorkingDirectory(const std::string& name);
+// Writes one setting into the PB.INI at path (made when missing).
+void WriteSetting(const std::string& path, const char* section, const char* key,
+                  const char* value);
+// A file that reads as a library of the version ('3', '4', '5') or as none ('x').
+void WriteLibraryHeader(const std::string& path, char versionDigit);
+bool FileExists(const std::string& path);
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& text);
+
+// Sets an environment variable (null: removes it) for the test's duration, and makes the
+// PB.INI search build its list again on both sides.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value);
+    ~ScopedVariable();
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    std::string name_;
+    std::string saved_;
+    bool wasSet_;
+};
+
+// A top-level window of a PowerBuilder frame class, as a running PowerBuilder shows.
+class FrameWindow {
+public:
+    explicit FrameWindow(const char* className);
+    ~FrameWindow();
+    FrameWindow(const FrameWindow&) = delete;
+    FrameWindow& operator=(const FrameWindow&) = delete;
+    void* Handle() const { return window_; }
+
+private:
+    const char* className_;
+    void* window_;
+};
+
+// One directory notice as a window received it.
+struct ReceivedNotice {
+    void* Window;
+    uint32_t Message;
+    uintptr_t WParam;
+    std::string Comments;
+    std::string TimeText;
+    int32_t Time;
+    int32_t Size;
+    std::string EntryName;
+    int32_t EntryType;
+};
+
+// A message-only window that keeps every message at or above WM_USER as a directory notice.
+class NoticeWindow {
+public:
+    NoticeWindow();
+    ~NoticeWindow();
+    NoticeWindow(const NoticeWindow&) = delete;
+    NoticeWindow& operator=(const NoticeWindow&) = delete;
+    void* Handle() const { return window_; }
+    static std::vector<ReceivedNotice>& Received();
+
+private:
+    void* window_;
+};
