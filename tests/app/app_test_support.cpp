@@ -10,6 +10,7 @@
 
 #include "app/open_app.h"
 #include "app/pb_ini.h"
+#include "orca_test_support.h"
 
 std::string InWorkingDirectory(const std::string& name)
 {
@@ -35,6 +36,18 @@ void WriteLibraryHeader(const std::string& path, char versionDigit)
 bool FileExists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void* WorkingDirectoryModule()
+{
+    static HMODULE module = nullptr;
+    if (module == nullptr) {
+        // Any DLL serves; a copy of the recording ORCA library is at hand.
+        PlaceProbe("full", "anchor.dll");
+        module = LoadLibraryA(InWorkingDirectory("anchor.dll").c_str());
+    }
+    EXPECT_NE(module, nullptr);
+    return module;
 }
 
 std::string ReadWholeFile(const std::string& path)

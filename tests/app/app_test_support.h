@@ -14,6 +14,9 @@ void WriteSetting(const std::string& path, const char* section, const char* key,
 // A file that reads as a library of the version ('3', '4', '5') or as none ('x').
 void WriteLibraryHeader(const std::string& path, char versionDigit);
 bool FileExists(const std::string& path);
+// A module loaded from the working directory, for hDLLInstance: work libraries are then made
+// here, away from the other test programs.
+void* WorkingDirectoryModule();
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& text);
 

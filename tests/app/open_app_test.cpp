@@ -56,13 +56,7 @@ protected:
         ini = InWorkingDirectory("pb.ini");
         DeleteFileA(ini.c_str());
         SetList("sales", "a.pbl;b.pbl");
-        static HMODULE anchor = nullptr;
-        if (anchor == nullptr) {
-            PlaceProbe("full", "anchor.dll");
-            anchor = LoadLibraryA(InWorkingDirectory("anchor.dll").c_str());
-        }
-        ASSERT_NE(anchor, nullptr);
-        hDLLInstance = anchor;
+        hDLLInstance = WorkingDirectoryModule();
     }
     void TearDown() override
     {
@@ -95,22 +89,51 @@ protected:
     }
     std::string appLibrary;
     std::string ini;
+    std::string givenIni;
 };
 
-// Runs first among the tests that make work libraries: the letters start at A in a process.
-TEST_F(OpenAppTest, FirstTwoWorkLibrariesAreAAndB)
+// The names of the first two work libraries of the process, made before any test runs.
+struct FirstWorkLibraries : public ::testing::Environment {
+    void SetUp() override
+    {
+        VInit(0, 0);
+        PlaceProbe("full");
+        hDLLInstance = WorkingDirectoryModule();
+        std::string library = InWorkingDirectory("first.pbl");
+        std::string ini = InWorkingDirectory("pb.ini");
+        WriteLibraryHeader(library, '5');
+        for (const char* name : {"one", "two"}) {
+            std::string key = "$" + library + "(" + name + ")";
+            WriteSetting(ini, "Application", key.c_str(), "a.pbl");
+        }
+        char empty[1] = "";
+        ZendryApp one = OpenApp("one", library.c_str(), empty, 0);
+        ZendryApp two = OpenApp("two", library.c_str(), empty, 0);
+        Names[0] = LibraryOf(one, 1);
+        Names[1] = LibraryOf(two, 1);
+        Made[0] = FileExists(Names[0]);
+        Made[1] = FileExists(Names[1]);
+        CloseApp(one);
+        CloseApp(two);
+        DeleteFileA(ini.c_str());
+        RemoveFile("pborc050.dll");
+        hDLLInstance = nullptr;
+        WEP(0);
+    }
+    static std::string Names[2];
+    static bool Made[2];
+};
+std::string FirstWorkLibraries::Names[2];
+bool FirstWorkLibraries::Made[2];
+::testing::Environment* const g_firstWorkLibraries =
+    ::testing::AddGlobalTestEnvironment(new FirstWorkLibraries);
+
+TEST(WorkLibraryNames, FirstTwoOfTheProcessEndInAAndB)
 {
-    SetList("other", "c.pbl");
-    ZendryApp first = Open("sales");
-    ZendryApp second = Open("other");
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    EXPECT_EQ(LibraryOf(first, 1), InWorkingDirectory("zendry_A.pbd"));
-    EXPECT_EQ(LibraryOf(second, 1), InWorkingDirectory("zendry_B.pbd"));
-    EXPECT_TRUE(FileExists(InWorkingDirectory("zendry_A.pbd")));
-    EXPECT_TRUE(FileExists(InWorkingDirectory("zendry_B.pbd")));
-    EXPECT_EQ(CloseApp(first), 1);
-    EXPECT_EQ(CloseApp(second), 1);
+    EXPECT_EQ(FirstWorkLibraries::Names[0], InWorkingDirectory("zendry_A.pbd"));
+    EXPECT_EQ(FirstWorkLibraries::Names[1], InWorkingDirectory("zendry_B.pbd"));
+    EXPECT_TRUE(FirstWorkLibraries::Made[0]);
+    EXPECT_TRUE(FirstWorkLibraries::Made[1]);
 }
 
 TEST_F(OpenAppTest, OpensOnTheListOfItsPBIniWithTheWorkLibraryFirst)
@@ -293,7 +316,9 @@ TEST_F(OpenAppTest, FailedOpenReportsItsCauseAndReleasesEverything)
          [this] { WriteLibraryHeader(appLibrary, 'x'); }},
         {"no session from ORCA", 146, 5, kHold, [] { Probe::SetOpenFails(1); }},
         {"no PB.INI holds the key", 98, 5, false, [this] { DeleteFileA(ini.c_str()); }},
-        {"empty value", 152, 5, false, [this] { SetList("sales", ""); }},
+        {"empty value in the given PB.INI", 152, 5, false,
+         [this] { SetList("sales", ""); givenIni = ini; }},
+        {"given PB.INI missing", 152, 5, false, [this] { givenIni = ini + ".missing"; }},
         {"list refused", 152, 5, kHold, [] { Probe::FailOn("SessionSetLibraryList", -5); }},
         {"application refused", -6, 5, kHold,
          [] { Probe::FailOn("SessionSetCurrentAppl", -6); }},
@@ -304,9 +329,10 @@ TEST_F(OpenAppTest, FailedOpenReportsItsCauseAndReleasesEverything)
         WriteLibraryHeader(appLibrary, '5');
         SetList("sales", "a.pbl;b.pbl");
         bool held = c.Hold && AcquireBinding(BindingFor(5), 5) == 1;
+        givenIni.clear();
         c.Arrange();
         SetGlobalLastError(0);
-        EXPECT_EQ(Open("sales", c.Version), nullptr);
+        EXPECT_EQ(Open("sales", c.Version, &givenIni[0]), nullptr);
         EXPECT_EQ(VGetError(nullptr), c.Code);
         EXPECT_EQ(AppTableCount(), 0);
         EXPECT_TRUE(WorkLibrariesIn(InWorkingDirectory("")).empty());
@@ -353,8 +379,9 @@ TEST_F(OpenAppTest, NinthApplicationIsRefused)
     EXPECT_EQ(Open("app8"), nullptr);
     EXPECT_EQ(VGetError(nullptr), 129);
     EXPECT_EQ(AppTableCount(), 8);
-    EXPECT_EQ(Open("app0"), open[0]);  // an open one is still handed out
-    EXPECT_EQ(CloseApp(open[0]), 0);
+    // A full table is not searched, so even an open application is refused.
+    EXPECT_EQ(Open("app0"), nullptr);
+    EXPECT_EQ(static_cast<AppRecord*>(open[0])->OpenCount, 1);
     EXPECT_EQ(CloseApp(open[0]), 1);
     ZendryApp ninth = Open("app8");
     EXPECT_NE(ninth, nullptr);
@@ -384,6 +411,19 @@ TEST_F(OpenAppTest, WorkLibraryNamesAfterZSkipThoseInUse)
     }
     EXPECT_TRUE(FileExists(heldWork));
     EXPECT_EQ(CloseApp(held), 1);
+}
+
+TEST_F(OpenAppTest, WithoutModuleTheWorkLibraryGoesBesideTheExecutable)
+{
+    hDLLInstance = nullptr;
+    ZendryApp app = Open("sales");
+    ASSERT_NE(app, nullptr);
+    std::string work = LibraryOf(app, 1);
+    std::string directory = work.substr(0, work.rfind('\\'));
+    EXPECT_EQ(lstrcmpiA(directory.c_str(), ZENDRY_BIN_DIR), 0) << work;
+    EXPECT_TRUE(FileExists(work));
+    EXPECT_EQ(CloseApp(app), 1);
+    EXPECT_FALSE(FileExists(work));
 }
 
 TEST_F(OpenAppTest, NullAndUnknownHandles)

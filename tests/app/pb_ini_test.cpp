@@ -225,6 +225,8 @@ TEST_F(PBInfoTest, VersionFiveNeedsItsOwnMarkerAndPrefersTheCurrentDirectory)
     EXPECT_EQ(Text(appName), "pb5");
 
     WriteSetting(here, "PB", "FindCase", "1");
+    appName = std::string(41, ' ');
+    appLibrary = iniPath = std::string(128, ' ');
     EXPECT_EQ(Call(), 5);
     EXPECT_EQ(Text(appName), "here");
     EXPECT_EQ(Text(iniPath), here);
