@@ -13,5 +13,7 @@ run_dir="$build/win/demo"
 rm -rf "$run_dir" && mkdir -p "$run_dir"
 # The example's libraries and PB.INI, when built, are copied next to the caller's working files.
 [ -d "$build/win/examples" ] && cp -r "$build/win/examples/." "$run_dir/"
+# The ORCA stand-in sits where PowerBuilder's ORCA libraries would be found: beside the caller.
+cp "$build/win/standin/"pborc0?0.dll "$run_dir/"
 cd "$run_dir"
 wine "$build/win/bin/zendry_demo.exe" all "$(winepath -w "$root/examples" 2>/dev/null)"
