@@ -1,5 +1,5 @@
 // Helpers of the application tests: files in the working directory, PB.INI settings, the
-// environment, PowerBuilder frame windows, and a window that collects directory notices.
+// environment, and a window that collects directory notices.
 #pragma once
 
 #include <stdint.h>
@@ -33,20 +33,6 @@ private:
     std::string name_;
     std::string saved_;
     bool wasSet_;
-};
-
-// A top-level window of a PowerBuilder frame class, as a running PowerBuilder shows.
-class FrameWindow {
-public:
-    explicit FrameWindow(const char* className);
-    ~FrameWindow();
-    FrameWindow(const FrameWindow&) = delete;
-    FrameWindow& operator=(const FrameWindow&) = delete;
-    void* Handle() const { return window_; }
-
-private:
-    const char* className_;
-    void* window_;
 };
 
 // One directory notice as a window received it.

@@ -155,6 +155,11 @@ TEST_F(OpenAppTest, OpensOnTheListOfItsPBIniWithTheWorkLibraryFirst)
     EXPECT_EQ(std::string(Probe::LastCall()),
               "SessionSetCurrentAppl(S," + appLibrary + ",sales)");
     EXPECT_EQ(std::string(record->Session->ApplLibrary), appLibrary);
+    // The list memory was trimmed to the text in place: the names still point into it.
+    size_t textLength = work.size() + strlen(";a.pbl;b.pbl");
+    EXPECT_EQ(GlobalSize(record->LibraryListMemory), textLength + 1);
+    EXPECT_EQ(GlobalLock(record->LibraryListMemory), record->LibraryListText);
+    GlobalUnlock(record->LibraryListMemory);
 
     EXPECT_EQ(CloseApp(app), 1);
     EXPECT_FALSE(FileExists(work));

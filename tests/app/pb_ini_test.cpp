@@ -155,6 +155,14 @@ protected:
     int32_t version = -7;
     int32_t Call() { return GetCurrentPBInfo(&appName[0], &appLibrary[0], &iniPath[0], &version); }
     static std::string Text(const std::string& buffer) { return buffer.c_str(); }
+    // A PB.INI with the marker key in [PB] and the current application (null: left out).
+    static void WritePBIni(const std::string& path, const char* marker, const std::string& appLib,
+                           const char* name)
+    {
+        WriteSetting(path, "PB", marker, "1");
+        WriteSetting(path, "Application", "AppLib", appLib.c_str());
+        if (name) WriteSetting(path, "Application", "AppName", name);
+    }
 };
 
 TEST_F(PBInfoTest, ShortBuffersAreRefusedFirst)
@@ -187,9 +195,7 @@ TEST_F(PBInfoTest, RunningVersionFourFillsEverything)
 {
     FrameWindow running("PBFRAME040");
     std::string ini = InWorkingDirectory("pb.ini");
-    WriteSetting(ini, "PB", "FontBold", "1");
-    WriteSetting(ini, "Application", "AppLib", "C:\\APP\\SALES.PBL");
-    WriteSetting(ini, "Application", "AppName", "sales");
+    WritePBIni(ini, "FontBold", "C:\\APP\\SALES.PBL", "sales");
     EXPECT_EQ(Call(), 4);
     EXPECT_EQ(version, 4);
     EXPECT_EQ(Text(appName), "sales");
@@ -201,8 +207,7 @@ TEST_F(PBInfoTest, MissingApplicationNameGivesThePathLength)
 {
     FrameWindow running("PBFRAME040");
     std::string ini = InWorkingDirectory("pb.ini");
-    WriteSetting(ini, "PB", "FontBold", "1");
-    WriteSetting(ini, "Application", "AppLib", "C:\\APP\\SALES.PBL");
+    WritePBIni(ini, "FontBold", "C:\\APP\\SALES.PBL", nullptr);
     EXPECT_EQ(Call(), (int32_t)ini.size());
     EXPECT_EQ(version, -7);
     EXPECT_EQ(Text(appLibrary), "C:\\APP\\SALES.PBL");
@@ -215,12 +220,8 @@ TEST_F(PBInfoTest, VersionFiveNeedsItsOwnMarkerAndPrefersTheCurrentDirectory)
     std::string pb5Exe = Dir("pb5") + "\\PB050.EXE";
     AppPathsKey key(pb5Exe.c_str(), nullptr);
     std::string here = InWorkingDirectory("pb.ini");
-    WriteSetting(here, "PB", "FontBold", "1");
-    WriteSetting(here, "Application", "AppLib", "here.pbl");
-    WriteSetting(here, "Application", "AppName", "here");
-    WriteSetting(Ini("pb5"), "PB", "FindCase", "1");
-    WriteSetting(Ini("pb5"), "Application", "AppLib", "pb5.pbl");
-    WriteSetting(Ini("pb5"), "Application", "AppName", "pb5");
+    WritePBIni(here, "FontBold", "here.pbl", "here");
+    WritePBIni(Ini("pb5"), "FindCase", "pb5.pbl", "pb5");
     EXPECT_EQ(Call(), 5);
     EXPECT_EQ(Text(appName), "pb5");
 
@@ -236,9 +237,7 @@ TEST_F(PBInfoTest, ValuesAreCutToTheBuffers)
 {
     FrameWindow running("pbframe");
     std::string ini = InWorkingDirectory("pb.ini");
-    WriteSetting(ini, "PB", "FontBold", "1");
-    WriteSetting(ini, "Application", "AppLib", std::string(200, 'L').c_str());
-    WriteSetting(ini, "Application", "AppName", std::string(60, 'N').c_str());
+    WritePBIni(ini, "FontBold", std::string(200, 'L'), std::string(60, 'N').c_str());
     EXPECT_EQ(Call(), 3);
     EXPECT_EQ(Text(appLibrary), std::string(127, 'L'));
     EXPECT_EQ(Text(appName), std::string(40, 'N'));
@@ -252,9 +251,7 @@ TEST_F(PBInfoTest, PathThatDoesNotFitIsRefused)
     ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     ASSERT_TRUE(SetCurrentDirectoryA(deep.c_str()));
     std::string ini = deep + "\\pb.ini";
-    WriteSetting(ini, "PB", "FontBold", "1");
-    WriteSetting(ini, "Application", "AppLib", "a.pbl");
-    WriteSetting(ini, "Application", "AppName", "a");
+    WritePBIni(ini, "FontBold", "a.pbl", "a");
     EXPECT_EQ(Call(), (int32_t)ini.size());
     EXPECT_EQ(iniPath, std::string(128, ' '));
     EXPECT_EQ(version, -7);

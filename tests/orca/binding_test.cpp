@@ -184,18 +184,9 @@ TEST_F(BindingTest, VersionFiveIsLoadedFromPowerBuilderDirectory)
 TEST_F(BindingTest, FrameWindowOfTheVersionIsNotedAtLoad)
 {
     PlaceProbe("full");
-    WNDCLASSA frameClass = {};
-    frameClass.lpfnWndProc = DefWindowProcA;
-    frameClass.hInstance = GetModuleHandleA(nullptr);
-    frameClass.lpszClassName = "PBFRAME050";
-    RegisterClassA(&frameClass);
-    HWND frame = CreateWindowA("PBFRAME050", "PowerBuilder", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
-                               nullptr, nullptr, frameClass.hInstance, nullptr);
-    ASSERT_NE(frame, nullptr);
+    FrameWindow frame("PBFRAME050");
     ASSERT_EQ(OpenSession(first, 5), 1);
-    EXPECT_EQ(BindingFor(5)->FrameWindow, frame);
-    DestroyWindow(frame);
-    UnregisterClassA("PBFRAME050", frameClass.hInstance);
+    EXPECT_EQ(BindingFor(5)->FrameWindow, frame.Handle());
 }
 
 }  // namespace

@@ -105,3 +105,21 @@ AppPathsKey::AppPathsKey(const char* defaultValue, const char* pathValue)
 }
 
 AppPathsKey::~AppPathsKey() { RegDeleteKeyA(HKEY_LOCAL_MACHINE, kAppPaths); }
+
+FrameWindow::FrameWindow(const char* className) : className_(className), window_(nullptr)
+{
+    WNDCLASSA frameClass = {};
+    frameClass.lpfnWndProc = DefWindowProcA;
+    frameClass.hInstance = GetModuleHandleA(nullptr);
+    frameClass.lpszClassName = className;
+    RegisterClassA(&frameClass);
+    window_ = CreateWindowA(className, "PowerBuilder", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
+                            nullptr, nullptr, frameClass.hInstance, nullptr);
+    EXPECT_NE(window_, nullptr) << className;
+}
+
+FrameWindow::~FrameWindow()
+{
+    DestroyWindow(static_cast<HWND>(window_));
+    UnregisterClassA(className_, GetModuleHandleA(nullptr));
+}

@@ -1,5 +1,5 @@
-// Helpers of the ORCA tests: the recording library in the working directory, and PowerBuilder
-// 5's App Paths key.
+// Helpers of the ORCA tests: the recording library in the working directory, PowerBuilder 5's
+// App Paths key, and PowerBuilder frame windows.
 #pragma once
 
 #include <stdint.h>
@@ -31,4 +31,18 @@ public:
     ~AppPathsKey();
     AppPathsKey(const AppPathsKey&) = delete;
     AppPathsKey& operator=(const AppPathsKey&) = delete;
+};
+
+// A top-level window of a PowerBuilder frame class, as a running PowerBuilder shows.
+class FrameWindow {
+public:
+    explicit FrameWindow(const char* className);
+    ~FrameWindow();
+    FrameWindow(const FrameWindow&) = delete;
+    FrameWindow& operator=(const FrameWindow&) = delete;
+    void* Handle() const { return window_; }
+
+private:
+    const char* className_;
+    void* window_;
 };
