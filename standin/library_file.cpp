@@ -26,13 +26,17 @@ std::array<uint32_t, 256> MakeCrcTable()
     return table;
 }
 
-uint32_t Crc32(const char* data, size_t size)
+}  // namespace
+
+uint32_t LibraryChecksum(const char* data, size_t size)
 {
     static const std::array<uint32_t, 256> table = MakeCrcTable();
     uint32_t crc = 0xFFFFFFFFu;
     for (size_t i = 0; i < size; ++i) crc = table[(crc ^ (unsigned char)data[i]) & 0xFF] ^ (crc >> 8);
     return crc ^ 0xFFFFFFFFu;
 }
+
+namespace {
 
 void PutU32(std::string& out, uint32_t v)
 {
@@ -155,7 +159,7 @@ int32_t ParseLibrary(const std::string& bytes, int32_t expectedVersion, LibraryF
         bodyLength != bytes.size() - kLibraryHeaderSize - kCrcSize)
         return kErrLibraryDamaged;
     size_t bodyEnd = kLibraryHeaderSize + bodyLength;
-    if (Crc32(bytes.data(), bodyEnd) != GetU32At(bytes, bodyEnd)) return kErrLibraryDamaged;
+    if (LibraryChecksum(bytes.data(), bodyEnd) != GetU32At(bytes, bodyEnd)) return kErrLibraryDamaged;
 
     BodyReader reader(bytes, kLibraryHeaderSize, bodyEnd);
     LibraryFile read;
@@ -193,6 +197,6 @@ std::string SerializeLibrary(const LibraryFile& library, int32_t version)
     PutU32(out, kRevision);
     PutU32(out, (uint32_t)body.size());
     out += body;
-    PutU32(out, Crc32(out.data(), out.size()));
+    PutU32(out, LibraryChecksum(out.data(), out.size()));
     return out;
 }

@@ -46,5 +46,8 @@ int32_t ParseLibrary(const std::string& bytes, int32_t expectedVersion, LibraryF
 // The file's bytes for a library of a version (3, 4 or 5).
 std::string SerializeLibrary(const LibraryFile& library, int32_t version);
 
+// The CRC-32 that ends a library file, over the bytes before it.
+uint32_t LibraryChecksum(const char* data, size_t size);
+
 // The version digit of a header, or 0 when the bytes are no header of this format.
 int32_t LibraryHeaderVersion(const std::string& bytes);

@@ -236,6 +236,16 @@ protected:
         ASSERT_EQ(orca_.SessionSetLibraryList(session_, pointers.data(), (int32_t)pointers.size()), 0);
     }
 
+    // ui.pbl with w_base and w_main (from w_base), an empty other.pbl, both in the list.
+    void MakeWindowLibraries(const std::string& ui, const std::string& other)
+    {
+        MakeLibrary(ui);
+        MakeLibrary(other);
+        SetList({ui, other});
+        ASSERT_EQ(Import(ui, "w_base", kEntryWindow, kBaseWindow), 0);
+        ASSERT_EQ(Import(ui, "w_main", kEntryWindow, kMainWindow), 0);
+    }
+
     int32_t Import(const std::string& lib, const char* entry, int32_t type, const char* text,
                    const char* comments = "", std::vector<Message>* messages = nullptr)
     {
@@ -430,6 +440,419 @@ TEST_F(StandinTest, CurrentApplicationMustBeAnApplicationEntry)
     EXPECT_EQ(orca_.SessionSetCurrentAppl(session_, lib.c_str(), "stub"), kNoSuchApplication);
     EXPECT_EQ(Error(), "The library holds no application of that name: stub in " + lib);
     EXPECT_EQ(orca_.SessionSetCurrentAppl(session_, Lib("none.pbl").c_str(), "sales"), kNotFound);
+}
+
+TEST_F(StandinTest, CompileMessagesReachTheCallbackAndNothingIsStored)
+{
+    std::string lib = Lib("ui.pbl");
+    MakeLibrary(lib);
+    SetList({lib});
+    const char good[] = "global type w_x from window\r\nend type\r\n";
+    ASSERT_EQ(Import(lib, "w_x", kEntryWindow, good), 0) << Error();
+
+    // Lines count in the text as handed over, header lines included.
+    const char bad[] =
+        "$PBExportHeader$w_x.srw\r\n"
+        "$PBExportComments$broken\r\n"
+        "global type w_x from w_nowhere\r\n"
+        "end type\r\n"
+        "event open;x = 1\r\n";
+    std::vector<Message> messages;
+    EXPECT_EQ(Import(lib, "w_x", kEntryWindow, bad, "broken", &messages), kCompileFailed);
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].line, 3u);
+    EXPECT_EQ(messages[0].text,
+              "ancestor \"w_nowhere\" of \"w_x\" is neither a system class nor an entry of the library list");
+    EXPECT_EQ(messages[1].line, 5u);
+    EXPECT_EQ(messages[1].text, "\"event open\" is not closed by \"end event\"");
+    EXPECT_NE(Error().find("2 error(s) in w_x (window) in " + lib + ", the first at line 3"), std::string::npos)
+        << Error();
+    EXPECT_EQ(Export(lib, "w_x", kEntryWindow), std::string("$PBExportHeader$w_x.srw\r\n") + good);
+
+    // Without a callback the import fails all the same.
+    EXPECT_EQ(orca_.CompileEntryImport(session_, lib.c_str(), "w_y", kEntryWindow, "", bad,
+                                       (int32_t)strlen(bad), nullptr, nullptr),
+              kCompileFailed);
+    EXPECT_EQ(Directory(lib).size(), 1u);
+}
+
+TEST_F(StandinTest, AncestorsAreLookedUpInTheLibraryList)
+{
+    std::string ui = Lib("ui.pbl"), other = Lib("other.pbl");
+    MakeLibrary(ui);
+    MakeLibrary(other);
+    ASSERT_EQ(Import(ui, "w_base", kEntryWindow, kBaseWindow, "Base window"), 0);
+    ASSERT_EQ(Import(other, "d_base", kEntryDataWindow, "release 5;\r\n"), 0);
+    const char child[] = "global type w_child from w_base\r\nend type\r\n";
+    SetList({other});
+    EXPECT_EQ(Import(other, "w_child", kEntryWindow, child), kCompileFailed);
+    // A DataWindow is no ancestor.
+    EXPECT_EQ(Import(other, "w_dw", kEntryWindow, "global type w_dw from d_base\r\nend type\r\n"), kCompileFailed);
+    SetList({other, ui});
+    EXPECT_EQ(Import(other, "w_child", kEntryWindow, child), 0) << Error();
+}
+
+TEST_F(StandinTest, RegenerateChecksTheStoredSourceAgain)
+{
+    std::string lib = Lib("ui.pbl");
+    MakeLibrary(lib);
+    SetList({lib});
+    ASSERT_EQ(Import(lib, "w_base", kEntryWindow, kBaseWindow, "Base window"), 0);
+    ASSERT_EQ(Import(lib, "w_main", kEntryWindow, kMainWindow), 0) << Error();
+    std::vector<Message> messages;
+    EXPECT_EQ(orca_.CompileEntryRegenerate(session_, lib.c_str(), "w_main", kEntryWindow, CollectMessage, &messages), 0);
+    EXPECT_TRUE(messages.empty());
+
+    ASSERT_EQ(orca_.LibraryEntryDelete(session_, lib.c_str(), "w_base", kEntryWindow), 0);
+    EXPECT_EQ(orca_.CompileEntryRegenerate(session_, lib.c_str(), "w_main", kEntryWindow, CollectMessage, &messages),
+              kCompileFailed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].line, 2u);  // "global type w_main from w_base" in the forward section
+    EXPECT_EQ(Export(lib, "w_main", kEntryWindow), std::string("$PBExportHeader$w_main.srw\r\n") + kMainWindow);
+    EXPECT_EQ(orca_.CompileEntryRegenerate(session_, lib.c_str(), "w_none", kEntryWindow, nullptr, nullptr),
+              kEntryNotFound);
+}
+
+TEST_F(StandinTest, HierarchyFollowsAncestorsThroughTheList)
+{
+    std::string ui = Lib("ui.pbl"), other = Lib("other.pbl");
+    MakeWindowLibraries(ui, other);
+    ASSERT_EQ(Import(other, "w_child", kEntryWindow, "global type w_child from w_main\r\nend type\r\n"), 0);
+
+    struct Case {
+        std::string library;
+        const char* entry;
+        std::vector<std::string> ancestors;
+    } cases[] = {
+        {other, "w_child", {"w_main", "w_base"}},
+        {ui, "w_main", {"w_base"}},
+        {ui, "w_base", {}},  // a system class is no ancestor entry
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> ancestors;
+        EXPECT_EQ(orca_.ObjectQueryHierarchy(session_, c.library.c_str(), c.entry, kEntryWindow,
+                                             CollectAncestor, &ancestors), 0);
+        EXPECT_EQ(ancestors, c.ancestors) << c.entry;
+    }
+
+    // Imports can make a cycle (w_base re-imported from w_child); the query still ends.
+    ASSERT_EQ(Import(ui, "w_base", kEntryWindow, "global type w_base from w_child\r\nend type\r\n"), 0);
+    std::vector<std::string> ancestors;
+    EXPECT_EQ(orca_.ObjectQueryHierarchy(session_, ui.c_str(), "w_main", kEntryWindow, CollectAncestor, &ancestors), 0);
+    EXPECT_EQ(ancestors, (std::vector<std::string>{"w_base", "w_child"}));
+    EXPECT_EQ(orca_.ObjectQueryHierarchy(session_, ui.c_str(), "w_none", kEntryWindow, CollectAncestor, &ancestors),
+              kEntryNotFound);
+}
+
+TEST_F(StandinTest, ReferencesAreEntriesNamedAsWholeWords)
+{
+    std::string ui = Lib("ui.pbl"), other = Lib("other.pbl");
+    MakeWindowLibraries(ui, other);
+    const char function[] = "global type f_tax from function_object\r\nend type\r\n";
+    ASSERT_EQ(Import(other, "f_tax", kEntryFunction, function), 0);
+    ASSERT_EQ(Import(other, "d_orders", kEntryDataWindow, "release 5;\r\n"), 0);
+    ASSERT_EQ(Import(other, "orders", kEntryDataWindow, "release 5;\r\n"), 0);  // only part of a word
+    ASSERT_EQ(Import(other, "w_base", kEntryWindow, kBaseWindow), 0);  // found in ui.pbl first
+
+    std::vector<std::string> references;
+    EXPECT_EQ(orca_.ObjectQueryReference(session_, ui.c_str(), "w_main", kEntryWindow, CollectReference, &references), 0);
+    EXPECT_EQ(references, (std::vector<std::string>{ui + ":w_base:7", other + ":d_orders:1", other + ":f_tax:2"}));
+}
+
+TEST_F(StandinTest, CopyMoveAndDeleteEntries)
+{
+    std::string ui = Lib("ui.pbl"), other = Lib("other.pbl");
+    MakeLibrary(ui);
+    MakeLibrary(other);
+    ASSERT_EQ(Import(ui, "w_base", kEntryWindow, kBaseWindow, "Base window"), 0);
+    ASSERT_EQ(Import(ui, "d_orders", kEntryDataWindow, "release 5;\r\n"), 0);
+    EntryInformation before, after;
+    ASSERT_EQ(orca_.LibraryEntryInformation(session_, ui.c_str(), "w_base", kEntryWindow, &before), 0);
+
+    ASSERT_EQ(orca_.LibraryEntryCopy(session_, ui.c_str(), other.c_str(), "w_base", kEntryWindow), 0);
+    ASSERT_EQ(orca_.LibraryEntryCopy(session_, ui.c_str(), other.c_str(), "W_BASE", kEntryWindow), 0);
+    EXPECT_EQ(Directory(other).size(), 1u);  // copied again, not twice
+    EXPECT_EQ(Export(other, "w_base", kEntryWindow), kBaseWindow);
+    ASSERT_EQ(orca_.LibraryEntryInformation(session_, other.c_str(), "w_base", kEntryWindow, &after), 0);
+    EXPECT_EQ(after.CreateTime, before.CreateTime);
+    EXPECT_STREQ(after.Comments, "Base window");
+    EXPECT_EQ(Directory(ui).size(), 2u);
+
+    ASSERT_EQ(orca_.LibraryEntryMove(session_, ui.c_str(), other.c_str(), "d_orders", kEntryDataWindow), 0);
+    EXPECT_EQ(Export(ui, "d_orders", kEntryDataWindow), "error " + std::to_string(kEntryNotFound));
+    EXPECT_EQ(Export(other, "d_orders", kEntryDataWindow), "$PBExportHeader$d_orders.srd\r\nrelease 5;\r\n");
+
+    // Within one library, under another spelling of its path, nothing is lost.
+    std::string sameUi = ".\\" + dir_ + "\\UI.PBL";
+    EXPECT_EQ(orca_.LibraryEntryMove(session_, ui.c_str(), sameUi.c_str(), "w_base", kEntryWindow), 0);
+    EXPECT_EQ(Export(ui, "w_base", kEntryWindow), kBaseWindow);
+
+    EXPECT_EQ(orca_.LibraryEntryCopy(session_, ui.c_str(), Lib("none.pbl").c_str(), "w_base", kEntryWindow), kNotFound);
+    EXPECT_EQ(orca_.LibraryEntryMove(session_, ui.c_str(), "", "w_base", kEntryWindow), -2);
+    EXPECT_EQ(orca_.LibraryEntryCopy(session_, ui.c_str(), other.c_str(), "w_none", kEntryWindow), kEntryNotFound);
+    EXPECT_EQ(Export(ui, "w_base", kEntryWindow), kBaseWindow);
+
+    ASSERT_EQ(orca_.LibraryEntryDelete(session_, other.c_str(), "w_base", kEntryWindow), 0);
+    EXPECT_EQ(orca_.LibraryEntryDelete(session_, other.c_str(), "w_base", kEntryWindow), kEntryNotFound);
+    std::vector<DirLine> left = Directory(other);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].name, "d_orders");
+}
+
+TEST_F(StandinTest, DamagedAndForeignFilesAreRefusedAndLeftAlone)
+{
+    std::string good = Lib("good.pbl");
+    MakeLibrary(good, "Good");
+    ASSERT_EQ(Import(good, "w_base", kEntryWindow, kBaseWindow, "Base window"), 0);
+    const std::string bytes = ReadFile(good);
+    std::string flipped = bytes;
+    flipped[bytes.size() / 2] ^= 0x01;
+    std::string foreign(512, '\0');
+    memcpy(&foreign[0], "HDR*PowerBuilder", 16);
+    foreign[18] = '0';
+    foreign[19] = '5';
+
+    struct Case {
+        const char* name;
+        std::string content;
+        int32_t result;
+    } cases[] = {
+        {"half.pbl", bytes.substr(0, bytes.size() / 2), kDamaged},
+        {"flipped.pbl", flipped, kDamaged},
+        {"header.pbl", bytes.substr(0, 32), kDamaged},
+        {"short.pbl", bytes.substr(0, 10), kNotALibrary},
+        {"empty.pbl", "", kNotALibrary},
+        {"text.pbl", "not a library at all\r\n", kNotALibrary},
+        {"foreign.pbl", foreign, kNotALibrary},
+    };
+    for (const Case& c : cases) {
+        std::string path = Lib(c.name);
+        WriteFile(path, c.content);
+        int32_t result = 0;
+        EXPECT_TRUE(Directory(path, &result).empty()) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_NE(Error().find(path), std::string::npos) << c.name;
+        EXPECT_EQ(Import(path, "d_x", kEntryDataWindow, "release 5;\r\n"), c.result) << c.name;
+        EXPECT_EQ(orca_.LibraryCreate(session_, path.c_str(), ""), kExists) << c.name;
+        EXPECT_EQ(orca_.LibraryCommentModify(session_, path.c_str(), "x"), c.result) << c.name;
+        if (c.result == kNotALibrary) {
+            EXPECT_EQ(orca_.LibraryDelete(session_, path.c_str()), kNotALibrary) << c.name;
+        }
+        EXPECT_EQ(ReadFile(path), c.content) << c.name;
+    }
+    // A damaged library of ours can still be deleted.
+    EXPECT_EQ(orca_.LibraryDelete(session_, Lib("flipped.pbl").c_str()), 0);
+    EXPECT_EQ(Export(good, "w_base", kEntryWindow), kBaseWindow);
+}
+
+TEST_F(StandinTest, EachVersionKeepsToItsOwnLibraries)
+{
+    Orca v4 = LoadOrca(StandinPath("pborc040.dll"));
+    ASSERT_NE(v4.module, nullptr);
+    HPBORCA s4 = v4.SessionOpen();
+    std::string lib = Lib("old.pbl");
+    ASSERT_EQ(v4.LibraryCreate(s4, lib.c_str(), "Version 4"), 0);
+    EXPECT_EQ(ReadFile(lib).substr(18, 2), "04");
+    EXPECT_EQ(v4.LibraryDirectory(s4, lib.c_str(), nullptr, 0, nullptr, nullptr), 0);
+
+    int32_t result = 0;
+    Directory(lib, &result);
+    EXPECT_EQ(result, kWrongVersion);
+    EXPECT_EQ(Error(), "The library belongs to another PowerBuilder version: " + lib +
+                           " is a version 4 library, this is version 5");
+    EXPECT_EQ(orca_.LibraryDelete(session_, lib.c_str()), kWrongVersion);
+    EXPECT_EQ(v4.LibraryDelete(s4, lib.c_str()), 0);
+    v4.SessionClose(s4);
+    FreeLibrary(v4.module);
+}
+
+TEST_F(StandinTest, SessionsAreIndependentAndTheListIsCopied)
+{
+    std::string ui = Lib("ui.pbl");
+    MakeLibrary(ui);
+    ASSERT_EQ(Import(ui, "w_base", kEntryWindow, kBaseWindow), 0);
+    std::string name = ui;
+    char* list[] = {&name[0]};
+    ASSERT_EQ(orca_.SessionSetLibraryList(session_, list, 1), 0);
+    name.assign(name.size(), 'x');  // the caller's text changes; the session's copy does not
+    EXPECT_EQ(Import(ui, "w_main", kEntryWindow, kMainWindow), 0) << Error();
+    EXPECT_EQ(orca_.SessionSetLibraryList(session_, nullptr, 2), -2);
+
+    HPBORCA second = orca_.SessionOpen();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, session_);
+    char text[256] = "unset";
+    orca_.SessionGetError(second, text, sizeof text);
+    EXPECT_STREQ(text, "");  // the first session's failure is its own
+    orca_.SessionClose(second);
+    EXPECT_EQ(orca_.LibraryDirectory(second, ui.c_str(), nullptr, 0, nullptr, nullptr), kBadSession);
+}
+
+// The writer that the kill test starts and ends: imports a large entry again and again, its
+// content alternating between all 'a' and all 'b'.
+const char kWriterLibrary[] = "STANDIN_WRITER_LIBRARY";
+const char kWriterStarted[] = "STANDIN_WRITER_STARTED";
+const size_t kBigSize = 8u << 20;
+
+std::string BigSource(char fill) { return "release 5;\r\n" + std::string(kBigSize, fill); }
+
+TEST(StandinKill, DISABLED_WriterChild)
+{
+    char library[MAX_PATH] = "", started[MAX_PATH] = "";
+    if (!GetEnvironmentVariableA(kWriterLibrary, library, sizeof library)) return;
+    GetEnvironmentVariableA(kWriterStarted, started, sizeof started);
+    Orca orca = LoadOrca(StandinPath("pborc050.dll"));
+    ASSERT_NE(orca.module, nullptr);
+    HPBORCA session = orca.SessionOpen();
+    const std::string sources[2] = {BigSource('b'), BigSource('a')};
+    HANDLE event = OpenEventA(EVENT_MODIFY_STATE, FALSE, started);
+    for (unsigned i = 0;; ++i) {
+        const std::string& text = sources[i % 2];
+        orca.CompileEntryImport(session, library, "d_big", kEntryDataWindow, "", text.c_str(),
+                                (int32_t)text.size(), nullptr, nullptr);
+        if (event) SetEvent(event);
+    }
+}
+
+int CountFiles(const std::string& pattern)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    int n = 0;
+    do {
+        ++n;
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+    return n;
+}
+
+void DeleteMatching(const std::string& pattern)
+{
+    std::string dir = pattern.substr(0, pattern.find_last_of('\\') + 1);
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA(pattern.c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        DeleteFileA((dir + found.cFileName).c_str());
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+}
+
+TEST_F(StandinTest, ALibrarySurvivesAWriterKilledMidWrite)
+{
+    std::string lib = Lib("big.pbl");
+    MakeLibrary(lib, "Big");
+    ASSERT_EQ(Import(lib, "d_small", kEntryDataWindow, "release 5;\r\n"), 0);
+    ASSERT_EQ(Import(lib, "d_big", kEntryDataWindow, BigSource('a').c_str()), 0);
+    char full[MAX_PATH];
+    GetFullPathNameA(lib.c_str(), sizeof full, full, nullptr);
+    char self[MAX_PATH];
+    GetModuleFileNameA(nullptr, self, sizeof self);
+    std::string command = std::string("\"") + self +
+                          "\" --gtest_also_run_disabled_tests --gtest_filter=StandinKill.DISABLED_WriterChild";
+    const std::string header = "$PBExportHeader$d_big.srd\r\n";
+    std::vector<char> buffer(kBigSize + 256);
+    int interrupted = 0;
+    for (int round = 0; round < 4; ++round) {
+        std::string eventName = "StandinWriterStarted" + std::to_string(GetCurrentProcessId()) + "_" +
+                                std::to_string(round);
+        HANDLE started = CreateEventA(nullptr, TRUE, FALSE, eventName.c_str());
+        SetEnvironmentVariableA(kWriterLibrary, full);
+        SetEnvironmentVariableA(kWriterStarted, eventName.c_str());
+        STARTUPINFOA startup = {};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION child = {};
+        ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &startup, &child));
+        SetEnvironmentVariableA(kWriterLibrary, nullptr);
+        // Killed while its new file is being written: the unfinished file shows that moment.
+        EXPECT_EQ(WaitForSingleObject(started, 30000), WAIT_OBJECT_0);
+        std::string unfinished = dir_ + "\\zsl*.tmp";
+        for (int wait = 0; wait < 20000 && CountFiles(unfinished) == 0; ++wait) Sleep(1);
+        Sleep(round);
+        TerminateProcess(child.hProcess, 1);
+        WaitForSingleObject(child.hProcess, 10000);
+        CloseHandle(child.hProcess);
+        CloseHandle(child.hThread);
+        CloseHandle(started);
+        if (CountFiles(unfinished) > 0) ++interrupted;
+        DeleteMatching(unfinished);
+
+        std::vector<DirLine> lines = Directory(lib);
+        ASSERT_EQ(lines.size(), 2u) << "round " << round << ": " << Error();
+        ASSERT_EQ(orca_.LibraryEntryExport(session_, lib.c_str(), "d_big", kEntryDataWindow, buffer.data(),
+                                           (int32_t)buffer.size()), 0);
+        std::string text(buffer.data());
+        bool old = text == header + BigSource('a');
+        bool now = text == header + BigSource('b');
+        EXPECT_TRUE(old || now) << "round " << round << ": " << text.size() << " bytes";
+    }
+    EXPECT_GE(interrupted, 1) << "no round was killed inside a write";
+}
+
+// The example application as the build made it with orcatool.
+class ExampleTest : public StandinTest {
+protected:
+    void SetUp() override
+    {
+        StandinTest::SetUp();
+        if (HasFatalFailure()) return;
+        examples_ = std::string(ZENDRY_STANDIN_DIR) + "\\..\\examples";
+        if (GetFileAttributesA((examples_ + "\\pb.ini").c_str()) == INVALID_FILE_ATTRIBUTES)
+            GTEST_SKIP() << "the example libraries are not built";
+        // The library list as PB.INI gives it, the names made full for this directory.
+        char value[512] = "";
+        GetPrivateProfileStringA("Application", "$sales.pbl(sales)", "", value, sizeof value,
+                                 (examples_ + "\\pb.ini").c_str());
+        std::vector<std::string> names;
+        std::stringstream list(value);
+        for (std::string name; std::getline(list, name, ';');) names.push_back(examples_ + "\\" + name);
+        ASSERT_EQ(names.size(), 3u) << value;
+        SetList(names);
+    }
+    std::string Example(const char* name) const { return examples_ + "\\" + name; }
+    std::string examples_;
+};
+
+TEST_F(ExampleTest, EverySourceFileExportsAsItWasWritten)
+{
+    int files = 0;
+    for (const char* lib : {"sales", "salesui", "salesdat"}) {
+        std::string dir = std::string(ZENDRY_SOURCE_DIR) + "\\examples\\" + lib;
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA((dir + "\\*.sr?").c_str(), &found);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE) << dir;
+        do {
+            std::string file = found.cFileName;
+            size_t dot = file.rfind('.');
+            const char* types = "adfmqsuwpjx";  // the extensions' last letters by entry type
+            int32_t type = (int32_t)(strchr(types, file[dot + 3]) - types);
+            EXPECT_EQ(Export(Example((std::string(lib) + ".pbl").c_str()), file.substr(0, dot).c_str(), type),
+                      ReadFile(dir + "\\" + file)) << file;
+            ++files;
+        } while (FindNextFileA(h, &found));
+        FindClose(h);
+    }
+    EXPECT_GE(files, 3);
+    EXPECT_EQ(orca_.SessionSetCurrentAppl(session_, Example("sales.pbl").c_str(), "sales"), 0) << Error();
+}
+
+TEST_F(ExampleTest, HierarchyAndReferencesOfTheMainWindow)
+{
+    std::vector<std::string> ancestors, references;
+    ASSERT_EQ(orca_.ObjectQueryHierarchy(session_, Example("salesui.pbl").c_str(), "w_main", kEntryWindow,
+                                         CollectAncestor, &ancestors), 0) << Error();
+    EXPECT_EQ(ancestors, std::vector<std::string>{"w_base"});
+    ASSERT_EQ(orca_.ObjectQueryReference(session_, Example("salesui.pbl").c_str(), "w_main", kEntryWindow,
+                                         CollectReference, &references), 0);
+    EXPECT_EQ(references, std::vector<std::string>{Example("salesui.pbl") + ":w_base:7"});
+
+    references.clear();
+    ASSERT_EQ(orca_.ObjectQueryReference(session_, Example("sales.pbl").c_str(), "sales", kEntryApplication,
+                                         CollectReference, &references), 0);
+    EXPECT_EQ(references, (std::vector<std::string>{Example("sales.pbl") + ":s_order:5",
+                                                    Example("salesui.pbl") + ":w_main:7"}));
 }
 
 // Runs a command line in the test's directory; returns its exit code and its output.
