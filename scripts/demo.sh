@@ -11,8 +11,8 @@ export WINEPREFIX="$build/win/wineprefix" WINEARCH=win32 WINEDEBUG=-all
 unset DISPLAY
 run_dir="$build/win/demo"
 rm -rf "$run_dir" && mkdir -p "$run_dir"
-# The example's libraries and PB.INI, when built, are copied next to the caller's working files.
-[ -d "$build/win/examples" ] && cp -r "$build/win/examples/." "$run_dir/"
+# The example's libraries and PB.INI are copied next to the caller's working files.
+cp "$build/win/examples/"*.pbl "$build/win/examples/pb.ini" "$run_dir/"
 # The ORCA stand-in sits where PowerBuilder's ORCA libraries would be found: beside the caller.
 cp "$build/win/standin/"pborc0?0.dll "$run_dir/"
 cd "$run_dir"
