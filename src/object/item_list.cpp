@@ -151,20 +151,43 @@ uint32_t ItemList::BlockAt(int32_t n, BlockInfo* info) const
     return ReadWord(item);
 }
 
+char* ItemList::FirstBlock() const
+{
+    if (Count <= 0 || Buffer == nullptr || Buffer->Data == nullptr) return nullptr;
+    return Buffer->Data + Start;
+}
+
 int32_t ItemList::ShiftBlocks(uint32_t pos, int32_t delta)
 {
     int32_t moved = 0;
-    if (Count == 0 || Buffer == nullptr || Buffer->Data == nullptr) return 0;
-    char* item = Buffer->Data + Start;
-    for (int32_t i = 1; i <= Count; ++i) {
+    char* item = FirstBlock();
+    for (int32_t i = 1; item != nullptr && i <= Count; ++i) {
         uint32_t offset = ReadWord(item + 8);
-        if (offset == pos) {
-            WriteWord(item + 12, ReadWord(item + 12) + (uint32_t)delta);
-        } else if (offset > pos) {
-            WriteWord(item + 8, offset + (uint32_t)delta);
-            ++moved;
-        }
+        uint32_t length = ReadWord(item + 12);
+        if (ShiftBlockSpan(&offset, &length, pos, delta)) ++moved;
+        WriteWord(item + 8, offset);
+        WriteWord(item + 12, length);
         item += BlockItemSize(item);
     }
     return moved;
+}
+
+void ItemList::ReadBlockSpans(uint32_t* offsets, uint32_t* lengths) const
+{
+    char* item = FirstBlock();
+    for (int32_t i = 0; item != nullptr && i < Count; ++i) {
+        offsets[i] = ReadWord(item + 8);
+        lengths[i] = ReadWord(item + 12);
+        item += BlockItemSize(item);
+    }
+}
+
+void ItemList::WriteBlockSpans(const uint32_t* offsets, const uint32_t* lengths)
+{
+    char* item = FirstBlock();
+    for (int32_t i = 0; item != nullptr && i < Count; ++i) {
+        WriteWord(item + 8, offsets[i]);
+        WriteWord(item + 12, lengths[i]);
+        item += BlockItemSize(item);
+    }
 }

@@ -51,12 +51,29 @@ struct ItemList {
     // After delta bytes were inserted (or removed) at pos: a block starting at pos changes its
     // length, later blocks their offset. Returns the number of offsets changed.
     int32_t ShiftBlocks(uint32_t pos, int32_t delta);
+    // The offsets and lengths of all Count entries in list order, read out and written back,
+    // for editors that adjust many entries at once.
+    void ReadBlockSpans(uint32_t* offsets, uint32_t* lengths) const;
+    void WriteBlockSpans(const uint32_t* offsets, const uint32_t* lengths);
 
     void Clear() { Start = 0; Count = 0; }
 
 private:
+    char* FirstBlock() const;  // null when the list has no entries
     char* ItemAddress(int32_t n, uint32_t (*itemSize)(const char*)) const;
 };
+
+// The rule of ShiftBlocks for one entry: true when its offset changed.
+inline bool ShiftBlockSpan(uint32_t* offset, uint32_t* length, uint32_t pos, int32_t delta)
+{
+    if (*offset == pos) {
+        *length += (uint32_t)delta;
+        return false;
+    }
+    if (*offset < pos) return false;
+    *offset += (uint32_t)delta;
+    return true;
+}
 
 // Block type codes recorded by the analysis.
 enum BlockCode {
