@@ -1,6 +1,8 @@
 // The working copy of block positions: loading, storing, shifting and the containing block.
 #include "edit/block_spans.h"
 
+#include <stddef.h>
+
 #include <new>
 
 bool BlockSpans::Load(const ItemList* blocks)

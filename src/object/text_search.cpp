@@ -27,17 +27,30 @@ const char* FindCharNoCase(const char* text, char ch, int32_t limit)
 const char* FindWithin(const char* text, const char* sub, int32_t n)
 {
     if (text == nullptr || sub == nullptr || n < 1) return nullptr;
-    size_t subLength = strlen(sub);
-    size_t textLength = strnlen(text, (size_t)n);
-    if (subLength > textLength) return nullptr;
+    const size_t subLength = strlen(sub);
+    const size_t limit = (size_t)n;
     if (subLength == 0) return text;
-    size_t lastStart = textLength - subLength;
-    for (const char* p = text; p <= text + lastStart;) {
-        const void* hit = memchr(p, sub[0], (size_t)(text + lastStart - p) + 1);
-        if (hit == nullptr) return nullptr;
-        p = static_cast<const char*>(hit);
-        if (memcmp(p, sub, subLength) == 0) return p;
-        ++p;
+    if (subLength > limit) return nullptr;
+    // The text's end is looked for a window at a time, so that a search costs what lies before
+    // its match rather than the length of the whole text.
+    const size_t kWindow = 4096;
+    size_t known = 0;  // text[0, known) holds no NUL
+    size_t next = 0;   // the first position not yet tried as a start
+    for (bool ended = false; !ended;) {
+        size_t want = limit - known < kWindow ? limit - known : kWindow;
+        size_t found = strnlen(text + known, want);
+        known += found;
+        ended = found < want || known == limit;
+        if (known < subLength) continue;
+        const size_t lastStart = known - subLength;
+        for (const char* p = text + next; p <= text + lastStart;) {
+            const void* hit = memchr(p, sub[0], (size_t)(text + lastStart - p) + 1);
+            if (hit == nullptr) break;
+            p = static_cast<const char*>(hit);
+            if (memcmp(p, sub, subLength) == 0) return p;
+            ++p;
+        }
+        next = lastStart + 1;
     }
     return nullptr;
 }

@@ -1,0 +1,174 @@
+// Throughput of replace-all and of both searches on a large synthetic window export, with
+// the straightforward replacement loop for comparison on smaller texts.
+#include <stdlib.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "edit/source_edit.h"
+#include "object/object_record.h"
+#include "object/platform_posix.h"
+#include "search/source_search.h"
+#include "step_replace.h"
+
+namespace {
+
+const int32_t kMessage = 0x0400;
+const char kFind[] = "ls_total";
+
+// A window export of about size bytes in as many event scripts as blocks, with one line in
+// every few holding kFind, matches of them in all; the scripts are the blocks.
+struct SyntheticExport {
+    std::string Text;
+    std::vector<BlockInfo> Blocks;
+    int64_t Matches = 0;
+};
+
+SyntheticExport MakeExport(size_t size, int64_t matches, int blocks)
+{
+    SyntheticExport e;
+    e.Text = "forward\r\nglobal type w_big from window\r\nend type\r\nend forward\r\n\r\n";
+    const char* plain = "\tll_row = dw_1.GetRow() + 1 // next row of the list\r\n";
+    const char* hit = "\tls_total = ls_total + String(ll_row) + \"; \"\r\n";
+    const int64_t hitsPerLine = 2;
+    const int64_t hitLines = matches / hitsPerLine;
+    const size_t plainLength = strlen(plain), hitLength = strlen(hit);
+    // Lines of both kinds in the proportion that gives the size and the matches wanted.
+    const double plainLines = ((double)size - (double)hitLines * (double)hitLength) / (double)plainLength;
+    const double plainPerHit = plainLines / (double)hitLines;
+    const int64_t linesPerBlock = (int64_t)((double)hitLines * (1.0 + plainPerHit) / blocks) + 1;
+    double owed = 0;
+    int64_t hitsLeft = hitLines;
+    for (int b = 0; b < blocks; ++b) {
+        std::string name = "ue_" + std::to_string(b);
+        uint32_t start = (uint32_t)e.Text.size();
+        e.Text += "event " + name + ";\r\n";
+        for (int64_t line = 0; line < linesPerBlock && hitsLeft > 0; ++line) {
+            owed += plainPerHit;
+            for (; owed >= 1.0; owed -= 1.0) e.Text += plain;
+            e.Text += hit;
+            --hitsLeft;
+            e.Matches += hitsPerLine;
+        }
+        e.Text += "end event\r\n\r\n";
+        e.Blocks.push_back({kBlockEventOverridden, start, (uint32_t)(e.Text.size() - start), 0,
+                            nullptr});
+    }
+    return e;
+}
+
+const SyntheticExport& LargeExport()
+{
+    static const SyntheticExport e = MakeExport(5u << 20, 100000, 400);
+    return e;
+}
+
+const SyntheticExport& ExportOfSize(int64_t kilobytes)
+{
+    if (kilobytes == 5 * 1024) return LargeExport();
+    static std::vector<std::pair<int64_t, SyntheticExport>> made;
+    for (auto& m : made)
+        if (m.first == kilobytes) return m.second;
+    // The same density of matches as the large text.
+    made.push_back({kilobytes, MakeExport((size_t)kilobytes << 10, kilobytes * 100000 / 5120, 400)});
+    return made.back().second;
+}
+
+ObjectRecord* MakeObject(const SyntheticExport& e)
+{
+    ObjectRecord* obj = new ObjectRecord();
+    obj->EntryType = kEntryWindow;
+    obj->BlockBuffer.Grow(65535);
+    obj->Blocks = ItemList::Create(&obj->BlockBuffer);
+    for (const BlockInfo& block : e.Blocks) obj->Blocks->AddBlock(block);
+    char* memory = static_cast<char*>(malloc(e.Text.size() + 1));
+    memcpy(memory, e.Text.c_str(), e.Text.size() + 1);
+    obj->SourceMemory = memory;
+    obj->SourceText = memory;
+    obj->SourceSize = (int32_t)e.Text.size();
+    return obj;
+}
+
+intptr_t Ignore(void*, uint32_t, uintptr_t, intptr_t) { return 0; }
+int g_window;
+
+typedef int32_t (*ReplaceFunction)(ObjectRecord*, const char*, const char*, int32_t, void*,
+                                   int32_t);
+
+void RunReplace(benchmark::State& state, ReplaceFunction replace, const char* replacement)
+{
+    const SyntheticExport& e = ExportOfSize(state.range(0));
+    SetNativeWindow(&g_window, Ignore);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ObjectRecord* obj = MakeObject(e);
+        state.ResumeTiming();
+        int32_t replaced = replace(obj, kFind, replacement, 1, &g_window, kMessage);
+        state.PauseTiming();
+        if (replaced != e.Matches) state.SkipWithError("wrong number of replacements");
+        DestroyObject(obj);
+        state.ResumeTiming();
+    }
+    SetNativeWindow(nullptr, nullptr);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)e.Text.size());
+    state.SetItemsProcessed((int64_t)state.iterations() * e.Matches);
+    state.counters["matches"] = (double)e.Matches;
+}
+
+void BM_ReplaceAllGrowing(benchmark::State& state)
+{
+    RunReplace(state, ReplaceAllMatches, "ls_grand_total");
+}
+void BM_ReplaceAllShrinking(benchmark::State& state)
+{
+    RunReplace(state, ReplaceAllMatches, "ls_tot");
+}
+void BM_StepByStepGrowing(benchmark::State& state)
+{
+    RunReplace(state, StepByStepReplace, "ls_grand_total");
+}
+
+void BM_SearchObjectSource(benchmark::State& state)
+{
+    const SyntheticExport& e = LargeExport();
+    ObjectRecord* obj = MakeObject(e);
+    SetNativeWindow(&g_window, Ignore);
+    const int32_t matchCase = (int32_t)state.range(0);
+    for (auto _ : state) {
+        int32_t found = SearchObjectSource(obj, kFind, matchCase, &g_window, kMessage);
+        if (found != e.Matches) state.SkipWithError("wrong number of matches");
+    }
+    SetNativeWindow(nullptr, nullptr);
+    DestroyObject(obj);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)e.Text.size());
+    state.SetItemsProcessed((int64_t)state.iterations() * e.Matches);
+}
+
+void BM_SearchEntryTextWithExcerpts(benchmark::State& state)
+{
+    const SyntheticExport& e = LargeExport();
+    SetNativeWindow(&g_window, Ignore);
+    const int32_t matchCase = (int32_t)state.range(0);
+    for (auto _ : state) {
+        int32_t found = SearchEntryText(e.Text.c_str(), (int32_t)e.Text.size(), kFind, matchCase,
+                                        &g_window, kMessage);
+        if (found != e.Matches) state.SkipWithError("wrong number of matches");
+    }
+    SetNativeWindow(nullptr, nullptr);
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)e.Text.size());
+    state.SetItemsProcessed((int64_t)state.iterations() * e.Matches);
+}
+
+}  // namespace
+
+// Sizes in kilobytes; the large text is 5 MB with 100,000 matches.
+BENCHMARK(BM_ReplaceAllGrowing)->Arg(256)->Arg(1024)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceAllShrinking)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StepByStepGrowing)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SearchObjectSource)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchEntryTextWithExcerpts)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
