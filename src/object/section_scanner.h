@@ -1,0 +1,58 @@
+// The declaration-section scanner: finds a section of an object's export text by its keywords,
+// cleans a copy of it of comments, continuation lines and extra blanks, and cuts it into list
+// entries, one per line (instance variables one per declarator, prefixed with their access).
+//
+// It is a plain text scanner: it matches fixed keywords and knows nothing of string literals, so
+// comment and continuation markers count wherever they stand, quotes included. Its working
+// state (the 64-byte scratch copy, the 128-byte entry under construction and the current access
+// level) is module-wide; one analysis runs at a time. The access level is never reset: it is
+// carried from line to line, section to section and object to object.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+class ObjectRecord;
+struct ItemList;
+
+// Appends the entries of the section from startKeyword to endKeyword of text (the object's
+// source, searched within SourceSize characters) to list; withAccess selects the
+// instance-variable handling. A missing keyword, or no memory for the copy, adds nothing.
+void ScanSection(ObjectRecord* obj, const char* text, ItemList* list, const char* startKeyword,
+                 const char* endKeyword, bool withAccess);
+
+// In place, in this order: line comments, block comments, continuation lines.
+void StripComments(char* text);
+// In place: tabs to spaces, runs of spaces to one, no space before a comma nor at either side of
+// a line break.
+void NormalizeBlanks(char* text);
+
+// One instance-variable line: sets the current access level from a leading access keyword and
+// appends one entry per declarator, prefixed with that level and cut to 127 characters. The
+// line is shortened in place while its declarators are taken.
+void AddAccessEntries(char* line, ItemList* list);
+
+// The first comma that separates declarators (outside parentheses and unclosed braces), or null.
+char* FindTopLevelComma(char* line);
+
+// A writable copy of n bytes of source text with a NUL after them, cleaned with StripComments
+// and NormalizeBlanks. Small copies use the module's scratch area (so only one small copy may
+// be alive at a time); larger ones get a block of their own, freed with the copy.
+class SectionCopy {
+public:
+    SectionCopy(const char* text, size_t n);
+    ~SectionCopy();
+    SectionCopy(const SectionCopy&) = delete;
+    SectionCopy& operator=(const SectionCopy&) = delete;
+
+    char* Text() const { return text_; }  // null when no memory could be had
+
+private:
+    char* text_;
+    bool owned_;
+};
+
+// The next line of a cleaned copy, from *cursor up to the next carriage return (overwritten by a
+// NUL) or the end of the copy; *cursor then stands after the carriage return and its line feed.
+// Null when the copy is used up.
+char* NextLine(char** cursor);
