@@ -39,6 +39,7 @@ void RemoveAt(char* at, size_t n) { memmove(at, at + n, strlen(at + n) + 1); }
 void AddEntry(ItemList* list, const char* stem, size_t stemLength, const char* declarator,
               size_t declaratorLength)
 {
+    if (list == nullptr) return;
     BoundedText entry(g_entry, kEntrySize);
     entry.Append(stem, stemLength);
     entry.Append(declarator, declaratorLength);
@@ -94,12 +95,12 @@ void StripComments(char* text)
         }
         RemoveAt(p, (size_t)(lineBreak - p));
     }
-    // Block comments, joining the text on both sides; an unclosed one stays with the rest.
+    // Block comments, joining the text on both sides; an unclosed one stays with the rest. No
+    // "//" is left, so the joined text cannot open a comment across the seam.
     for (char* p = text; (p = strstr(p, "/*")) != nullptr;) {
         char* close = strstr(p + 2, "*/");
         if (close == nullptr) break;
         RemoveAt(p, (size_t)(close + 2 - p));
-        if (p > text) --p;  // the joined text may open a comment across the seam
     }
     // Continuations: an "&" joins the next line, whatever stands between it and the line break.
     for (char* p = text; (p = strchr(p, '&')) != nullptr;) {

@@ -1,0 +1,49 @@
+// Records with a given export text for the analysis tests, and the analysis results read back
+// as plain rows that tables of expected results compare against.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "object/object_record.h"
+#include "orca/orca_session.h"
+
+// Turns "\n" into "\r\n", so that fixtures can be written line by line.
+std::string Crlf(const std::string& text);
+
+// A record of one entry type holding a copy of text in memory of exactly its size (so that a
+// read past its NUL is caught), with the ancestors given and, when version is not 0, a session
+// of that PowerBuilder version.
+class TextObject : public ObjectRecord {
+public:
+    TextObject(int32_t type, const char* name, const std::string& text,
+               const std::vector<std::string>& ancestors = {}, int32_t version = 0);
+    // The text as stored, so a repeated analysis reads the same bytes again.
+    char* LoadSource() override;
+    // Runs the analysis as MakeObject does.
+    void Analyse();
+
+private:
+    std::string text_;
+    OrcaSession session_;
+};
+
+struct BlockRow {
+    uint32_t Code;
+    std::string Name;
+    std::string Text;       // the text the block covers
+    int32_t Offset = -1;    // compared only when not -1
+};
+
+bool operator==(const BlockRow& a, const BlockRow& b);
+void PrintTo(const BlockRow& row, std::ostream* out);
+
+// Every block of obj, with the text it covers in obj's source.
+std::vector<BlockRow> BlocksOf(const ObjectRecord& obj);
+// The entries of a string list; a missing list gives none.
+std::vector<std::string> StringsOf(const ItemList* list);
+
+// Makes the current access level public again (it is carried from object to object).
+void ResetAccessLevelToPublic();
