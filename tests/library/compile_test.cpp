@@ -1,0 +1,213 @@
+// Compiling objects back through the work library, the compile-error lines, and regeneration.
+#include <limits.h>
+#include <string.h>
+
+#include "app/app_record.h"
+#include "edit/compile_win.h"
+#include "object/object_record.h"
+#include "sales_fixture.h"
+
+namespace {
+
+using CompileTest = SalesApp;
+
+ObjectRecord* Record(ZendryObject obj) { return static_cast<ObjectRecord*>(obj); }
+
+// The text with a line inserted after the first line that begins with anchor.
+std::string WithLineAfter(const std::string& text, const std::string& anchor,
+                          const std::string& line)
+{
+    size_t at = text.find("\r\n" + anchor);
+    if (at == std::string::npos) return text;
+    size_t end = text.find("\r\n", at + 2);
+    return text.substr(0, end + 2) + line + "\r\n" + text.substr(end + 2);
+}
+
+// The 1-based number of the first line that begins with prefix.
+int32_t LineOf(const std::string& text, const std::string& prefix)
+{
+    int32_t line = 1;
+    for (size_t at = 0; at < text.size(); ++line) {
+        if (text.compare(at, prefix.size(), prefix) == 0) return line;
+        size_t next = text.find('\n', at);
+        if (next == std::string::npos) break;
+        at = next + 1;
+    }
+    return 0;
+}
+
+bool IsInLibrary(ZendryApp app, const std::string& library, const char* name, int32_t type)
+{
+    std::string named = library;
+    ZendryObject obj = VGetObject(app, name, &named[0], type, 0);
+    if (obj != nullptr) VCloseObject(app, obj);
+    return obj != nullptr;
+}
+
+TEST_F(CompileTest, TextWithErrorsGivesNumberedMessagesAndMovesNothing)
+{
+    char empty[1] = "";
+    ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 3);
+    ASSERT_NE(obj, nullptr);
+    std::string original = SourceOf(obj);
+    std::string broken = WithLineAfter(original, "on open;", "end function");
+    ASSERT_NE(broken, original);
+    ReplaceSource(obj, broken);
+
+    EXPECT_NE(VCompileObject(app, obj), 0);
+    std::vector<std::string> errors = CompileErrorsOf(obj);
+    ASSERT_EQ(errors.size(), 1u);
+    // Lines count in the text as exported, whose header line the import leaves out.
+    std::string line = std::to_string(LineOf(broken, "end function") - 1);
+    EXPECT_EQ(errors[0].substr(0, line.size() + 1), line + ":") << errors[0];
+    EXPECT_GT(errors[0].size(), line.size() + 1);
+
+    EXPECT_FALSE(IsInLibrary(app, LibraryPath(app, 1), "w_main", kWindow));
+    FreeSource(app);
+    EXPECT_EQ(SourceOf(obj), original) << "the library keeps the entry it had";
+}
+
+TEST_F(CompileTest, CleanCompileMovesTheEntryIntoItsLibraryAndRefreshesIt)
+{
+    char empty[1] = "";
+    ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 3);
+    ASSERT_NE(obj, nullptr);
+    std::string edited = WithLineAfter(SourceOf(obj), "on open;", "ii_count = 1");
+    ReplaceSource(obj, edited);
+    // Stale figures show whether the compile takes them from the library.
+    Record(obj)->CreateTime = 1;
+    Record(obj)->ObjectSize = 1;
+    Record(obj)->SourceSize = 1;
+
+    ASSERT_EQ(VCompileObject(app, obj), 0) << (CompileErrorsOf(obj).empty() ? "" : CompileErrorsOf(obj)[0]);
+    EXPECT_TRUE(CompileErrorsOf(obj).empty());
+    EXPECT_FALSE(IsInLibrary(app, LibraryPath(app, 1), "w_main", kWindow));
+
+    ZendryObject fresh = VGetObject(app, "w_main", empty, kWindow, 0);
+    ASSERT_NE(fresh, nullptr);
+    ASSERT_NE(fresh, obj);
+    EXPECT_EQ(GetObjectSize(obj), GetObjectSize(fresh));
+    EXPECT_EQ(GetSourceSize(obj), GetSourceSize(fresh));
+    char time[32], freshTime[32];
+    EXPECT_EQ(GetObjectTime(obj, time, sizeof time), GetObjectTime(fresh, freshTime, sizeof freshTime));
+    EXPECT_GT(GetObjectTime(obj, time, sizeof time), 1);
+    EXPECT_NE(SourceOf(fresh).find("\r\nii_count = 1\r\n"), std::string::npos);
+}
+
+TEST_F(CompileTest, EachCompileKeepsOnlyItsOwnMessages)
+{
+    char empty[1] = "";
+    ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 3);
+    ASSERT_NE(obj, nullptr);
+    std::string original = SourceOf(obj);
+    uint32_t roomBefore = Record(obj)->ErrorBuffer.Size;
+
+    ReplaceSource(obj, WithLineAfter(original, "on open;", "end function"));
+    EXPECT_NE(VCompileObject(app, obj), 0);
+    std::vector<std::string> first = CompileErrorsOf(obj);
+    ReplaceSource(obj, WithLineAfter(original, "end on", "end event"));
+    EXPECT_NE(VCompileObject(app, obj), 0);
+    std::vector<std::string> second = CompileErrorsOf(obj);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_NE(first[0], second[0]);
+    EXPECT_EQ(Record(obj)->ErrorBuffer.Size, roomBefore + 8192);
+
+    ReplaceSource(obj, original);
+    EXPECT_EQ(VCompileObject(app, obj), 0);
+    EXPECT_TRUE(CompileErrorsOf(obj).empty());
+}
+
+TEST_F(CompileTest, ReadOnlyApplicationRefusesWith113AndKeepsTheMessages)
+{
+    char empty[1] = "";
+    ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 3);
+    ASSERT_NE(obj, nullptr);
+    std::string original = SourceOf(obj);
+    ReplaceSource(obj, WithLineAfter(original, "on open;", "end function"));
+    EXPECT_NE(VCompileObject(app, obj), 0);
+    std::vector<std::string> errors = CompileErrorsOf(obj);
+
+    AppRecord* record = static_cast<AppRecord*>(app);
+    record->ReadOnly = 1;  // as when the work library could not be made
+    ReplaceSource(obj, original);
+    EXPECT_EQ(VCompileObject(app, obj), 113);
+    record->ReadOnly = 0;
+    EXPECT_EQ(CompileErrorsOf(obj), errors);
+    EXPECT_EQ(VGetError(app), 0);
+}
+
+TEST_F(CompileTest, OnlyObjectsListedInTheApplicationAreCompiled)
+{
+    char empty[1] = "";
+    ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 0);
+    ASSERT_NE(obj, nullptr);
+    char otherIni[2] = " ";
+    ZendryApp other = OpenApp("sales", kSalesLibrary, otherIni, 0);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other, app);
+    EXPECT_EQ(VCompileObject(other, obj), -1);
+    EXPECT_EQ(RegenerateObject(other, obj), -1);
+    EXPECT_EQ(CloseApp(other), 1);
+
+    EXPECT_EQ(VCompileObject(nullptr, obj), -1);
+    EXPECT_EQ(VCompileObject(app, nullptr), -1);
+    EXPECT_EQ(RegenerateObject(nullptr, obj), -1);
+    EXPECT_EQ(RegenerateObject(app, nullptr), -1);
+}
+
+TEST(CompileErrorLine, IsTheLineNumberAColonAndTheMessageCut)
+{
+    ObjectRecord obj;
+    obj.ErrorBuffer.Grow(4096);
+    obj.CompileErrors = ItemList::Create(&obj.ErrorBuffer);
+    std::string longText(600, 'x');
+    struct Case {
+        int32_t line;
+        const char* text;
+        std::string expected;
+    } cases[] = {
+        {12, longText.c_str(), "12:" + std::string(502, 'x')},
+        {-3, "bad token", "-3:bad token"},
+        {7, nullptr, "7:"},
+        // The line's area of 512 bytes bounds what a long line number leaves of the text.
+        {INT_MIN, longText.c_str(), std::to_string(INT_MIN) + ":" + std::string(499, 'x')},
+    };
+    for (const Case& c : cases) {
+        OrcaCompileError error = {};
+        error.LineNumber = (uint32_t)c.line;
+        error.MessageText = c.text;
+        CollectCompileError(&error, &obj);
+        CollectCompileError(&error, nullptr);  // no object: nothing stored
+    }
+    ASSERT_EQ(obj.CompileErrors->Count, 4);
+    for (int32_t n = 1; n <= 4; ++n) {
+        EXPECT_EQ(std::string(obj.CompileErrors->StringAt(n)), cases[n - 1].expected);
+    }
+}
+
+TEST_F(CompileTest, RegenerationReportsOrcaAndRefreshesTheObject)
+{
+    std::string missing = kSalesLibrary;
+    EXPECT_EQ(VGetObject(app, "w_main", &missing[0], kWindow, 0), nullptr);
+    ASSERT_EQ(VGetError(app), 99);
+
+    EXPECT_EQ(VRegenerateObject(app, kUiLibrary, "w_main", kWindow), 0);
+    EXPECT_EQ(VGetError(app), 0);
+    EXPECT_EQ(ErrorText(app), "") << "the detail text is cleared";
+    EXPECT_LT(VRegenerateObject(app, kUiLibrary, "w_none", kWindow), 0);
+    EXPECT_EQ(VRegenerateObject(nullptr, kUiLibrary, "w_main", kWindow), -1);
+
+    char empty[1] = "";
+    ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 0);
+    ASSERT_NE(obj, nullptr);
+    int32_t objectSize = GetObjectSize(obj);
+    Record(obj)->ObjectSize = 1;
+    Record(obj)->CreateTime = 1;
+    EXPECT_EQ(RegenerateObject(app, obj), 0);
+    EXPECT_EQ(GetObjectSize(obj), objectSize);
+    char time[32];
+    EXPECT_GT(GetObjectTime(obj, time, sizeof time), 1);
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// VGetObject on the example application: which library gives the entry, reuse of open
+// objects, not-found errors, references and ancestors with their notifications, and entries
+// without entry information.
+#include <string.h>
+
+#include <algorithm>
+
+#include "app/app_record.h"
+#include "orca/orca_session.h"
+#include "sales_fixture.h"
+
+namespace {
+
+using GetObjectTest = SalesApp;
+
+TEST_F(GetObjectTest, FindsTheEntryInTheThirdLibrary)
+{
+    struct Case {
+        std::string library;
+        std::string libraryAfter;
+        int32_t flag;
+    } cases[] = {
+        {"", "", 0},
+        {Blanks(40), std::string(kUiLibrary), 1},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE("library argument \"" + c.library + "\"");
+        std::string library = c.library;
+        ZendryObject obj = VGetObject(app, "w_main", &library[0], kWindow, 3);
+        ASSERT_NE(obj, nullptr) << ErrorText(app);
+        EXPECT_EQ(VGetError(app), 0);
+        EXPECT_EQ(GetObjectLibraryFlag(obj), c.flag);
+        EXPECT_STREQ(library.c_str(), c.libraryAfter.c_str());
+        EXPECT_EQ(GetObjectMode(obj), 3);
+        EXPECT_GT(GetObjectBlockCount(obj), 0);
+        EXPECT_EQ(VFindObject(app, "w_main", kUiLibrary, kWindow), obj);
+        EXPECT_EQ(SourceOf(obj).rfind("$PBExportHeader$w_main.srw", 0), 0u);
+        EXPECT_EQ(VCloseObject(app, obj), 1);
+    }
+}
+
+TEST_F(GetObjectTest, ObjectFoundBySearchIsReusedWhateverLibraryIsNamed)
+{
+    std::string blanks = Blanks(40);
+    ZendryObject obj = VGetObject(app, "w_main", &blanks[0], kWindow, 0);
+    ASSERT_NE(obj, nullptr);
+    for (const std::string& given : {std::string(""), std::string(kSalesLibrary), Blanks(40)}) {
+        std::string library = given;
+        EXPECT_EQ(VGetObject(app, "w_main", &library[0], kWindow, 0), obj) << given;
+        EXPECT_EQ(library, given) << "a reused object copies no library back";
+    }
+    EXPECT_EQ(VFindObject(app, "w_main", "any.pbl", kWindow), obj);
+}
+
+TEST_F(GetObjectTest, ObjectFoundWithEmptyLibraryIsReusedOnlyByItsLibrary)
+{
+    char empty[1] = "";
+    ZendryObject first = VGetObject(app, "w_main", empty, kWindow, 0);
+    ASSERT_NE(first, nullptr);
+    std::string named = kUiLibrary;
+    EXPECT_EQ(VGetObject(app, "w_main", &named[0], kWindow, 0), first);
+    ZendryObject second = VGetObject(app, "w_main", empty, kWindow, 0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(GetObjectLibraryFlag(second), 0);
+}
+
+TEST_F(GetObjectTest, ReuseAddsOnlySourceAndAnalysis)
+{
+    char empty[1] = "";
+    ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 0);
+    ASSERT_NE(obj, nullptr);
+    EXPECT_EQ(GetObjectMode(obj), 1);
+    EXPECT_GT(GetObjectReferencesCount(obj), 0);
+    EXPECT_EQ(GetObjectAncestorsCount(obj), 0);
+
+    std::string named = kUiLibrary;
+    struct Step {
+        int32_t level;
+        int32_t mode;
+    } steps[] = {{1, 1}, {0, 1}, {2, 2}, {1, 2}, {3, 3}, {2, 3}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE("level " + std::to_string(s.level));
+        EXPECT_EQ(VGetObject(app, "w_main", &named[0], kWindow, s.level), obj);
+        EXPECT_EQ(GetObjectMode(obj), s.mode);
+        EXPECT_EQ(GetObjectAncestorsCount(obj), 0) << "ancestors come only with a new object";
+    }
+    EXPECT_GT(GetObjectBlockCount(obj), 0);
+}
+
+TEST_F(GetObjectTest, EntryThatNoLibraryGivesIsError99WithTypeAndName)
+{
+    struct Case {
+        const char* name;
+        std::string library;
+    } cases[] = {
+        {"w_main", "other.pbl"},         // not a library of the application
+        {"w_main", kSalesLibrary},       // a library without the entry
+        {"w_none", ""},                  // no library has it
+        {"w_none", Blanks(40)},
+        {"d_orders", kSalesLibrary},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " in \"" + c.library + "\"");
+        std::string library = c.library;
+        int32_t type = strcmp(c.name, "d_orders") == 0 ? kDataWindow : kWindow;
+        EXPECT_EQ(VGetObject(app, c.name, &library[0], type, 3), nullptr);
+        EXPECT_EQ(VGetError(app), 99);
+        EXPECT_EQ(ErrorText(app), std::to_string(type) + c.name + " - not found");
+        EXPECT_EQ(library, c.library);
+    }
+    EXPECT_EQ(VGetObject(nullptr, "w_main", nullptr, kWindow, 3), nullptr);
+}
+
+TEST_F(GetObjectTest, ReferencesAndAncestorsComeFromTheLibrary)
+{
+    char empty[1] = "";
+    ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 1);
+    ASSERT_NE(obj, nullptr);
+    std::vector<std::string> references = ReferencesOf(obj);
+    EXPECT_NE(std::find(references.begin(), references.end(), "7:w_base"), references.end());
+    EXPECT_EQ(ListOf(obj, GetObjectAncestors), std::vector<std::string>({"w_base"}));
+
+    // Types without references or ancestors ask ORCA for none.
+    ZendryObject data = VGetObject(app, "d_orders", empty, kDataWindow, 1);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(GetObjectReferencesCount(data), 0);
+    EXPECT_EQ(GetObjectAncestorsCount(data), 0);
+}
+
+TEST_F(GetObjectTest, TheRegisteredWindowHearsOfEveryReferenceAndAncestor)
+{
+    char empty[1] = "";
+    ZendryObject quiet = VGetObject(app, "w_main", empty, kWindow, 1);
+    ASSERT_NE(quiet, nullptr);
+    std::vector<std::string> expected = ReferencesOf(quiet);
+    int32_t referenceCount = (int32_t)expected.size();
+    for (const std::string& a : ListOf(quiet, GetObjectAncestors)) expected.push_back(a);
+
+    struct Case {
+        const char* what;
+        bool registered;
+        int32_t message;
+    } cases[] = {
+        {"no registration", false, 0},
+        {"message 1025", true, 1025},
+        {"message 0 turns it off", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NotificationWindow window;
+        if (c.registered) RegisterCallBack(app, window.Handle(), c.message);
+        window.ExpectReferences(referenceCount);
+        ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 1);
+        ASSERT_NE(obj, nullptr);
+        EXPECT_EQ(ReferencesOf(obj), ReferencesOf(quiet));
+        if (c.message != 0) {
+            EXPECT_EQ(window.Received(), expected);
+        } else {
+            EXPECT_TRUE(window.Received().empty());
+        }
+        RegisterCallBack(app, window.Handle(), 0);
+        EXPECT_EQ(VCloseObject(app, obj), 1);
+    }
+}
+
+// A query has no entry information: the library that exports it gives the object.
+TEST_F(GetObjectTest, QueryIsMadeWithoutEntryInformation)
+{
+    const char text[] = "PBSELECT( VERSION(400) TABLE(NAME=\"orders\") )";
+    OrcaSession* session = static_cast<AppRecord*>(app)->Session;
+    ASSERT_EQ(CompileEntryImport(session, kDataLibrary, "q_orders", "", text, kQuery, nullptr,
+                                 nullptr),
+              0);
+
+    std::string named = kDataLibrary;
+    ZendryObject obj = VGetObject(app, "q_orders", &named[0], kQuery, 0);
+    ASSERT_NE(obj, nullptr) << ErrorText(app);
+    char time[32];
+    EXPECT_EQ(GetObjectTime(obj, time, sizeof time), 0);
+    EXPECT_EQ(GetObjectSize(obj), 0);
+    EXPECT_EQ(GetSourceSize(obj), 0);
+    EXPECT_NE(SourceOf(obj).find(text), std::string::npos);
+    EXPECT_EQ(VCloseObject(app, obj), 1);
+
+    std::string blanks = Blanks(40);
+    ZendryObject searched = VGetObject(app, "q_orders", &blanks[0], kQuery, 2);
+    ASSERT_NE(searched, nullptr) << ErrorText(app);
+    EXPECT_STREQ(blanks.c_str(), kDataLibrary);
+    EXPECT_EQ(GetObjectLibraryFlag(searched), 1);
+    EXPECT_NE(SourceOf(searched).find(text), std::string::npos);
+
+    std::string none = Blanks(40);
+    EXPECT_EQ(VGetObject(app, "q_none", &none[0], kQuery, 0), nullptr);
+    EXPECT_EQ(ErrorText(app), "4q_none - not found");
+}
+
+}  // namespace
