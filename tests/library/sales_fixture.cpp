@@ -23,12 +23,29 @@ void CopyInto(const std::string& directory, const char* name)
     ASSERT_TRUE(CopyFileA(source.c_str(), name, FALSE)) << source << ": " << GetLastError();
 }
 
+// A module of the test's directory: work libraries are made beside the module that
+// hDLLInstance names, and the executable's directory is shared with the other tests.
+void* WorkingDirectoryModule()
+{
+    static HMODULE module = nullptr;
+    if (module == nullptr) {
+        std::string anchor = std::string(ZENDRY_STANDIN_DIR) + "\\pborc050.dll";
+        EXPECT_TRUE(CopyFileA(anchor.c_str(), "anchor.dll", FALSE)) << GetLastError();
+        char path[MAX_PATH];
+        GetFullPathNameA("anchor.dll", sizeof path, path, nullptr);
+        module = LoadLibraryA(path);
+    }
+    EXPECT_NE(module, nullptr);
+    return module;
+}
+
 }  // namespace
 
 void SalesApp::SetUp()
 {
     for (const char* name : kExampleFiles) CopyInto(ZENDRY_EXAMPLES_DIR, name);
     CopyInto(ZENDRY_STANDIN_DIR, "pborc050.dll");
+    hDLLInstance = WorkingDirectoryModule();
     VInit(0, 0);
     char iniPath[1] = "";
     app = OpenApp("sales", kSalesLibrary, iniPath, 0);
@@ -40,6 +57,7 @@ void SalesApp::TearDown()
 {
     if (app != nullptr) EXPECT_EQ(CloseApp(app), 1);
     WEP(0);
+    hDLLInstance = nullptr;
 }
 
 std::string Blanks(size_t n) { return std::string(n, ' '); }
