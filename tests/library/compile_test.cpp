@@ -2,6 +2,8 @@
 #include <limits.h>
 #include <string.h>
 
+#include <algorithm>
+
 #include "app/app_record.h"
 #include "edit/compile_win.h"
 #include "object/object_record.h"
@@ -13,27 +15,16 @@ using CompileTest = SalesApp;
 
 ObjectRecord* Record(ZendryObject obj) { return static_cast<ObjectRecord*>(obj); }
 
-// The text with a line inserted after the first line that begins with anchor.
+// The text with a line inserted after the first line that begins with anchor; *number is
+// the inserted line's number, counting the text's first line as 1.
 std::string WithLineAfter(const std::string& text, const std::string& anchor,
-                          const std::string& line)
+                          const std::string& line, int32_t* number = nullptr)
 {
     size_t at = text.find("\r\n" + anchor);
     if (at == std::string::npos) return text;
-    size_t end = text.find("\r\n", at + 2);
-    return text.substr(0, end + 2) + line + "\r\n" + text.substr(end + 2);
-}
-
-// The 1-based number of the first line that begins with prefix.
-int32_t LineOf(const std::string& text, const std::string& prefix)
-{
-    int32_t line = 1;
-    for (size_t at = 0; at < text.size(); ++line) {
-        if (text.compare(at, prefix.size(), prefix) == 0) return line;
-        size_t next = text.find('\n', at);
-        if (next == std::string::npos) break;
-        at = next + 1;
-    }
-    return 0;
+    size_t end = text.find("\r\n", at + 2) + 2;
+    if (number) *number = (int32_t)std::count(text.begin(), text.begin() + end, '\n') + 1;
+    return text.substr(0, end) + line + "\r\n" + text.substr(end);
 }
 
 bool IsInLibrary(ZendryApp app, const std::string& library, const char* name, int32_t type)
@@ -50,7 +41,8 @@ TEST_F(CompileTest, TextWithErrorsGivesNumberedMessagesAndMovesNothing)
     ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 3);
     ASSERT_NE(obj, nullptr);
     std::string original = SourceOf(obj);
-    std::string broken = WithLineAfter(original, "on open;", "end function");
+    int32_t inserted = 0;
+    std::string broken = WithLineAfter(original, "on open;", "end function", &inserted);
     ASSERT_NE(broken, original);
     ReplaceSource(obj, broken);
 
@@ -58,7 +50,7 @@ TEST_F(CompileTest, TextWithErrorsGivesNumberedMessagesAndMovesNothing)
     std::vector<std::string> errors = CompileErrorsOf(obj);
     ASSERT_EQ(errors.size(), 1u);
     // Lines count in the text as exported, whose header line the import leaves out.
-    std::string line = std::to_string(LineOf(broken, "end function") - 1);
+    std::string line = std::to_string(inserted - 1);
     EXPECT_EQ(errors[0].substr(0, line.size() + 1), line + ":") << errors[0];
     EXPECT_GT(errors[0].size(), line.size() + 1);
 

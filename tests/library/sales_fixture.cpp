@@ -64,15 +64,13 @@ std::string Blanks(size_t n) { return std::string(n, ' '); }
 
 std::string SourceOf(ZendryObject obj)
 {
+    // The text is loaded first: its size may differ from the one known before.
+    char probe[1];
+    GetObjectSource(obj, probe, 0);
     int32_t size = GetSourceSize(obj);
     if (size < 0) return "";
     std::string text((size_t)size + 1, '\0');
-    // The size asked for first may change when the text is loaded again.
-    if (GetObjectSource(obj, &text[0], size + 1) != 0) {
-        size = GetSourceSize(obj);
-        text.assign((size_t)size + 1, '\0');
-        if (GetObjectSource(obj, &text[0], size + 1) != 0) return "";
-    }
+    if (GetObjectSource(obj, &text[0], size + 1) != 0) return "";
     text.resize((size_t)size);
     return text;
 }
