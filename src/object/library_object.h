@@ -19,3 +19,9 @@ public:
 // A record of another kind, or of an entry type without them, collects nothing.
 int32_t CollectReferences(ObjectRecord* obj);
 int32_t CollectAncestors(ObjectRecord* obj);
+
+// ORCA's callbacks of the two queries, with the ObjectRecord as user data: each stores one
+// reference (its type and at most the first 40 characters of its name) or one ancestor, and
+// sends ORCA's record to the session's notification window while a message is registered.
+void ORCA_CALL ReferenceCallback(OrcaReference* reference, void* userData);
+void ORCA_CALL AncestorCallback(OrcaHierarchy* hierarchy, void* userData);

@@ -30,6 +30,8 @@ void NotifyWindow(const ObjectRecord* obj, void* record)
     SendToWindow(session->NotifyWindow, session->NotifyMessage, 0, (intptr_t)record);
 }
 
+}  // namespace
+
 void ORCA_CALL ReferenceCallback(OrcaReference* reference, void* userData)
 {
     ObjectRecord* obj = static_cast<ObjectRecord*>(userData);
@@ -52,8 +54,6 @@ void ORCA_CALL AncestorCallback(OrcaHierarchy* hierarchy, void* userData)
     if (obj->Ancestors != nullptr) obj->Ancestors->AddString(name);
     NotifyWindow(obj, hierarchy);
 }
-
-}  // namespace
 
 int LibraryObject::Open(OrcaSession* session, const char* source, const char* name,
                         int32_t type, const EntryInformation& info)

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/app_record.h"
+#include "object/library_object.h"
 #include "orca/orca_session.h"
 #include "sales_fixture.h"
 
@@ -160,6 +161,27 @@ TEST_F(GetObjectTest, TheRegisteredWindowHearsOfEveryReferenceAndAncestor)
         RegisterCallBack(app, window.Handle(), 0);
         EXPECT_EQ(VCloseObject(app, obj), 1);
     }
+}
+
+// Readers copy a reference name into a buffer of 41 bytes, so longer names are cut.
+TEST_F(GetObjectTest, ReferenceNamesAreStoredWithAtMostFortyCharacters)
+{
+    char empty[1] = "";
+    ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 0);
+    ASSERT_NE(obj, nullptr);
+    int32_t before = GetObjectReferencesCount(obj);
+    std::string longName(60, 'n');
+    OrcaReference reference = {kUiLibrary, longName.c_str(), kWindow};
+    ReferenceCallback(&reference, obj);
+    ASSERT_EQ(GetObjectReferencesCount(obj), before + 1);
+
+    char buffer[48];
+    memset(buffer, '#', sizeof buffer);
+    int32_t type = -1;
+    EXPECT_EQ(GetObjectReferences(obj, before + 1, buffer, &type), 40);
+    EXPECT_EQ(std::string(buffer), std::string(40, 'n'));
+    EXPECT_EQ(buffer[41], '#');
+    EXPECT_EQ(type, kWindow);
 }
 
 // A query has no entry information: the library that exports it gives the object.
