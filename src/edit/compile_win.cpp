@@ -39,8 +39,11 @@ void RefreshEntryInformation(AppRecord* app, ObjectRecord* obj, EntryInformation
         return;
     }
     obj->CreateTime = info->CreateTime;
-    obj->SourceSize = info->SourceSize;
     obj->ObjectSize = info->ObjectSize;
+    // Readers and editors take SourceSize as the length of the text held: while one is held
+    // (it may differ from the library's export, say without its header lines) it keeps its
+    // own length, and the library's figure comes with the next load.
+    obj->SourceSize = obj->SourceText ? (int32_t)strlen(obj->SourceText) : info->SourceSize;
     // ORCA's comments need not be terminated within their 256 bytes.
     char comments[kCommentsSize];
     memcpy(comments, info->Comments, kCommentsSize - 1);

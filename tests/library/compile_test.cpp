@@ -86,6 +86,25 @@ TEST_F(CompileTest, CleanCompileMovesTheEntryIntoItsLibraryAndRefreshesIt)
     EXPECT_NE(SourceOf(fresh).find("\r\nii_count = 1\r\n"), std::string::npos);
 }
 
+// The library's export of the compiled entry has header lines that the text held lacks: the
+// held text keeps its own length, so nothing reads past it.
+TEST_F(CompileTest, TextWithoutHeaderLinesKeepsItsOwnLengthAfterTheCompile)
+{
+    char empty[1] = "";
+    ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 2);
+    ASSERT_NE(obj, nullptr);
+    std::string exported = SourceOf(obj);
+    size_t secondLine = exported.find('\n') + 1;
+    std::string body = exported.substr(exported.find('\n', secondLine) + 1);
+    ReplaceSource(obj, body);
+
+    ASSERT_EQ(VCompileObject(app, obj), 0);
+    EXPECT_EQ(GetSourceSize(obj), (int32_t)body.size());
+    EXPECT_EQ(SourceOf(obj), body);
+    FreeSource(app);
+    EXPECT_EQ(SourceOf(obj), exported) << "the library adds the header lines again";
+}
+
 TEST_F(CompileTest, EachCompileKeepsOnlyItsOwnMessages)
 {
     char empty[1] = "";

@@ -33,6 +33,7 @@ TEST_F(GetObjectTest, FindsTheEntryInTheThirdLibrary)
         EXPECT_EQ(GetObjectLibraryFlag(obj), c.flag);
         EXPECT_STREQ(library.c_str(), c.libraryAfter.c_str());
         EXPECT_EQ(GetObjectMode(obj), 3);
+        EXPECT_GT(GetObjectBlockCount(obj), 0);
         EXPECT_EQ(VFindObject(app, "w_main", kUiLibrary, kWindow), obj);
         EXPECT_EQ(SourceOf(obj).rfind("$PBExportHeader$w_main.srw", 0), 0u);
         EXPECT_EQ(VCloseObject(app, obj), 1);
@@ -85,6 +86,7 @@ TEST_F(GetObjectTest, ReuseAddsOnlySourceAndAnalysis)
         EXPECT_EQ(GetObjectMode(obj), s.mode);
         EXPECT_EQ(GetObjectAncestorsCount(obj), 0) << "ancestors come only with a new object";
     }
+    EXPECT_GT(GetObjectBlockCount(obj), 0);
 }
 
 TEST_F(GetObjectTest, EntryThatNoLibraryGivesIsError99WithTypeAndName)
