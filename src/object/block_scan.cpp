@@ -109,10 +109,13 @@ int32_t ScanInheritedControls(ObjectRecord* obj, const SourceView& view, int32_t
     pattern.Append('`');
 
     int32_t count = 0;
+    int32_t wordEnd = -1;
     for (int32_t at = FindIn(view, pattern.Data, from, view.Length); at >= 0;
          at = FindIn(view, pattern.Data, at + 1, view.Length)) {
-        int32_t wordEnd = FindCharIn(view, ' ', at, view.Length);
-        if (wordEnd < 0 || !WordAt(view, wordEnd, " within", view.Length)) continue;
+        // Occurrences before the space found for an earlier one end at that same space.
+        if (wordEnd < at) wordEnd = FindCharIn(view, ' ', at, view.Length);
+        if (wordEnd < 0) break;  // no space left in the text
+        if (!WordAt(view, wordEnd, " within", view.Length)) continue;
         int32_t lineFeed = FindCharIn(view, '\n', wordEnd, view.Length);
         if (lineFeed < 0) continue;
         int32_t start = lineFeed + 1;

@@ -46,6 +46,35 @@ void AddEntry(ItemList* list, const char* stem, size_t stemLength, const char* d
     list->AddString(g_entry);
 }
 
+// One pass of StripComments: copies the text onto itself, leaving out each span from a marker
+// up to (or, with throughClose, through) the first close after it. At a marker without a close
+// after it, cutRest cuts the text there, else the rest is kept. Writing stays behind reading,
+// so the text still to be read is intact.
+void SkipMarkedSpans(char* text, const char* marker, const char* close, bool throughClose,
+                     bool cutRest)
+{
+    const size_t markerLength = strlen(marker);
+    char* out = text;
+    char* in = text;
+    while (*in) {
+        if (strncmp(in, marker, markerLength) != 0) {
+            *out++ = *in++;
+            continue;
+        }
+        char* end = strstr(in + markerLength, close);
+        if (end == nullptr) {
+            if (!cutRest) {
+                size_t rest = strlen(in);
+                memmove(out, in, rest);
+                out += rest;
+            }
+            break;
+        }
+        in = throughClose ? end + strlen(close) : end;
+    }
+    *out = '\0';
+}
+
 }  // namespace
 
 SectionCopy::SectionCopy(const char* text, size_t n) : text_(nullptr), owned_(false)
@@ -85,29 +114,12 @@ char* NextLine(char** cursor)
 
 void StripComments(char* text)
 {
-    // Line comments: up to the line break, or the rest of the text on the last line. Nothing
-    // before the deleted "//" can pair with the line break that now follows it.
-    for (char* p = text; (p = strstr(p, "//")) != nullptr;) {
-        char* lineBreak = strstr(p + 2, "\r\n");
-        if (lineBreak == nullptr) {
-            *p = '\0';
-            break;
-        }
-        RemoveAt(p, (size_t)(lineBreak - p));
-    }
-    // Block comments, joining the text on both sides; an unclosed one stays with the rest. No
-    // "//" is left, so the joined text cannot open a comment across the seam.
-    for (char* p = text; (p = strstr(p, "/*")) != nullptr;) {
-        char* close = strstr(p + 2, "*/");
-        if (close == nullptr) break;
-        RemoveAt(p, (size_t)(close + 2 - p));
-    }
+    // Line comments up to the line break, or the rest of the text on the last line.
+    SkipMarkedSpans(text, "//", "\r\n", false, true);
+    // Block comments, the text on both sides joined; an unclosed one stays with the rest.
+    SkipMarkedSpans(text, "/*", "*/", true, false);
     // Continuations: an "&" joins the next line, whatever stands between it and the line break.
-    for (char* p = text; (p = strchr(p, '&')) != nullptr;) {
-        char* lineBreak = strstr(p + 1, "\r\n");
-        if (lineBreak == nullptr) break;
-        RemoveAt(p, (size_t)(lineBreak + 2 - p));
-    }
+    SkipMarkedSpans(text, "&", "\r\n", true, false);
 }
 
 void NormalizeBlanks(char* text)
