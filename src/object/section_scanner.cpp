@@ -22,7 +22,7 @@ struct AccessKeyword {
     const char* Word;  // lower case, as the entry prefix shows it
     size_t Length;
 };
-// Tried in this order: the longest first, so that each is matched whole.
+// Compared in this order; the first that matches sets the level.
 const AccessKeyword kAccessKeywords[] = {{"protected", 9}, {"private", 7}, {"public", 6}};
 const AccessKeyword* g_access = &kAccessKeywords[2];
 

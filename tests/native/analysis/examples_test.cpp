@@ -69,7 +69,56 @@ bool Matches(const BlockRow& row, const ExampleBlock& block)
            row.Text.compare(row.Text.size() - block.Ends.size(), block.Ends.size(), block.Ends) == 0;
 }
 
-const std::string kWindowFunctions = "of_count (string as_name)";
+using ExampleBlocks = std::vector<ExampleBlock>;
+
+ExampleBlocks Joined(std::initializer_list<ExampleBlocks> parts)
+{
+    ExampleBlocks all;
+    for (const ExampleBlocks& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// The example window w_main. The forward line of its local structure s_line does not recur,
+// so s_line is a control block without extent after which the last stretch runs over the
+// whole text again, with s_line as the owner of every script in it.
+const ExampleBlock kMainAttributes = {16, "w_main", "global type w_main from w_base\r\n",
+                                      "tab_orders tab_orders\r\n"};
+const ExampleBlocks kMainDeclaredControls = {
+    {96, "cb_ok from commandbutton ", "integer x = 1829\r\n", "string text = \"OK\"\r\n"},
+    {96, "sle_name from singlelineedit ", "integer x = 37\r\n", "integer taborder = 10\r\n"},
+    {96, "tab_orders from tab ", "integer x = 37\r\ninteger y = 160", "tabpage_open tabpage_open\r\n"},
+    {96, "tabpage_open from userobject ", "integer x = 18\r\n", "cbx_paid cbx_paid\r\n"},
+    {96, "cbx_paid from checkbox ", "integer x = 37\r\ninteger y = 32\r\ninteger width = 494",
+     "string text = \"Paid only\"\r\n"},
+    {96, "s_line from structure ", "", ""}};
+// The "on" scripts of the stretch over the whole text; open and cb_close's clicked call their
+// ancestor's script, which makes them extended when the window has w_base for an ancestor.
+ExampleBlocks MainScriptsAgain(uint32_t ancestorCall)
+{
+    return {
+        {ancestorCall, "s_line.open", "call w_base::open;", "of_reset()"},
+        {50, "s_line.w_main.create", "\nint iCurrent\r\n", "this.Control[iCurrent+3]=this.tab_orders"},
+        {50, "s_line.w_main.destroy", "\ncall w_base::destroy\r\n", "destroy(this.tab_orders)"},
+        {ancestorCall, "s_line.clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
+        {50, "s_line.modified", "ib_changed = true", "ib_changed = true"},
+        {50, "s_line.tab_orders.create", "\nthis.tabpage_open=create", "{this.tabpage_open}"},
+        {50, "s_line.tab_orders.destroy", "\ndestroy(this.tabpage_open)", "destroy(this.tabpage_open)"},
+        {50, "s_line.tabpage_open.create", "\nthis.cbx_paid=create", "{this.cbx_paid}"},
+        {50, "s_line.tabpage_open.destroy", "\ndestroy(this.cbx_paid)", "destroy(this.cbx_paid)"}};
+}
+const ExampleBlocks kMainStructureAndFunctions = {
+    {64, "s_line", "\tstring\t\tproduct\r\n", "\tdecimal{2}\t\tprice\r\n"},
+    {32, "public function integer of_count (string as_name)",
+     "public function integer of_count (string as_name);// orders", "return ii_count"},
+    {32, "public subroutine of_reset ()", "public subroutine of_reset ();ii_count = 0\r\n",
+     "sle_name.text = \"\""}};
+const Entries kMainShared = {"long sl_opened"};
+const Entries kMainVariables = {"public integer ii_count = 0", "protected string is_customer",
+                                "protected s_line istr_lines[]", "private string is_first",
+                                "private string  is_last"};
+const Entries kMainExtFunctions = {"function ulong GetTickCount () library \"kernel32.dll\"",
+                                   "subroutine Sleep (ulong al_milliseconds) library \"kernel32.dll\""};
+const Entries kMainUserEvents = {"ue_refresh ( )", "ue_print pbm_custom02"};
 
 const Example kExamples[] = {
     {"salesui/w_base.srw", {}, 0,
@@ -81,88 +130,40 @@ const Example kExamples[] = {
      {1, 3, 0, 0},
      {}, {"protected boolean ib_changed"}, {}, {"ue_save pbm_custom01"}},
     // Read from its file w_main has no ancestors, so its inherited control is not seen and no
-    // script extends its ancestor's. The forward line of its local structure s_line does not
-    // recur, so s_line is a control block without extent after which the last stretch runs
-    // over the whole text again, its scripts owned by s_line.
+    // script extends its ancestor's.
     {"salesui/w_main.srw", {}, 0,
-     {{16, "w_main", "global type w_main from w_base\r\n", "tab_orders tab_orders\r\n"},
-      {96, "cb_ok from commandbutton ", "integer x = 1829\r\n", "string text = \"OK\"\r\n"},
-      {96, "sle_name from singlelineedit ", "integer x = 37\r\n", "integer taborder = 10\r\n"},
-      {96, "tab_orders from tab ", "integer x = 37\r\ninteger y = 160", "tabpage_open tabpage_open\r\n"},
-      {96, "tabpage_open from userobject ", "integer x = 18\r\n", "cbx_paid cbx_paid\r\n"},
-      {96, "cbx_paid from checkbox ", "integer x = 37\r\ninteger y = 32\r\ninteger width = 494",
-       "string text = \"Paid only\"\r\n"},
-      {96, "s_line from structure ", "", ""},
-      {50, "open", "call w_base::open;", "of_reset()"},
-      {50, "clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
-      {50, "sle_name.modified", "ib_changed = true", "ib_changed = true"},
-      {50, "s_line.open", "call w_base::open;", "of_reset()"},
-      {50, "s_line.w_main.create", "\nint iCurrent\r\n", "this.Control[iCurrent+3]=this.tab_orders"},
-      {50, "s_line.w_main.destroy", "\ncall w_base::destroy\r\n", "destroy(this.tab_orders)"},
-      {50, "s_line.clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
-      {50, "s_line.modified", "ib_changed = true", "ib_changed = true"},
-      {50, "s_line.tab_orders.create", "\nthis.tabpage_open=create", "{this.tabpage_open}"},
-      {50, "s_line.tab_orders.destroy", "\ndestroy(this.tabpage_open)", "destroy(this.tabpage_open)"},
-      {50, "s_line.tabpage_open.create", "\nthis.cbx_paid=create", "{this.cbx_paid}"},
-      {50, "s_line.tabpage_open.destroy", "\ndestroy(this.cbx_paid)", "destroy(this.cbx_paid)"},
-      {64, "s_line", "\tstring\t\tproduct\r\n", "\tdecimal{2}\t\tprice\r\n"},
-      {32, "public function integer " + kWindowFunctions,
-       "public function integer " + kWindowFunctions + ";// orders", "return ii_count"},
-      {32, "public subroutine of_reset ()", "public subroutine of_reset ();ii_count = 0\r\n",
-       "sle_name.text = \"\""}},
+     Joined({{kMainAttributes},
+             kMainDeclaredControls,
+             {{50, "open", "call w_base::open;", "of_reset()"},
+              {50, "clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
+              {50, "sle_name.modified", "ib_changed = true", "ib_changed = true"}},
+             MainScriptsAgain(50),
+             kMainStructureAndFunctions}),
      {6, 12, 1, 2},
-     {"long sl_opened"},
-     {"public integer ii_count = 0", "protected string is_customer",
-      "protected s_line istr_lines[]", "private string is_first", "private string  is_last"},
-     {"function ulong GetTickCount () library \"kernel32.dll\"",
-      "subroutine Sleep (ulong al_milliseconds) library \"kernel32.dll\""},
-     {"ue_refresh ( )", "ue_print pbm_custom02"}},
+     kMainShared, kMainVariables, kMainExtFunctions, kMainUserEvents},
     // The same window as the library gives it in a version 5 session: its first ancestor
     // w_base brings the inherited control and the extended scripts, and the "event" run adds
-    // its PowerBuilder 5 scripts; in the stretch that runs over the whole text again that run
-    // also takes the user event declarations of the attributes for a header.
+    // its PowerBuilder 5 scripts; in the stretch over the whole text that run also takes a
+    // user event declaration of the attributes for a header.
     {"salesui/w_main.srw", {"w_base", "window"}, 5,
-     {{16, "w_main", "global type w_main from w_base\r\n", "tab_orders tab_orders\r\n"},
-      {96, "w_base`cb_close", "integer x = 2139\r\n", "integer x = 2139\r\n"},
-      {96, "cb_ok from commandbutton ", "integer x = 1829\r\n", "string text = \"OK\"\r\n"},
-      {96, "sle_name from singlelineedit ", "integer x = 37\r\n", "integer taborder = 10\r\n"},
-      {96, "tab_orders from tab ", "integer x = 37\r\ninteger y = 160", "tabpage_open tabpage_open\r\n"},
-      {96, "tabpage_open from userobject ", "integer x = 18\r\n", "cbx_paid cbx_paid\r\n"},
-      {96, "cbx_paid from checkbox ", "integer x = 37\r\ninteger y = 32\r\ninteger width = 494",
-       "string text = \"Paid only\"\r\n"},
-      {96, "s_line from structure ", "", ""},
-      {49, "open", "call w_base::open;", "of_reset()"},
-      {49, "w_base`cb_close.clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
-      {50, "sle_name.modified", "ib_changed = true", "ib_changed = true"},
-      {49, "s_line.open", "call w_base::open;", "of_reset()"},
-      {50, "s_line.w_main.create", "\nint iCurrent\r\n", "this.Control[iCurrent+3]=this.tab_orders"},
-      {50, "s_line.w_main.destroy", "\ncall w_base::destroy\r\n", "destroy(this.tab_orders)"},
-      {49, "s_line.clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
-      {50, "s_line.modified", "ib_changed = true", "ib_changed = true"},
-      {50, "s_line.tab_orders.create", "\nthis.tabpage_open=create", "{this.tabpage_open}"},
-      {50, "s_line.tab_orders.destroy", "\ndestroy(this.tabpage_open)", "destroy(this.tabpage_open)"},
-      {50, "s_line.tabpage_open.create", "\nthis.cbx_paid=create", "{this.cbx_paid}"},
-      {50, "s_line.tabpage_open.destroy", "\ndestroy(this.cbx_paid)", "destroy(this.cbx_paid)"},
-      {50, "ue_refresh", "ii_count = of_count(sle_name.text)", "ii_count = of_count(sle_name.text)"},
-      {49, "close", "call super::close;", "sl_opened = sl_opened - 1"},
-      {50, "cb_ok.clicked", "parent.event ue_refresh()", "parent.event ue_refresh()"},
-      {50, "s_line.ue_refresh ( )", "\nevent ue_print pbm_custom02\r\n",
-       "ii_count = of_count(sle_name.text)"},
-      {49, "s_line.close", "call super::close;", "sl_opened = sl_opened - 1"},
-      {50, "s_line.clicked", "parent.event ue_refresh()", "parent.event ue_refresh()"},
-      {50, "s_line.clicked", "parent.parent.dynamic", "event ue_refresh()"},
-      {64, "s_line", "\tstring\t\tproduct\r\n", "\tdecimal{2}\t\tprice\r\n"},
-      {32, "public function integer " + kWindowFunctions,
-       "public function integer " + kWindowFunctions + ";// orders", "return ii_count"},
-      {32, "public subroutine of_reset ()", "public subroutine of_reset ();ii_count = 0\r\n",
-       "sle_name.text = \"\""}},
+     Joined({{kMainAttributes,
+              {96, "w_base`cb_close", "integer x = 2139\r\n", "integer x = 2139\r\n"}},
+             kMainDeclaredControls,
+             {{49, "open", "call w_base::open;", "of_reset()"},
+              {49, "w_base`cb_close.clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
+              {50, "sle_name.modified", "ib_changed = true", "ib_changed = true"}},
+             MainScriptsAgain(49),
+             {{50, "ue_refresh", "ii_count = of_count(sle_name.text)", "ii_count = of_count(sle_name.text)"},
+              {49, "close", "call super::close;", "sl_opened = sl_opened - 1"},
+              {50, "cb_ok.clicked", "parent.event ue_refresh()", "parent.event ue_refresh()"},
+              {50, "s_line.ue_refresh ( )", "\nevent ue_print pbm_custom02\r\n",
+               "ii_count = of_count(sle_name.text)"},
+              {49, "s_line.close", "call super::close;", "sl_opened = sl_opened - 1"},
+              {50, "s_line.clicked", "parent.event ue_refresh()", "parent.event ue_refresh()"},
+              {50, "s_line.clicked", "parent.parent.dynamic", "event ue_refresh()"}},
+             kMainStructureAndFunctions}),
      {7, 7, 1, 2},
-     {"long sl_opened"},
-     {"public integer ii_count = 0", "protected string is_customer",
-      "protected s_line istr_lines[]", "private string is_first", "private string  is_last"},
-     {"function ulong GetTickCount () library \"kernel32.dll\"",
-      "subroutine Sleep (ulong al_milliseconds) library \"kernel32.dll\""},
-     {"ue_refresh ( )", "ue_print pbm_custom02"}},
+     kMainShared, kMainVariables, kMainExtFunctions, kMainUserEvents},
     // A menu item without attributes has a control block of length 0 right where it begins.
     {"salesui/m_main.srm", {"menu"}, 5,
      {{16, "m_main", "global type m_main from menu\r\n", "m_file m_file\r\n"},
