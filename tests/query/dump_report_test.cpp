@@ -212,4 +212,24 @@ TEST_F(DumpReport, ObjectReadAtLevelZero)
     DestroyAppRecord(app);
 }
 
+TEST_F(DumpReport, ExampleWindowMatchesTheLayoutWorkedOutByHand)
+{
+    AppRecord* app = CreateAppRecord();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(PrepareAppLists(app));
+    ObjectRecord* obj = ObjectFromFile(app, FixturePath("w_main.srw").c_str(), 3);
+    ASSERT_NE(obj, nullptr) << "error " << app->LastError;
+    ASSERT_EQ(app->LastError, 0);
+    EXPECT_EQ(obj->Mode, 3);
+    EXPECT_EQ(obj->Timings[2], 0u);
+    EXPECT_EQ(obj->Timings[3], 0u);
+    // The clock and the time the analysis took differ from run to run; the file holds these.
+    obj->Timings[0] = 5000;
+    obj->Timings[1] = 7;
+    EXPECT_EQ(VObjectDump(obj), 0);
+    EXPECT_EQ(ReadFile(kDump), ReadFile(FixturePath("w_main.dump")));
+    EXPECT_EQ(CloseListedObject(app, obj), 1);
+    DestroyAppRecord(app);
+}
+
 }  // namespace

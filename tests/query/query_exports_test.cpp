@@ -243,4 +243,36 @@ TEST(QueryExports, FunctionMatch)
     EXPECT_EQ(FunctionMatch("public subroutine of_x ()", "function integer of_x ()"), -1);
 }
 
+TEST(QueryExports, AnalysedExampleWindow)
+{
+    AppRecord* app = CreateAppRecord();
+    ASSERT_NE(app, nullptr);
+    ASSERT_TRUE(PrepareAppLists(app));
+    std::string path = std::string(ZENDRY_SOURCE_DIR) + "\\tests\\fixtures\\dump\\w_main.srw";
+    ObjectRecord* obj = ObjectFromFile(app, path.c_str(), 3);
+    ASSERT_NE(obj, nullptr) << "error " << app->LastError;
+
+    unsigned char type = 0;
+    int32_t offset = 0, length = 0;
+    std::string name = Blanks(40);
+    EXPECT_EQ(GetObjectBlockByControl(obj, 1, 48, "SLE_NAME", &type, &offset, &length, &name[0]), 7);
+    EXPECT_EQ(name, "sle_name.modified" + Blanks(23));
+    EXPECT_EQ(type, 50);
+    EXPECT_EQ(GetObjectBlockByControl(obj, 2, 48, "sle_name", &type, &offset, &length, &name[0]), 0);
+
+    name = Blanks(80);  // room for the longest name, a prototype line
+    int32_t functions = 0;
+    while (GetObjectBlockByType(obj, functions + 1, 32, &type, &offset, &length, &name[0]) != 0)
+        ++functions;
+    EXPECT_EQ(functions, GetObjectFunctionsCount(obj));
+    EXPECT_EQ(GetObjectBlockByType(obj, 5, 64, &type, &offset, &length, &name[0]), 8)
+        << "four event scripts, then the structure";
+
+    name = Blanks(40);
+    EXPECT_EQ(GetObjectComponent(obj, 2, &name[0]), 0);
+    EXPECT_EQ(name, "sle_name from singlelineedit" + Blanks(12));
+    EXPECT_EQ(CloseListedObject(app, obj), 1);
+    DestroyAppRecord(app);
+}
+
 }  // namespace
