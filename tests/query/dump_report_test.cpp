@@ -24,11 +24,6 @@ std::string ReadFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::string FixturePath(const char* name)
-{
-    return std::string(ZENDRY_SOURCE_DIR) + "\\tests\\fixtures\\dump\\" + name;
-}
-
 class DumpReport : public ::testing::Test {
 protected:
     void SetUp() override
@@ -73,23 +68,26 @@ HandSpec FullSpec()
 std::string FullReport()
 {
     const std::string arrow = std::string(28, '-') + ">";
+    auto block = [](const std::string& nameAndLabel, const char* offsetAndLength) {
+        return nameAndLabel + "\r\n" + offsetAndLength + "\r\n" + kDashes52 + "\r\n";
+    };
     return "\r\n"
            "w_dump\r\n"
            "1234\r\n"
            "Dump check\r\n"
            " Timings ---\r\n"
            "1000 25 0 0 \r\n"
-           "10 Code blocks ---\r\n"
-           "w_dump  " + arrow + " attributes\r\n2 100 \r\n" + kDashes52 + "\r\n"
-           "public function integer of_x ()  " + arrow + " function\r\n300 40 \r\n" + kDashes52 + "\r\n"
-           "cb_1.clicked " + arrow + " event extended\r\n400 10 \r\n" + kDashes52 + "\r\n"
-           "ue_open " + arrow + "  event overridden\r\n120 35 \r\n" + kDashes52 + "\r\n"
-           "s_point  " + arrow + " structure\r\n500 20 \r\n" + kDashes52 + "\r\n"
-           "ue_user " + arrow + " user event\r\n600 5 \r\n" + kDashes52 + "\r\n"
-           "cb_1 from commandbutton  " + arrow + " control attributes\r\n700 30 \r\n" + kDashes52 + "\r\n"
-           "d_whole\r\n0 1234 \r\n" + kDashes52 + "\r\n"
-           "high " + arrow + "  event overridden\r\n800 3 \r\n" + kDashes52 + "\r\n" +
-           std::string(511, 'n') + "\r\n0 1 \r\n" + kDashes52 + "\r\n"
+           "10 Code blocks ---\r\n" +
+           block("w_dump  " + arrow + " attributes", "2 100 ") +
+           block("public function integer of_x ()  " + arrow + " function", "300 40 ") +
+           block("cb_1.clicked " + arrow + " event extended", "400 10 ") +
+           block("ue_open " + arrow + "  event overridden", "120 35 ") +
+           block("s_point  " + arrow + " structure", "500 20 ") +
+           block("ue_user " + arrow + " user event", "600 5 ") +
+           block("cb_1 from commandbutton  " + arrow + " control attributes", "700 30 ") +
+           block("d_whole", "0 1234 ") +
+           block("high " + arrow + "  event overridden", "800 3 ") +
+           block(std::string(511, 'n'), "0 1 ") +
            "--- Referencies ---\r\n"
            "w_about\r\n"
            "m_main\r\n"
@@ -152,9 +150,8 @@ TEST_F(DumpReport, FileThatCannotBeMadeStillGivesZero)
 
 TEST_F(DumpReport, ApplicationReport)
 {
-    AppRecord* app = CreateAppRecord();
+    AppRecord* app = MakePreparedApp();
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(PrepareAppLists(app));
     EXPECT_EQ(VDump(app), 0);
     // A record just made: no list text, empty names, no session.
     std::string fresh = "\r\n0\r\n\r\n\r\n0\r\n0\r\n--- Global Variables ---\r\n";
@@ -189,14 +186,13 @@ TEST_F(DumpReport, ApplicationReport)
 
 TEST_F(DumpReport, ObjectReadAtLevelZero)
 {
-    AppRecord* app = CreateAppRecord();
+    AppRecord* app = MakePreparedApp();
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(PrepareAppLists(app));
-    std::string path = FixturePath("w_main.srw");
-    ObjectRecord* obj = ObjectFromFile(app, path.c_str(), 0);
-    ASSERT_NE(obj, nullptr) << "error " << app->LastError;
+    ObjectRecord* obj = ReadExampleWindow(app, 0);
+    ASSERT_NE(obj, nullptr);
     EXPECT_EQ(VObjectDump(obj), 0);
-    EXPECT_EQ(ReadFile(kDump), "\r\nw_main\r\n" + std::to_string(ReadFile(path).size()) +
+    const std::string fileLength = std::to_string(ReadFile(DumpFixturePath("w_main.srw")).size());
+    EXPECT_EQ(ReadFile(kDump), "\r\nw_main\r\n" + fileLength +
                                    "\r\nMain window\r\n"
                                    " Timings ---\r\n"
                                    "0 0 0 0 \r\n"
@@ -214,11 +210,10 @@ TEST_F(DumpReport, ObjectReadAtLevelZero)
 
 TEST_F(DumpReport, ExampleWindowMatchesTheLayoutWorkedOutByHand)
 {
-    AppRecord* app = CreateAppRecord();
+    AppRecord* app = MakePreparedApp();
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(PrepareAppLists(app));
-    ObjectRecord* obj = ObjectFromFile(app, FixturePath("w_main.srw").c_str(), 3);
-    ASSERT_NE(obj, nullptr) << "error " << app->LastError;
+    ObjectRecord* obj = ReadExampleWindow(app, 3);
+    ASSERT_NE(obj, nullptr);
     ASSERT_EQ(app->LastError, 0);
     EXPECT_EQ(obj->Mode, 3);
     EXPECT_EQ(obj->Timings[2], 0u);
@@ -227,7 +222,7 @@ TEST_F(DumpReport, ExampleWindowMatchesTheLayoutWorkedOutByHand)
     obj->Timings[0] = 5000;
     obj->Timings[1] = 7;
     EXPECT_EQ(VObjectDump(obj), 0);
-    EXPECT_EQ(ReadFile(kDump), ReadFile(FixturePath("w_main.dump")));
+    EXPECT_EQ(ReadFile(kDump), ReadFile(DumpFixturePath("w_main.dump")));
     EXPECT_EQ(CloseListedObject(app, obj), 1);
     DestroyAppRecord(app);
 }

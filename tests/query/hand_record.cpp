@@ -45,11 +45,36 @@ ObjectRecord* MakeHandRecord(const HandSpec& spec)
     }
     if (!spec.CompileErrors.empty()) {
         obj->ErrorBuffer.Grow(4096);
-        for (const std::string& error : spec.CompileErrors) obj->CompileErrors->AddString(error.c_str());
+        for (const std::string& error : spec.CompileErrors) {
+            obj->CompileErrors->AddString(error.c_str());
+        }
     }
     obj->ComponentCount = spec.ComponentCount;
     obj->StructureCount = spec.StructureCount;
     obj->EventScriptCount = spec.EventScriptCount;
     obj->FunctionCount = spec.FunctionCount;
+    return obj;
+}
+
+AppRecord* MakePreparedApp()
+{
+    AppRecord* app = CreateAppRecord();
+    if (app != nullptr && !PrepareAppLists(app)) {
+        DestroyAppRecord(app);
+        app = nullptr;
+    }
+    EXPECT_NE(app, nullptr);
+    return app;
+}
+
+std::string DumpFixturePath(const char* name)
+{
+    return std::string(ZENDRY_SOURCE_DIR) + "\\tests\\fixtures\\dump\\" + name;
+}
+
+ObjectRecord* ReadExampleWindow(AppRecord* app, int32_t level)
+{
+    ObjectRecord* obj = ObjectFromFile(app, DumpFixturePath("w_main.srw").c_str(), level);
+    EXPECT_NE(obj, nullptr) << "error " << app->LastError;
     return obj;
 }

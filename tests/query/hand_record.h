@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/app_record.h"
 #include "object/object_record.h"
 
 struct HandBlock {
@@ -36,3 +37,11 @@ struct HandSpec {
 // A FileObject opened for the spec's name and type, its lists filled in the order of its
 // buffers. Free it with DestroyObject.
 ObjectRecord* MakeHandRecord(const HandSpec& spec);
+
+// A registered application record with its lists, as objects need it; null on failure.
+// Free it with DestroyAppRecord.
+AppRecord* MakePreparedApp();
+
+// The example window of the dump fixtures, read into app at the level.
+ObjectRecord* ReadExampleWindow(AppRecord* app, int32_t level);
+std::string DumpFixturePath(const char* name);

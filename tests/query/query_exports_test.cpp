@@ -75,7 +75,9 @@ TEST(QueryExports, NullHandlesGiveMinusOne)
         [&] { return GetObjectError(nullptr, 1, buffer, 0); },
         [&] { return GetObjectBlock(nullptr, 1, &type, &offset, &length, buffer); },
         [&] { return GetObjectBlockByType(nullptr, 1, 16, &type, &offset, &length, buffer); },
-        [&] { return GetObjectBlockByControl(nullptr, 1, 48, "cb_1", &type, &offset, &length, buffer); },
+        [&] {
+            return GetObjectBlockByControl(nullptr, 1, 48, "cb_1", &type, &offset, &length, buffer);
+        },
         [] { return FunctionMatch(nullptr, "function integer f ()"); },
     };
     for (size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(calls[i](), -1) << "call " << i;
@@ -91,11 +93,16 @@ TEST(QueryExports, EachCountReadsItsOwnListOrField)
         int32_t Expected;
     };
     const Case cases[] = {
-        {"References", GetObjectReferencesCount, 2},  {"Ancestors", GetObjectAncestorsCount, 2},
-        {"SharedVars", GetObjectSharedVarsCount, 1},  {"Variables", GetObjectVariablesCount, 2},
-        {"ExtFunctions", GetObjectExtFunctionsCount, 1}, {"UEvents", GetObjectUEventsCount, 3},
-        {"Blocks", GetObjectBlockCount, 6},           {"Components", GetObjectComponentsCount, 1},
-        {"Structures", GetObjectStructuresCount, 4},  {"EventScripts", GetObjectEventScriptsCount, 3},
+        {"References", GetObjectReferencesCount, 2},
+        {"Ancestors", GetObjectAncestorsCount, 2},
+        {"SharedVars", GetObjectSharedVarsCount, 1},
+        {"Variables", GetObjectVariablesCount, 2},
+        {"ExtFunctions", GetObjectExtFunctionsCount, 1},
+        {"UEvents", GetObjectUEventsCount, 3},
+        {"Blocks", GetObjectBlockCount, 6},
+        {"Components", GetObjectComponentsCount, 1},
+        {"Structures", GetObjectStructuresCount, 4},
+        {"EventScripts", GetObjectEventScriptsCount, 3},
         {"Functions", GetObjectFunctionsCount, 1},
     };
     for (const Case& c : cases) EXPECT_EQ(c.Count(obj), c.Expected) << c.Export;
@@ -112,7 +119,8 @@ TEST(QueryExports, EachListReaderReadsItsOwnList)
         std::string Expected;
     };
     const Case cases[] = {
-        {"Ancestors", [&](int32_t n, char* b) { return GetObjectAncestors(obj, n, b); }, 2, "window"},
+        {"Ancestors", [&](int32_t n, char* b) { return GetObjectAncestors(obj, n, b); }, 2,
+         "window"},
         {"Variables", [&](int32_t n, char* b) { return GetObjectVariables(obj, n, b); }, 2,
          "private string is_name"},
         {"SharedVariables", [&](int32_t n, char* b) { return GetObjectSharedVariables(obj, n, b); },
@@ -212,9 +220,8 @@ TEST(QueryExports, ReferencesGiveNameWithNulAndEntryType)
 
 TEST(QueryExports, ApplicationGlobals)
 {
-    AppRecord* app = CreateAppRecord();
+    AppRecord* app = MakePreparedApp();
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(PrepareAppLists(app));
     EXPECT_EQ(GetGlobalVariablesCount(app), 0) << "nothing until an application object is analysed";
     EXPECT_EQ(GetGlobalExtFunctionsCount(app), 0);
 
@@ -245,20 +252,20 @@ TEST(QueryExports, FunctionMatch)
 
 TEST(QueryExports, AnalysedExampleWindow)
 {
-    AppRecord* app = CreateAppRecord();
+    AppRecord* app = MakePreparedApp();
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(PrepareAppLists(app));
-    std::string path = std::string(ZENDRY_SOURCE_DIR) + "\\tests\\fixtures\\dump\\w_main.srw";
-    ObjectRecord* obj = ObjectFromFile(app, path.c_str(), 3);
-    ASSERT_NE(obj, nullptr) << "error " << app->LastError;
+    ObjectRecord* obj = ReadExampleWindow(app, 3);
+    ASSERT_NE(obj, nullptr);
 
     unsigned char type = 0;
     int32_t offset = 0, length = 0;
     std::string name = Blanks(40);
-    EXPECT_EQ(GetObjectBlockByControl(obj, 1, 48, "SLE_NAME", &type, &offset, &length, &name[0]), 7);
+    EXPECT_EQ(GetObjectBlockByControl(obj, 1, 48, "SLE_NAME", &type, &offset, &length, &name[0]),
+              7);
     EXPECT_EQ(name, "sle_name.modified" + Blanks(23));
     EXPECT_EQ(type, 50);
-    EXPECT_EQ(GetObjectBlockByControl(obj, 2, 48, "sle_name", &type, &offset, &length, &name[0]), 0);
+    EXPECT_EQ(GetObjectBlockByControl(obj, 2, 48, "sle_name", &type, &offset, &length, &name[0]),
+              0);
 
     name = Blanks(80);  // room for the longest name, a prototype line
     int32_t functions = 0;
