@@ -49,6 +49,13 @@ public:
         int n = snprintf(digits, sizeof digits, "%ld", (long)value);
         if (n > 0) Bytes(digits, (size_t)n);
     }
+    // Clock values, offsets and lengths are unsigned: a clock past 2^31 ms is no negative time.
+    void Unsigned(uint32_t value)
+    {
+        char digits[16];
+        int n = snprintf(digits, sizeof digits, "%lu", (unsigned long)value);
+        if (n > 0) Bytes(digits, (size_t)n);
+    }
     void EndLine() { Bytes("\r\n", 2); }
 
 private:
@@ -97,9 +104,9 @@ void BlockSection(DumpFile& out, const ItemList* blocks)
         out.Bytes(block.Name, nameLength);
         out.Text(BlockLabel(block.Type));
         out.EndLine();
-        out.Number((int32_t)block.Offset);
+        out.Unsigned(block.Offset);
         out.Text(" ");
-        out.Number((int32_t)block.Length);
+        out.Unsigned(block.Length);
         out.Text(" ");
         out.EndLine();
         out.Text("----------------------------------------------------\r\n");
@@ -152,7 +159,7 @@ void AppendObjectReport(const ObjectRecord& obj)
     out.EndLine();
     out.Text(" Timings ---\r\n");
     for (uint32_t timing : obj.Timings) {
-        out.Number((int32_t)timing);
+        out.Unsigned(timing);
         out.Text(" ");
     }
     out.EndLine();

@@ -118,6 +118,19 @@ TEST_F(DumpReport, ObjectReportLayout)
     DestroyObject(obj);
 }
 
+TEST_F(DumpReport, ClockPastTwoToThe31IsWrittenUnsigned)
+{
+    HandSpec spec;
+    spec.Name = "w_late";
+    spec.Analysed = false;
+    ObjectRecord* obj = MakeHandRecord(spec);
+    obj->Timings[0] = 3000000000u;
+    EXPECT_EQ(VObjectDump(obj), 0);
+    std::string report = ReadFile(kDump);
+    EXPECT_NE(report.find(" Timings ---\r\n3000000000 0 0 0 \r\n"), std::string::npos) << report;
+    DestroyObject(obj);
+}
+
 TEST_F(DumpReport, ReportsAreAppendedToWhatTheFileHolds)
 {
     {
