@@ -37,19 +37,19 @@ protected:
 
 // Every label, a name past the 511 characters that are written, references, ancestors and
 // every declaration list with entries.
-HandSpec FullSpec()
+RecordContents FullContents()
 {
-    HandSpec spec;
-    spec.Name = "w_dump";
-    spec.Comments = "Dump check";
-    spec.SourceSize = 1234;
-    spec.References = {{7, "w_about"}, {3, "m_main"}};
-    spec.Ancestors = {"w_base", "window"};
-    spec.SharedVariables = {"integer si_a"};
-    spec.Variables = {"public int ii_b", "private string is_c"};
-    spec.ExtFunctions = {"function long GetTickCount () library \"kernel32.dll\""};
-    spec.UserEvents = {"ue_open ( )"};
-    spec.Blocks = {
+    RecordContents contents;
+    contents.Name = "w_dump";
+    contents.Comments = "Dump check";
+    contents.SourceSize = 1234;
+    contents.References = {{7, "w_about"}, {3, "m_main"}};
+    contents.Ancestors = {"w_base", "window"};
+    contents.SharedVariables = {"integer si_a"};
+    contents.Variables = {"public int ii_b", "private string is_c"};
+    contents.ExtFunctions = {"function long GetTickCount () library \"kernel32.dll\""};
+    contents.UserEvents = {"ue_open ( )"};
+    contents.Blocks = {
         {16, 2, 100, "w_dump"},
         {32, 300, 40, "public function integer of_x ()"},
         {49, 400, 10, "cb_1.clicked"},
@@ -61,8 +61,8 @@ HandSpec FullSpec()
         {0x132, 800, 3, "high"},            // the label goes by the low byte
         {176, 0, 1, std::string(600, 'n')},  // no label; only 511 characters written
     };
-    spec.CompileErrors = {"(0003): Error C0014: Undefined variable: x", "(0009): Warning"};
-    return spec;
+    contents.CompileErrors = {"(0003): Error C0014: Undefined variable: x", "(0009): Warning"};
+    return contents;
 }
 
 std::string FullReport()
@@ -110,7 +110,7 @@ std::string FullReport()
 
 TEST_F(DumpReport, ObjectReportLayout)
 {
-    ObjectRecord* obj = MakeHandRecord(FullSpec());
+    ObjectRecord* obj = MakeHandRecord(FullContents());
     obj->Timings[0] = 1000;
     obj->Timings[1] = 25;
     EXPECT_EQ(VObjectDump(obj), 0);
@@ -120,10 +120,10 @@ TEST_F(DumpReport, ObjectReportLayout)
 
 TEST_F(DumpReport, ClockPastTwoToThe31IsWrittenUnsigned)
 {
-    HandSpec spec;
-    spec.Name = "w_late";
-    spec.Analysed = false;
-    ObjectRecord* obj = MakeHandRecord(spec);
+    RecordContents contents;
+    contents.Name = "w_late";
+    contents.Analysed = false;
+    ObjectRecord* obj = MakeHandRecord(contents);
     obj->Timings[0] = 3000000000u;
     EXPECT_EQ(VObjectDump(obj), 0);
     std::string report = ReadFile(kDump);
@@ -137,7 +137,7 @@ TEST_F(DumpReport, ReportsAreAppendedToWhatTheFileHolds)
         std::ofstream earlier(kDump, std::ios::binary);
         earlier << "earlier\r\n";
     }
-    ObjectRecord* obj = MakeHandRecord(FullSpec());
+    ObjectRecord* obj = MakeHandRecord(FullContents());
     obj->Timings[0] = 1000;
     obj->Timings[1] = 25;
     EXPECT_EQ(VObjectDump(obj), 0);
@@ -156,7 +156,7 @@ TEST_F(DumpReport, NullHandlesWriteNothing)
 TEST_F(DumpReport, FileThatCannotBeMadeStillGivesZero)
 {
     ASSERT_TRUE(CreateDirectoryA(kDump, nullptr));
-    ObjectRecord* obj = MakeHandRecord(FullSpec());
+    ObjectRecord* obj = MakeHandRecord(FullContents());
     EXPECT_EQ(VObjectDump(obj), 0);
     DestroyObject(obj);
 }

@@ -16,43 +16,43 @@ ItemList* StringList(TextBuffer* buffer, const std::vector<std::string>& items)
 
 }  // namespace
 
-ObjectRecord* MakeHandRecord(const HandSpec& spec)
+ObjectRecord* MakeHandRecord(const RecordContents& contents)
 {
     FileObject* obj = new FileObject;
     EntryInformation info;
     memset(&info, 0, sizeof info);
-    strncpy(info.Comments, spec.Comments.c_str(), sizeof info.Comments - 1);
-    info.SourceSize = spec.SourceSize;
-    EXPECT_EQ(obj->Open(nullptr, "hand.srw", spec.Name.c_str(), spec.Type, info), 1);
+    strncpy(info.Comments, contents.Comments.c_str(), sizeof info.Comments - 1);
+    info.SourceSize = contents.SourceSize;
+    EXPECT_EQ(obj->Open(nullptr, "hand.srw", contents.Name.c_str(), contents.Type, info), 1);
 
-    for (const auto& reference : spec.References) {
+    for (const auto& reference : contents.References) {
         std::string item(reinterpret_cast<const char*>(&reference.first), 4);
         item += reference.second;
         EXPECT_NE(obj->References->AddBlob(item.data(), (uint32_t)item.size()), 0u);
     }
-    for (const std::string& ancestor : spec.Ancestors) obj->Ancestors->AddString(ancestor.c_str());
-    if (spec.Analysed) {
-        obj->SharedVariables = StringList(&obj->DeclBuffer, spec.SharedVariables);
-        obj->Variables = StringList(&obj->DeclBuffer, spec.Variables);
-        obj->ExtFunctions = StringList(&obj->DeclBuffer, spec.ExtFunctions);
-        obj->UserEvents = StringList(&obj->DeclBuffer, spec.UserEvents);
+    for (const std::string& ancestor : contents.Ancestors) obj->Ancestors->AddString(ancestor.c_str());
+    if (contents.Analysed) {
+        obj->SharedVariables = StringList(&obj->DeclBuffer, contents.SharedVariables);
+        obj->Variables = StringList(&obj->DeclBuffer, contents.Variables);
+        obj->ExtFunctions = StringList(&obj->DeclBuffer, contents.ExtFunctions);
+        obj->UserEvents = StringList(&obj->DeclBuffer, contents.UserEvents);
         obj->Blocks = ItemList::Create(&obj->BlockBuffer);
-        for (const HandBlock& b : spec.Blocks) {
+        for (const HandBlock& b : contents.Blocks) {
             BlockInfo info = {b.Type, b.Offset, b.Length, (uint32_t)b.Name.size(), b.Name.c_str()};
             EXPECT_NE(obj->Blocks->AddBlock(info), 0u) << b.Name;
         }
         obj->Mode = 3;
     }
-    if (!spec.CompileErrors.empty()) {
+    if (!contents.CompileErrors.empty()) {
         obj->ErrorBuffer.Grow(4096);
-        for (const std::string& error : spec.CompileErrors) {
+        for (const std::string& error : contents.CompileErrors) {
             obj->CompileErrors->AddString(error.c_str());
         }
     }
-    obj->ComponentCount = spec.ComponentCount;
-    obj->StructureCount = spec.StructureCount;
-    obj->EventScriptCount = spec.EventScriptCount;
-    obj->FunctionCount = spec.FunctionCount;
+    obj->ComponentCount = contents.ComponentCount;
+    obj->StructureCount = contents.StructureCount;
+    obj->EventScriptCount = contents.EventScriptCount;
+    obj->FunctionCount = contents.FunctionCount;
     return obj;
 }
 

@@ -17,7 +17,7 @@ struct HandBlock {
     std::string Name;
 };
 
-struct HandSpec {
+struct RecordContents {
     std::string Name;
     int32_t Type = kEntryWindow;
     std::string Comments;
@@ -34,9 +34,9 @@ struct HandSpec {
     int32_t ComponentCount = 0, StructureCount = 0, EventScriptCount = 0, FunctionCount = 0;
 };
 
-// A FileObject opened for the spec's name and type, its lists filled in the order of its
+// A FileObject opened for the name and type given, its lists filled in the order of its
 // buffers. Free it with DestroyObject.
-ObjectRecord* MakeHandRecord(const HandSpec& spec);
+ObjectRecord* MakeHandRecord(const RecordContents& contents);
 
 // A registered application record with its lists, as objects need it; null on failure.
 // Free it with DestroyAppRecord.

@@ -16,17 +16,17 @@ namespace {
 
 // A window with one distinct entry in each list, so that a reader wired to the wrong list
 // shows at once.
-HandSpec WindowSpec()
+RecordContents WindowContents()
 {
-    HandSpec spec;
-    spec.Name = "w_main";
-    spec.References = {{7, "w_about"}, {3, "m_main"}};
-    spec.Ancestors = {"w_base", "window"};
-    spec.SharedVariables = {"integer si_shared"};
-    spec.Variables = {"public integer ii_count", "private string is_name"};
-    spec.ExtFunctions = {"function long GetTickCount () library \"kernel32.dll\""};
-    spec.UserEvents = {"ue_refresh ( )", "ue_close ( )", "ue_other ( )"};
-    spec.Blocks = {
+    RecordContents contents;
+    contents.Name = "w_main";
+    contents.References = {{7, "w_about"}, {3, "m_main"}};
+    contents.Ancestors = {"w_base", "window"};
+    contents.SharedVariables = {"integer si_shared"};
+    contents.Variables = {"public integer ii_count", "private string is_name"};
+    contents.ExtFunctions = {"function long GetTickCount () library \"kernel32.dll\""};
+    contents.UserEvents = {"ue_refresh ( )", "ue_close ( )", "ue_other ( )"};
+    contents.Blocks = {
         {16, 40, 120, "w_main"},
         {96, 200, 60, "cb_1 from commandbutton "},
         {50, 300, 20, "open"},
@@ -34,12 +34,12 @@ HandSpec WindowSpec()
         {49, 360, 10, "cb_1.getfocus"},
         {32, 400, 50, "public function integer of_count ()"},
     };
-    spec.CompileErrors = {"(0012): Error C0014: Undefined variable: x"};
-    spec.ComponentCount = 1;
-    spec.StructureCount = 4;
-    spec.EventScriptCount = 3;
-    spec.FunctionCount = 1;
-    return spec;
+    contents.CompileErrors = {"(0012): Error C0014: Undefined variable: x"};
+    contents.ComponentCount = 1;
+    contents.StructureCount = 4;
+    contents.EventScriptCount = 3;
+    contents.FunctionCount = 1;
+    return contents;
 }
 
 std::string Blanks(size_t n) { return std::string(n, ' '); }
@@ -86,7 +86,7 @@ TEST(QueryExports, NullHandlesGiveMinusOne)
 
 TEST(QueryExports, EachCountReadsItsOwnListOrField)
 {
-    ObjectRecord* obj = MakeHandRecord(WindowSpec());
+    ObjectRecord* obj = MakeHandRecord(WindowContents());
     struct Case {
         const char* Export;
         int32_t (__stdcall* Count)(ZendryObject);
@@ -111,7 +111,7 @@ TEST(QueryExports, EachCountReadsItsOwnListOrField)
 
 TEST(QueryExports, EachListReaderReadsItsOwnList)
 {
-    ObjectRecord* obj = MakeHandRecord(WindowSpec());
+    ObjectRecord* obj = MakeHandRecord(WindowContents());
     struct Case {
         const char* Export;
         std::function<int32_t(int32_t, char*)> Read;
@@ -151,10 +151,10 @@ TEST(QueryExports, EachListReaderReadsItsOwnList)
 
 TEST(QueryExports, ObjectNotAnalysedReadsAsEmpty)
 {
-    HandSpec spec;
-    spec.Name = "w_plain";
-    spec.Analysed = false;
-    ObjectRecord* obj = MakeHandRecord(spec);
+    RecordContents contents;
+    contents.Name = "w_plain";
+    contents.Analysed = false;
+    ObjectRecord* obj = MakeHandRecord(contents);
     std::string buffer = Blanks(40);
     unsigned char type = 0;
     EXPECT_EQ(GetObjectVariablesCount(obj), 0);
@@ -171,7 +171,7 @@ TEST(QueryExports, ObjectNotAnalysedReadsAsEmpty)
 
 TEST(QueryExports, BlockReadersWriteTypeOffsetLengthAndBareName)
 {
-    ObjectRecord* obj = MakeHandRecord(WindowSpec());
+    ObjectRecord* obj = MakeHandRecord(WindowContents());
     unsigned char type = 0;
     int32_t offset = 0, length = 0;
     std::string name = Blanks(40);
@@ -206,7 +206,7 @@ TEST(QueryExports, BlockReadersWriteTypeOffsetLengthAndBareName)
 
 TEST(QueryExports, ReferencesGiveNameWithNulAndEntryType)
 {
-    ObjectRecord* obj = MakeHandRecord(WindowSpec());
+    ObjectRecord* obj = MakeHandRecord(WindowContents());
     char name[41];
     memset(name, '#', sizeof name);
     int32_t type = 0;
