@@ -237,6 +237,9 @@ void ScanSection(ObjectRecord* obj, const char* text, ItemList* list, const char
     if (cursor == nullptr) return;
     cursor += strnlen(cursor, 2);
     NextLine(&cursor);  // the keyword line
+    // Unlabelled instance variables are public: a level left by an earlier object's section
+    // would give them another object's access.
+    if (withAccess) g_access = &kAccessKeywords[2];
     while (char* line = NextLine(&cursor)) {
         if (*line == '\0') continue;
         if (withAccess) {

@@ -5,8 +5,8 @@
 // It is a plain text scanner: it matches fixed keywords and knows nothing of string literals, so
 // comment and continuation markers count wherever they stand, quotes included. Its working
 // state (the 64-byte scratch copy, the 128-byte entry under construction and the current access
-// level) is module-wide; one analysis runs at a time. The access level is never reset: it is
-// carried from line to line, section to section and object to object.
+// level) is module-wide; one analysis runs at a time. The access level is carried from line to
+// line within an instance-variables section and starts as public in each one.
 #pragma once
 
 #include <stddef.h>

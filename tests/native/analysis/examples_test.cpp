@@ -211,8 +211,6 @@ TEST(Examples, EachFileGivesItsBlocksCountsAndLists)
         SCOPED_TRACE(std::string(e.File) + " with " + std::to_string(e.Ancestors.size()) +
                      " ancestors, version " + std::to_string(e.Version));
         ExampleObject obj(e.File, e.Ancestors, e.Version);
-        // Each as if analysed first: the access level left by the one before would carry over.
-        ResetAccessLevelToPublic();
         PrepareAnalysis(&*obj);
         ASSERT_EQ(ParseObjectSource(&*obj), 1);
         EXPECT_EQ(obj->Mode, 3);

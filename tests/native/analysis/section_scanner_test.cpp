@@ -78,15 +78,15 @@ TEST(InstanceVariables, AnEntryIsCutAt127Characters)
     EXPECT_EQ(InstanceVariablesOf(several), expectedSeveral);
 }
 
-TEST(InstanceVariables, TheAccessLevelIsCarriedFromObjectToObject)
+TEST(InstanceVariables, EveryObjectsSectionStartsPublic)
 {
-    ResetAccessLevelToPublic();
-    TextObject first(kEntryWindow, "w_a", VariablesSection("int a\nprotected:"));
+    // A level left by one object's labels does not reach the next object's variables.
+    TextObject first(kEntryWindow, "w_a", VariablesSection("int a\nprotected:\nint c"));
     first.Analyse();
     TextObject second(kEntryUserObject, "u_b", VariablesSection("int b"));
     second.Analyse();
-    EXPECT_EQ(StringsOf(first.Variables), Entries({"public int a"}));
-    EXPECT_EQ(StringsOf(second.Variables), Entries({"protected int b"}));
+    EXPECT_EQ(StringsOf(first.Variables), Entries({"public int a", "protected int c"}));
+    EXPECT_EQ(StringsOf(second.Variables), Entries({"public int b"}));
 }
 
 TEST(Cleaning, CommentsContinuationsAndBlanksInThisOrder)
