@@ -1,4 +1,5 @@
 // Exports of the library's start and end, the running PowerBuilder, and open applications.
+#include "exports/handles.h"
 #include "exports/zendry32.h"
 
 #include "app/open_app.h"
@@ -61,7 +62,7 @@ ZendryApp ZENDRY_API OpenApp(const char* appName, const char* appLibrary, char* 
 int32_t ZENDRY_API CloseApp(ZendryApp app)
 {
     if (app == nullptr) return 0;
-    return CloseAppRecord(static_cast<AppRecord*>(app));
+    return CloseAppRecord(AsApp(app));
 }
 
 /***********************************************************************
@@ -73,7 +74,7 @@ int32_t ZENDRY_API CloseApp(ZendryApp app)
 int32_t ZENDRY_API VGetLibrary(ZendryApp app, int32_t index, char* buffer, int32_t size)
 {
     if (app == nullptr) return -1;
-    return CopyLibraryPath(static_cast<AppRecord*>(app), index, buffer, size);
+    return CopyLibraryPath(AsApp(app), index, buffer, size);
 }
 
 /***********************************************************************
@@ -85,7 +86,7 @@ int32_t ZENDRY_API VGetLibrary(ZendryApp app, int32_t index, char* buffer, int32
 int32_t ZENDRY_API VSetLibrary(ZendryObject obj, const char* library)
 {
     if (obj == nullptr) return -1;
-    CopyField(static_cast<ObjectRecord*>(obj)->LibraryName, kLibraryNameSize, library);
+    CopyField(AsObject(obj)->LibraryName, kLibraryNameSize, library);
     return 0;
 }
 
@@ -98,7 +99,7 @@ int32_t ZENDRY_API VSetLibrary(ZendryObject obj, const char* library)
 int16_t ZENDRY_API RegisterCallBack(ZendryApp app, ZendryWindow window, int32_t message)
 {
     if (app == nullptr) return 0;
-    return RegisterNotification(static_cast<AppRecord*>(app), window, message);
+    return RegisterNotification(AsApp(app), window, message);
 }
 
 /***********************************************************************
@@ -111,5 +112,5 @@ int32_t ZENDRY_API VGetAppDirectory(ZendryApp app, int32_t index, ZendryWindow w
                                     int32_t message)
 {
     if (app == nullptr) return -1;
-    return ListAppDirectory(static_cast<AppRecord*>(app), index, window, message);
+    return ListAppDirectory(AsApp(app), index, window, message);
 }

@@ -2,13 +2,10 @@
 #include "app/app_record.h"
 #include "edit/compile_win.h"
 #include "edit/save_datawindow_win.h"
+#include "exports/handles.h"
 #include "exports/zendry32.h"
 #include "object/object_record.h"
 
-namespace {
-AppRecord* AsApp(ZendryApp app) { return static_cast<AppRecord*>(app); }
-ObjectRecord* AsObject(ZendryObject obj) { return static_cast<ObjectRecord*>(obj); }
-}  // namespace
 
 /***********************************************************************
  *              VCompileObject (ZENDRY32.34)

@@ -1,6 +1,7 @@
 // Exported frames of the dump reports, appended to "dump.out" in the current directory.
 #include "app/app_record.h"
 #include "diag/dump_report.h"
+#include "exports/handles.h"
 #include "exports/zendry32.h"
 #include "object/object_record.h"
 
@@ -13,7 +14,7 @@
 int32_t ZENDRY_API VDump(ZendryApp app)
 {
     if (app == nullptr) return -1;
-    AppendAppReport(*static_cast<AppRecord*>(app));
+    AppendAppReport(*AsApp(app));
     return 0;
 }
 
@@ -26,6 +27,6 @@ int32_t ZENDRY_API VDump(ZendryApp app)
 int32_t ZENDRY_API VObjectDump(ZendryObject obj)
 {
     if (obj == nullptr) return -1;
-    AppendObjectReport(*static_cast<ObjectRecord*>(obj));
+    AppendObjectReport(*AsObject(obj));
     return 0;
 }

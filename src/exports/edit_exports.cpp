@@ -1,11 +1,9 @@
 // The exported block editing and replacement functions.
 #include "edit/source_edit.h"
+#include "exports/handles.h"
 #include "exports/zendry32.h"
 #include "object/object_record.h"
 
-namespace {
-ObjectRecord* Object(ZendryObject obj) { return static_cast<ObjectRecord*>(obj); }
-}  // namespace
 
 /***********************************************************************
  *           GetSourceBlock   (ZENDRY32.77)
@@ -16,7 +14,7 @@ ObjectRecord* Object(ZendryObject obj) { return static_cast<ObjectRecord*>(obj);
 int32_t ZENDRY_API GetSourceBlock(ZendryObject obj, int32_t n, char* buffer, int32_t size)
 {
     if (obj == nullptr) return -1;
-    return CopySourceBlock(Object(obj), n, buffer, size);
+    return CopySourceBlock(AsObject(obj), n, buffer, size);
 }
 
 /***********************************************************************
@@ -29,7 +27,7 @@ int32_t ZENDRY_API GetSourceExtent(ZendryObject obj, int32_t position, int32_t c
                                    char* buffer, int32_t size)
 {
     if (obj == nullptr) return -1;
-    return CopySourceExtent(Object(obj), position, count, buffer, size);
+    return CopySourceExtent(AsObject(obj), position, count, buffer, size);
 }
 
 /***********************************************************************
@@ -42,7 +40,7 @@ int32_t ZENDRY_API SaveSourceBlock(ZendryObject obj, int32_t position, int32_t o
                                    const char* text, int32_t newLength)
 {
     if (obj == nullptr) return -1;
-    return ReplaceSpan(Object(obj), position, oldLength, text, newLength);
+    return ReplaceSpan(AsObject(obj), position, oldLength, text, newLength);
 }
 
 /***********************************************************************
@@ -56,5 +54,5 @@ int32_t ZENDRY_API VObjectReplaceText(ZendryObject obj, const char* find,
                                       ZendryWindow window, int32_t message)
 {
     if (obj == nullptr) return -1;
-    return ReplaceAllMatches(Object(obj), find, replacement, matchCase, window, message);
+    return ReplaceAllMatches(AsObject(obj), find, replacement, matchCase, window, message);
 }

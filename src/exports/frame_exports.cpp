@@ -2,6 +2,7 @@
 #include <string.h>
 
 #include "app/app_record.h"
+#include "exports/handles.h"
 #include "exports/zendry32.h"
 #include "orca/orca_session.h"
 
@@ -14,7 +15,7 @@
 int32_t ZENDRY_API VGetError(ZendryApp app)
 {
     if (app == nullptr) return GlobalLastError();
-    return static_cast<AppRecord*>(app)->LastError;
+    return AsApp(app)->LastError;
 }
 
 /***********************************************************************
@@ -26,7 +27,7 @@ int32_t ZENDRY_API VGetError(ZendryApp app)
 int32_t ZENDRY_API VGetErrorExt(ZendryApp app, char* buffer, int32_t size)
 {
     if (app == nullptr) return 0;
-    AppRecord* record = static_cast<AppRecord*>(app);
+    AppRecord* record = AsApp(app);
     const char* message = ErrorMessage(record);
     size_t length = strlen(message);
     if (buffer == nullptr || size <= 0 || length >= (size_t)size) return 0;
@@ -43,7 +44,7 @@ int32_t ZENDRY_API VGetErrorExt(ZendryApp app, char* buffer, int32_t size)
 int32_t ZENDRY_API GetPBVersion(ZendryApp app)
 {
     if (app == nullptr) return -1;
-    const OrcaSession* session = static_cast<AppRecord*>(app)->Session;
+    const OrcaSession* session = AsApp(app)->Session;
     return session ? session->Version : 0;
 }
 
@@ -56,7 +57,7 @@ int32_t ZENDRY_API GetPBVersion(ZendryApp app)
 int32_t ZENDRY_API VGetReadOnly(ZendryApp app)
 {
     if (app == nullptr) return -1;
-    return static_cast<AppRecord*>(app)->ReadOnly;
+    return AsApp(app)->ReadOnly;
 }
 
 /***********************************************************************
@@ -68,5 +69,5 @@ int32_t ZENDRY_API VGetReadOnly(ZendryApp app)
 int32_t ZENDRY_API VGetLibrariesCount(ZendryApp app)
 {
     if (app == nullptr) return -1;
-    return static_cast<AppRecord*>(app)->LibraryCount;
+    return AsApp(app)->LibraryCount;
 }

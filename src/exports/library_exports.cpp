@@ -1,13 +1,11 @@
 // Exported frames of objects from libraries and of library maintenance.
 #include "app/app_record.h"
+#include "exports/handles.h"
 #include "exports/zendry32.h"
 #include "library/library_maintenance_win.h"
 #include "object/get_object_win.h"
 #include "object/object_record.h"
 
-namespace {
-AppRecord* AsApp(ZendryApp app) { return static_cast<AppRecord*>(app); }
-}  // namespace
 
 /***********************************************************************
  *              VGetObject (ZENDRY32.30)

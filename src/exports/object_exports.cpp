@@ -1,12 +1,9 @@
 // The exported operations on objects read from files and on the object record's plain fields.
 #include "app/app_record.h"
+#include "exports/handles.h"
 #include "exports/zendry32.h"
 #include "object/object_record.h"
 
-namespace {
-AppRecord* App(ZendryApp app) { return static_cast<AppRecord*>(app); }
-ObjectRecord* Obj(ZendryObject obj) { return static_cast<ObjectRecord*>(obj); }
-}  // namespace
 
 /***********************************************************************
  *           VGetObjectFromFile   (ZENDRY32.31)
@@ -17,7 +14,7 @@ ObjectRecord* Obj(ZendryObject obj) { return static_cast<ObjectRecord*>(obj); }
 ZendryObject ZENDRY_API VGetObjectFromFile(ZendryApp app, const char* path, int32_t level)
 {
     if (app == nullptr) return nullptr;
-    return ObjectFromFile(App(app), path, level);
+    return ObjectFromFile(AsApp(app), path, level);
 }
 
 /***********************************************************************
@@ -30,7 +27,7 @@ ZendryObject ZENDRY_API VFindObject(ZendryApp app, const char* name, const char*
                                     int32_t type)
 {
     if (app == nullptr) return nullptr;
-    return FindListedObject(App(app), name, library, type);
+    return FindListedObject(AsApp(app), name, library, type);
 }
 
 /***********************************************************************
@@ -42,7 +39,7 @@ ZendryObject ZENDRY_API VFindObject(ZendryApp app, const char* name, const char*
 int32_t ZENDRY_API VCloseObject(ZendryApp app, ZendryObject obj)
 {
     if (app == nullptr || obj == nullptr) return -1;
-    return CloseListedObject(App(app), Obj(obj));
+    return CloseListedObject(AsApp(app), AsObject(obj));
 }
 
 /***********************************************************************
@@ -54,7 +51,7 @@ int32_t ZENDRY_API VCloseObject(ZendryApp app, ZendryObject obj)
 int32_t ZENDRY_API FreeSource(ZendryApp app)
 {
     if (app == nullptr) return -1;
-    ReleaseListedSources(App(app));
+    ReleaseListedSources(AsApp(app));
     return 1;
 }
 
@@ -67,7 +64,7 @@ int32_t ZENDRY_API FreeSource(ZendryApp app)
 int32_t ZENDRY_API GetObjectSource(ZendryObject obj, char* buffer, int32_t size)
 {
     if (obj == nullptr) return -1;
-    return CopySource(Obj(obj), buffer, size);
+    return CopySource(AsObject(obj), buffer, size);
 }
 
 /***********************************************************************
@@ -79,7 +76,7 @@ int32_t ZENDRY_API GetObjectSource(ZendryObject obj, char* buffer, int32_t size)
 int32_t ZENDRY_API GetSourceSize(ZendryObject obj)
 {
     if (obj == nullptr) return -1;
-    return Obj(obj)->SourceSize;
+    return AsObject(obj)->SourceSize;
 }
 
 /***********************************************************************
@@ -91,7 +88,7 @@ int32_t ZENDRY_API GetSourceSize(ZendryObject obj)
 int32_t ZENDRY_API GetObjectTime(ZendryObject obj, char* buffer, int32_t size)
 {
     if (obj == nullptr) return -1;
-    return FormatCreateTime(Obj(obj), buffer, size);
+    return FormatCreateTime(AsObject(obj), buffer, size);
 }
 
 /***********************************************************************
@@ -103,7 +100,7 @@ int32_t ZENDRY_API GetObjectTime(ZendryObject obj, char* buffer, int32_t size)
 int32_t ZENDRY_API GetObjectComments(ZendryObject obj, char* buffer, int32_t size)
 {
     if (obj == nullptr) return -1;
-    return CopyComments(Obj(obj), buffer, size);
+    return CopyComments(AsObject(obj), buffer, size);
 }
 
 /***********************************************************************
@@ -115,7 +112,7 @@ int32_t ZENDRY_API GetObjectComments(ZendryObject obj, char* buffer, int32_t siz
 int32_t ZENDRY_API SetObjectComments(ZendryObject obj, const char* text)
 {
     if (obj == nullptr) return -1;
-    return SetComments(Obj(obj), text);
+    return SetComments(AsObject(obj), text);
 }
 
 /***********************************************************************
@@ -127,7 +124,7 @@ int32_t ZENDRY_API SetObjectComments(ZendryObject obj, const char* text)
 int32_t ZENDRY_API GetObjectLibraryFlag(ZendryObject obj)
 {
     if (obj == nullptr) return -1;
-    return Obj(obj)->LibraryFlag;
+    return AsObject(obj)->LibraryFlag;
 }
 
 /***********************************************************************
@@ -138,7 +135,7 @@ int32_t ZENDRY_API GetObjectLibraryFlag(ZendryObject obj)
 int32_t ZENDRY_API GetObjectMode(ZendryObject obj)
 {
     if (obj == nullptr) return -1;
-    return Obj(obj)->Mode;
+    return AsObject(obj)->Mode;
 }
 
 /***********************************************************************
@@ -150,5 +147,5 @@ int32_t ZENDRY_API GetObjectMode(ZendryObject obj)
 int32_t ZENDRY_API GetObjectSize(ZendryObject obj)
 {
     if (obj == nullptr) return -1;
-    return Obj(obj)->ObjectSize;
+    return AsObject(obj)->ObjectSize;
 }

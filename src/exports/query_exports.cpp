@@ -2,14 +2,11 @@
 // List readers take a blank-filled buffer whose length is its capacity; block readers write
 // names without a terminator into a buffer the caller made long enough.
 #include "app/app_record.h"
+#include "exports/handles.h"
 #include "exports/zendry32.h"
 #include "object/object_query.h"
 #include "object/object_record.h"
 
-namespace {
-AppRecord* AsApp(ZendryApp app) { return static_cast<AppRecord*>(app); }
-ObjectRecord* AsObject(ZendryObject obj) { return static_cast<ObjectRecord*>(obj); }
-}  // namespace
 
 /***********************************************************************
  *              GetObjectError (ZENDRY32.37)

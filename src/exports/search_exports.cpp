@@ -1,5 +1,6 @@
 // The exported search functions.
 #include "app/app_record.h"
+#include "exports/handles.h"
 #include "exports/zendry32.h"
 #include "object/object_record.h"
 #include "search/browse_object.h"
@@ -16,7 +17,7 @@ int32_t ZENDRY_API VBrowseObject(ZendryApp app, const char* entry, const char* l
                                  ZendryWindow window, int32_t message)
 {
     if (app == nullptr) return -1;
-    return BrowseLibraryEntry(static_cast<AppRecord*>(app), entry, library, type, text,
+    return BrowseLibraryEntry(AsApp(app), entry, library, type, text,
                               matchCase, window, message);
 }
 
@@ -30,5 +31,5 @@ int32_t ZENDRY_API VBrowseObjectSource(ZendryObject obj, const char* text, int32
                                        ZendryWindow window, int32_t message)
 {
     if (obj == nullptr) return -1;
-    return SearchObjectSource(static_cast<ObjectRecord*>(obj), text, matchCase, window, message);
+    return SearchObjectSource(AsObject(obj), text, matchCase, window, message);
 }
