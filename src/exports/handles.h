@@ -1,0 +1,9 @@
+// What the exported frames see behind a handle: handles are the addresses of the records.
+#pragma once
+
+#include "app/app_record.h"
+#include "exports/zendry32.h"
+#include "object/object_record.h"
+
+inline AppRecord* AsApp(ZendryApp app) { return static_cast<AppRecord*>(app); }
+inline ObjectRecord* AsObject(ZendryObject obj) { return static_cast<ObjectRecord*>(obj); }
