@@ -127,6 +127,15 @@ const char* ErrorMessage(AppRecord* app)
     return app->DetailText;
 }
 
+int32_t CopyErrorMessage(AppRecord* app, char* buffer, int32_t size)
+{
+    const char* message = ErrorMessage(app);
+    size_t length = strlen(message);
+    if (buffer == nullptr || size <= 0 || length >= (size_t)size) return 0;
+    memcpy(buffer, message, length + 1);
+    return app->LastError;
+}
+
 int32_t AppTableCount() { return g_tableCount; }
 
 AppRecord* AppTableSlot(int32_t slot)

@@ -1,6 +1,4 @@
 // The exported accessors of an application record: its errors, version, mode and libraries.
-#include <string.h>
-
 #include "app/app_record.h"
 #include "exports/handles.h"
 #include "exports/zendry32.h"
@@ -27,12 +25,7 @@ int32_t ZENDRY_API VGetError(ZendryApp app)
 int32_t ZENDRY_API VGetErrorExt(ZendryApp app, char* buffer, int32_t size)
 {
     if (app == nullptr) return 0;
-    AppRecord* record = AsApp(app);
-    const char* message = ErrorMessage(record);
-    size_t length = strlen(message);
-    if (buffer == nullptr || size <= 0 || length >= (size_t)size) return 0;
-    memcpy(buffer, message, length + 1);
-    return record->LastError;
+    return CopyErrorMessage(AsApp(app), buffer, size);
 }
 
 /***********************************************************************
