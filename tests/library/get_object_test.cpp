@@ -23,6 +23,10 @@ TEST_F(GetObjectTest, FindsTheEntryInTheThirdLibrary)
     } cases[] = {
         {"", "", 0},
         {Blanks(40), std::string(kUiLibrary), 1},
+        // The name is copied back only when it is shorter than the text passed in.
+        {Blanks(strlen(kUiLibrary) + 1), std::string(kUiLibrary), 1},
+        {Blanks(strlen(kUiLibrary)), Blanks(strlen(kUiLibrary)), 1},
+        {" ", " ", 1},
     };
     for (Case& c : cases) {
         SCOPED_TRACE("library argument \"" + c.library + "\"");
