@@ -59,6 +59,7 @@ int32_t DetectVersion(const char* libraryFile);
 // value (cut at its first ';'), the empty name the executable's path (its directory is kept,
 // with the trailing backslash). The directory is copied into output (outputSize bytes) when one
 // is given and it fits; a directory that does not fit is neither copied nor made current.
+// While the current directory is too long to be saved (256 bytes), none is made current.
 // Switches do not nest: there is one saved directory.
 void SwitchToPBDirectory(const char* valueName, char* output, int32_t outputSize);
 void RestoreDirectory();

@@ -42,7 +42,9 @@ void ReadAppPathsValue(const char* valueName, char* text)
 void SwitchToPBDirectory(const char* valueName, char* output, int32_t outputSize)
 {
     DWORD saved = GetCurrentDirectoryA(kDirectorySize, g_savedDirectory);
-    if (saved == 0 || saved >= (DWORD)kDirectorySize) g_savedDirectory[0] = '\0';
+    // A directory too long for the saved text could not be gone back to: then stay in it.
+    bool restorable = saved != 0 && saved < (DWORD)kDirectorySize;
+    if (!restorable) g_savedDirectory[0] = '\0';
 
     char directory[kDirectorySize];
     ReadAppPathsValue(valueName, directory);
@@ -60,7 +62,7 @@ void SwitchToPBDirectory(const char* valueName, char* output, int32_t outputSize
         if ((int32_t)strlen(directory) >= outputSize) return;
         strcpy(output, directory);
     }
-    SetCurrentDirectoryA(directory);
+    if (restorable) SetCurrentDirectoryA(directory);
 }
 
 void RestoreDirectory()

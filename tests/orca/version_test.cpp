@@ -1,8 +1,10 @@
 // Reading a library file's version, and the move into PowerBuilder 5's directory.
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -132,6 +134,29 @@ TEST_F(PBDirectoryTest, NoKeyOrNoUsableValueChangesNothing)
         EXPECT_STREQ(output, "unchanged");
         EXPECT_EQ(CurrentDirectory(), start);
     }
+}
+
+TEST_F(PBDirectoryTest, CurrentDirectoryTooLongToSaveIsNotLeft)
+{
+    // Nested directories give a current directory of more than 255 characters.
+    std::vector<std::string> nested;
+    std::string deep = start;
+    while (deep.size() < 257) {
+        deep += "\\" + std::string(std::min<size_t>(100, 257 - deep.size()), 'd');
+        ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << deep.size();
+        nested.push_back(deep);
+    }
+    ASSERT_TRUE(SetCurrentDirectoryA(deep.c_str()));
+    ASSERT_GT(CurrentDirectory().size(), 255u);
+    AppPathsKey key((pb5 + "\\PB050.EXE").c_str(), nullptr);
+    char output[260] = "";
+    SwitchToPBDirectory("", output, sizeof output);
+    EXPECT_EQ(std::string(output), pb5 + "\\");
+    EXPECT_EQ(CurrentDirectory(), deep);
+    RestoreDirectory();
+    EXPECT_EQ(CurrentDirectory(), deep);
+    SetCurrentDirectoryA(start.c_str());
+    for (auto d = nested.rbegin(); d != nested.rend(); ++d) RemoveDirectoryA(d->c_str());
 }
 
 TEST_F(PBDirectoryTest, DirectoryTooLongForTheOutputIsNotTaken)
