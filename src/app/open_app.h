@@ -1,6 +1,7 @@
 // Opening and closing applications, and the operations on an open application's library list.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 #include "app/app_record.h"
@@ -15,6 +16,12 @@ struct DirectoryNotice {
     const char* EntryName;
     int32_t EntryType;
 };
+// Callers declare the record with these offsets.
+static_assert(offsetof(DirectoryNotice, TimeText) == 256 &&
+                  offsetof(DirectoryNotice, Time) == 276 && offsetof(DirectoryNotice, Size) == 280 &&
+                  offsetof(DirectoryNotice, EntryName) == 284 &&
+                  offsetof(DirectoryNotice, EntryType) == 288,
+              "directory notice layout");
 
 // The open application with these names (its OpenCount raised), or a new one opened on the
 // library list of its PB.INI; null on failure with the code in the global last error. Beyond
