@@ -136,10 +136,11 @@ int32_t CopySourceBlock(ObjectRecord* obj, int32_t n, char* buffer, int32_t size
 int32_t CopySourceExtent(ObjectRecord* obj, int32_t position, int32_t count, char* buffer,
                          int32_t size)
 {
-    if (position < 0 || count < 0) return -1;
     if (size <= count) return -2;
     if (position >= obj->SourceSize) return -3;
     if ((int64_t)position + count >= (int64_t)obj->SourceSize) return -4;
+    // What passes the three tests may still begin before the text or copy a negative count.
+    if (position < 0 || count < 0) return -1;
     const char* text = EnsureSource(obj);
     if (text == nullptr) return 0;
     // Loading may have brought a shorter text than the size known before.

@@ -18,8 +18,9 @@ const char* FindMatch(const char* text, const char* find, int32_t limit, int32_t
 int32_t CopySourceBlock(ObjectRecord* obj, int32_t n, char* buffer, int32_t size);
 
 // count bytes from position with a NUL into buffer: count; -2 when size <= count; -3 when the
-// position is not inside the text; -4 when the extent reaches the text's last character; 0
-// when the text cannot be obtained; -1 for a negative position or count or no buffer.
+// position is not inside the text; -4 when the extent reaches the text's last character (tested
+// in this order); -1 for a negative position or count that passes them, or no buffer; 0 when
+// the text cannot be obtained.
 int32_t CopySourceExtent(ObjectRecord* obj, int32_t position, int32_t count, char* buffer,
                          int32_t size);
 

@@ -45,6 +45,9 @@ TEST(CopySourceExtent, TestsInTheirOrder)
         {0, 5, 6, 5, "01234"}, {0, 5, 5, -2, nullptr}, {10, 0, 6, -3, nullptr},
         {5, 5, 6, -4, nullptr}, {4, 5, 6, 5, "45678"}, {9, 5, 5, -2, nullptr},
         {-1, 2, 6, -1, nullptr}, {2, -1, 6, -1, nullptr},
+        // Negative arguments meet the three tests first.
+        {-1, 5, 5, -2, nullptr}, {2, -3, -5, -2, nullptr}, {12, -5, 6, -3, nullptr},
+        {-3, 20, 30, -4, nullptr},
     };
     for (const Case& c : cases) {
         char buffer[16] = "untouched";
