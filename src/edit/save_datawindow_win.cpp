@@ -85,7 +85,10 @@ int32_t AppendPiece(const char* text, int32_t length)
     // A negative length adds nothing.
     if (length > 0 && text != nullptr) {
         if (!MakeRoom((uint32_t)length)) return -4;
-        memcpy(state.Text + state.Filled, text, (size_t)length);
+        // Bytes past the piece's NUL would lie behind the collected text's end, where neither
+        // the result nor the import sees them: the zero-filled room stands in for them, so
+        // nothing is read beyond the caller's text.
+        memcpy(state.Text + state.Filled, text, strnlen(text, (size_t)length));
         state.Filled += (uint32_t)length;
     }
     return (int32_t)strlen(state.Text);

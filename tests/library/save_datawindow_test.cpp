@@ -1,5 +1,6 @@
 // SaveDatawindow: a DataWindow handed over in pieces, stored through the private session.
 #include <string.h>
+#include <windows.h>
 
 #include "orca/orca_binding.h"
 #include "sales_fixture.h"
@@ -100,6 +101,29 @@ TEST_F(SaveDatawindowTest, PiecesBeyondTheDeclaredLengthAreKept)
     EXPECT_EQ(Save("d_long", "", 0), 0);
     std::string stored = StoredText(app, "d_long");
     EXPECT_EQ(stored.substr(stored.size() - 41), "\n" + std::string(40, 'z'));
+}
+
+// A piece shorter than its stated length, ending just before memory that cannot be read.
+TEST_F(SaveDatawindowTest, PieceIsNotReadPastItsEnd)
+{
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const DWORD page = system.dwPageSize;
+    char* pages = static_cast<char*>(
+        VirtualAlloc(nullptr, 2 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(pages, nullptr);
+    DWORD old = 0;
+    ASSERT_TRUE(VirtualProtect(pages + page, page, PAGE_NOACCESS, &old));
+    char* piece = pages + page - 4;
+    memcpy(piece, "abc", 4);
+
+    EXPECT_EQ(Save("d_short", "", 100), 1);
+    EXPECT_EQ(Save("d_short", piece, 10), 3);
+    EXPECT_EQ(Save("d_short", "def", 3), 3) << "what follows the NUL is not seen";
+    EXPECT_EQ(Save("d_short", "", 0), 0);
+    std::string stored = StoredText(app, "d_short");
+    EXPECT_EQ(stored.substr(stored.size() - 4), "\nabc");
+    VirtualFree(pages, 0, MEM_RELEASE);
 }
 
 TEST_F(SaveDatawindowTest, NewOpenAbandonsTheUnfinishedSave)
