@@ -16,7 +16,7 @@ const uint32_t kSlack = 16;
 const char* const kStubApplication = "stub";
 
 struct SaveState {
-    OrcaSession* Session;  // made on the first call, never destroyed
+    OrcaSession* Session;  // made on the first call, never destroyed; null while memory lacked
     char* Text;            // zero-filled; null while no save is in progress
     uint32_t Capacity;
     uint32_t Filled;
@@ -38,13 +38,13 @@ void DropText()
 void AbandonSave()
 {
     DropText();
-    if (state.Session->Handle != nullptr) CloseSession(state.Session);
+    if (state.Session != nullptr && state.Session->Handle != nullptr) CloseSession(state.Session);
 }
 
 int32_t OpenSave(int32_t version, int32_t length)
 {
     AbandonSave();
-    if (!OpenSession(state.Session, version)) return -3;
+    if (state.Session == nullptr || !OpenSession(state.Session, version)) return -3;
     uint32_t capacity = (uint32_t)length + kSlack;
     state.Text = static_cast<char*>(calloc(capacity, 1));
     if (state.Text == nullptr) return -4;
@@ -99,10 +99,8 @@ int32_t AppendPiece(const char* text, int32_t length)
 int32_t SaveDatawindowPiece(int32_t version, const char* library, const char* entry,
                             const char* text, int32_t length)
 {
-    if (state.Session == nullptr) {
-        state.Session = CreateSession(nullptr);
-        if (state.Session == nullptr) return -3;
-    }
+    // Without memory for the session no save opens; the names are still tested first.
+    if (state.Session == nullptr) state.Session = CreateSession(nullptr);
     if (IsEmpty(library) || IsEmpty(entry)) return -1;
     if (IsEmpty(text) && length > 0) return OpenSave(version, length);
     if (IsEmpty(text) && length == 0 && state.Text != nullptr) return FinishSave(library, entry);
