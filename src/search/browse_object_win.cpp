@@ -32,8 +32,12 @@ int32_t BrowseLibraryEntry(AppRecord* app, const char* entry, const char* librar
     char* text = static_cast<char*>(calloc((size_t)capacity + 1, 1));
     if (text == nullptr) return 0;
     int32_t matches = 0;
-    if (LibraryEntryExport(session, library, entry, type, text, capacity) == 0)
-        matches = SearchEntryText(text, (int32_t)strlen(text), find, matchCase, window, message);
+    if (LibraryEntryExport(session, library, entry, type, text, capacity) == 0) {
+        const int32_t length = (int32_t)strlen(text);
+        // The caller's window runs during the search: only the text is held meanwhile.
+        if (char* trimmed = static_cast<char*>(realloc(text, (size_t)length + 1))) text = trimmed;
+        matches = SearchEntryText(text, length, find, matchCase, window, message);
+    }
     free(text);
     return matches;
 }
