@@ -194,15 +194,6 @@ TEST_F(GetObjectTest, ReferenceNamesAreStoredWithAtMostFortyCharacters)
 // application's global lists; each analysis replaces what the one before stored.
 TEST_F(GetObjectTest, AnalysedApplicationObjectFillsTheGlobalLists)
 {
-    auto globals = [this](int32_t(__stdcall * reader)(ZendryApp, int32_t, char*)) {
-        std::vector<std::string> entries;
-        for (int32_t n = 1;; ++n) {
-            std::string buffer = Blanks(200);
-            if (reader(app, n, &buffer[0]) <= 0) break;
-            entries.push_back(buffer.c_str());
-        }
-        return entries;
-    };
     const std::vector<std::string> variables = {"string gs_user", "long gl_orders = 0",
                                                 "s_order gstr_current"};
     const std::vector<std::string> prototypes = {
@@ -218,15 +209,15 @@ TEST_F(GetObjectTest, AnalysedApplicationObjectFillsTheGlobalLists)
 
     ASSERT_EQ(VGetObject(app, "sales", &named[0], kApplication, 3), obj);
     EXPECT_EQ(VGetError(app), 0);
-    EXPECT_EQ(globals(GetGlobalVariables), variables);
-    EXPECT_EQ(globals(GetGlobalExtFunctions), prototypes);
+    EXPECT_EQ(ListOf(app, GetGlobalVariables), variables);
+    EXPECT_EQ(ListOf(app, GetGlobalExtFunctions), prototypes);
 
     EXPECT_EQ(VCloseObject(app, obj), 1);
     obj = VGetObject(app, "sales", &named[0], kApplication, 3);
     ASSERT_NE(obj, nullptr) << ErrorText(app);
     EXPECT_EQ(GetGlobalVariablesCount(app), 3);
-    EXPECT_EQ(globals(GetGlobalVariables), variables);
-    EXPECT_EQ(globals(GetGlobalExtFunctions), prototypes);
+    EXPECT_EQ(ListOf(app, GetGlobalVariables), variables);
+    EXPECT_EQ(ListOf(app, GetGlobalExtFunctions), prototypes);
 }
 
 // A query has no entry information: the library that exports it gives the object.
