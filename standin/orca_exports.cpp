@@ -1,6 +1,6 @@
 // The 20 ORCA entry points of the stand-in. Built once per PowerBuilder version from this one
 // source: STANDIN_VERSION is 3, 4 or 5. Each frame finds the session behind its handle and
-// hands the call to one operation.
+// hands the call to one operation, guarded so that no exception reaches the caller.
 #include <windows.h>
 
 #include "orca/orca_api.h"
@@ -52,7 +52,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_SessionSetLibraryList(HPBORCA handle, char*
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return SetLibraryList(*s, names, count);
+    return RunGuarded(*s, [&] { return SetLibraryList(*s, names, count); });
 }
 
 /***********************************************************************
@@ -65,7 +65,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_SessionSetCurrentAppl(HPBORCA handle, const
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return SetCurrentApplication(*s, library, application);
+    return RunGuarded(*s, [&] { return SetCurrentApplication(*s, library, application); });
 }
 
 /***********************************************************************
@@ -78,7 +78,7 @@ ORCA_EXPORT void ORCA_CALL PBORCA_SessionGetError(HPBORCA handle, char* buffer, 
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) {
         StandinSession none;
-        none.Fail(kErrBadSession, "");
+        RunGuarded(none, [&] { return none.Fail(kErrBadSession, ""); });
         GetLastErrorText(none, buffer, size);
         return;
     }
@@ -97,7 +97,9 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_ObjectQueryReference(HPBORCA handle, const 
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return QueryReferences(*s, library, entry, type, callback, userData);
+    return RunGuarded(*s, [&] {
+        return QueryReferences(*s, library, entry, type, callback, userData);
+    });
 }
 
 /***********************************************************************
@@ -112,7 +114,9 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_ObjectQueryHierarchy(HPBORCA handle, const 
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return QueryHierarchy(*s, library, entry, type, callback, userData);
+    return RunGuarded(*s, [&] {
+        return QueryHierarchy(*s, library, entry, type, callback, userData);
+    });
 }
 
 /***********************************************************************
@@ -126,7 +130,9 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryDirectory(HPBORCA handle, const char
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return ListLibrary(*s, library, commentBuffer, commentSize, callback, userData);
+    return RunGuarded(*s, [&] {
+        return ListLibrary(*s, library, commentBuffer, commentSize, callback, userData);
+    });
 }
 
 /***********************************************************************
@@ -140,7 +146,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryEntryInformation(HPBORCA handle, con
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return GetEntryInformation(*s, library, entry, type, info);
+    return RunGuarded(*s, [&] { return GetEntryInformation(*s, library, entry, type, info); });
 }
 
 /***********************************************************************
@@ -154,7 +160,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryEntryExport(HPBORCA handle, const ch
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return ExportEntry(*s, library, entry, type, buffer, size);
+    return RunGuarded(*s, [&] { return ExportEntry(*s, library, entry, type, buffer, size); });
 }
 
 /***********************************************************************
@@ -171,7 +177,9 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_CompileEntryImport(HPBORCA handle, const ch
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return ImportEntry(*s, library, entry, type, comments, text, length, callback, userData);
+    return RunGuarded(*s, [&] {
+        return ImportEntry(*s, library, entry, type, comments, text, length, callback, userData);
+    });
 }
 
 /***********************************************************************
@@ -186,7 +194,9 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_CompileEntryRegenerate(HPBORCA handle, cons
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return RegenerateEntry(*s, library, entry, type, callback, userData);
+    return RunGuarded(*s, [&] {
+        return RegenerateEntry(*s, library, entry, type, callback, userData);
+    });
 }
 
 /***********************************************************************
@@ -200,7 +210,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryEntryCopy(HPBORCA handle, const char
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return CopyEntry(*s, source, destination, entry, type, false);
+    return RunGuarded(*s, [&] { return CopyEntry(*s, source, destination, entry, type, false); });
 }
 
 /***********************************************************************
@@ -214,7 +224,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryEntryMove(HPBORCA handle, const char
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return CopyEntry(*s, source, destination, entry, type, true);
+    return RunGuarded(*s, [&] { return CopyEntry(*s, source, destination, entry, type, true); });
 }
 
 /***********************************************************************
@@ -227,7 +237,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryEntryDelete(HPBORCA handle, const ch
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return DeleteEntry(*s, library, entry, type);
+    return RunGuarded(*s, [&] { return DeleteEntry(*s, library, entry, type); });
 }
 
 /***********************************************************************
@@ -240,7 +250,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryCreate(HPBORCA handle, const char* l
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return CreateLibrary(*s, library, comment);
+    return RunGuarded(*s, [&] { return CreateLibrary(*s, library, comment); });
 }
 
 /***********************************************************************
@@ -252,7 +262,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryDelete(HPBORCA handle, const char* l
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return DeleteLibrary(*s, library);
+    return RunGuarded(*s, [&] { return DeleteLibrary(*s, library); });
 }
 
 /***********************************************************************
@@ -265,7 +275,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryCommentModify(HPBORCA handle, const 
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return SetLibraryComment(*s, library, comment);
+    return RunGuarded(*s, [&] { return SetLibraryComment(*s, library, comment); });
 }
 
 /***********************************************************************
@@ -281,7 +291,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_ExecutableCreate(HPBORCA handle, const char
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return RefuseBuild(*s, "executable");
+    return RunGuarded(*s, [&] { return RefuseBuild(*s, "executable"); });
 }
 
 /***********************************************************************
@@ -294,5 +304,5 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_DynamicLibraryCreate(HPBORCA handle, const 
 {
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) return kErrBadSession;
-    return RefuseBuild(*s, "dynamic library");
+    return RunGuarded(*s, [&] { return RefuseBuild(*s, "dynamic library"); });
 }

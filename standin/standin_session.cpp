@@ -1,6 +1,7 @@
 // The registry of open stand-in sessions and their failure record.
 #include "standin_session.h"
 
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -21,6 +22,17 @@ int32_t StandinSession::Fail(int32_t code, const std::string& detail)
     return code;
 }
 
+int32_t StandinSession::FailForMemory() noexcept
+{
+    LastError = kErrNoMemory;
+    try {
+        LastErrorText = StandinErrorText(kErrNoMemory);
+    } catch (...) {
+        LastErrorText.clear();
+    }
+    return kErrNoMemory;
+}
+
 std::vector<std::string> StandinSession::LookupLibraries(const std::string& calledLibrary) const
 {
     if (!LibraryList.empty()) return LibraryList;
@@ -29,11 +41,15 @@ std::vector<std::string> StandinSession::LookupLibraries(const std::string& call
 
 StandinSession* OpenStandinSession(int32_t version)
 {
-    StandinSession* session = new StandinSession;
-    session->Version = version;
-    std::lock_guard<std::mutex> hold(g_sessionsLock);
-    g_sessions.insert(session);
-    return session;
+    try {
+        std::unique_ptr<StandinSession> session(new StandinSession);
+        session->Version = version;
+        std::lock_guard<std::mutex> hold(g_sessionsLock);
+        g_sessions.insert(session.get());
+        return session.release();
+    } catch (...) {
+        return nullptr;
+    }
 }
 
 StandinSession* FindStandinSession(void* handle)

@@ -20,11 +20,27 @@ struct StandinSession {
 
     // Records a failure and returns its code; detail (when not empty) follows the code's text.
     int32_t Fail(int32_t code, const std::string& detail);
+    // Records kErrNoMemory without needing memory for it, and returns it.
+    int32_t FailForMemory() noexcept;
     // The libraries that names are looked up in: the library list, or the one library a
     // call names while no list is set.
     std::vector<std::string> LookupLibraries(const std::string& calledLibrary) const;
 };
 
+// Runs one operation on the session. The only exceptions the operations raise are those of
+// allocations that fail; one must not reach the caller of an entry point, so it becomes
+// kErrNoMemory.
+template <typename Operation>
+int32_t RunGuarded(StandinSession& s, Operation operation) noexcept
+{
+    try {
+        return operation();
+    } catch (...) {
+        return s.FailForMemory();
+    }
+}
+
+// Null also when there is no memory for the session.
 StandinSession* OpenStandinSession(int32_t version);
 // Null for a handle that names no open session.
 StandinSession* FindStandinSession(void* handle);

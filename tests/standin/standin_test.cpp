@@ -914,4 +914,62 @@ TEST_F(StandinTest, BuildingExecutablesIsNotProvided)
     EXPECT_EQ(Error(), "Building executables and dynamic libraries is not provided: dynamic library");
 }
 
+// Takes the process's free address space, leaving only pieces of a few megabytes, so that any
+// large allocation fails; the destructor gives it back.
+class AddressSpaceHog {
+public:
+    AddressSpaceHog()
+    {
+        for (SIZE_T size = (SIZE_T)1 << 30; size >= 65536; size /= 2) {
+            while (void* taken = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+                taken_.push_back({taken, size});
+        }
+        // Room for the small allocations of the call itself, in pieces of at most 4 MB.
+        SIZE_T released = 0;
+        for (auto it = taken_.begin(); it != taken_.end() && released < (32u << 20);) {
+            if (it->size > (4u << 20)) {
+                ++it;
+                continue;
+            }
+            VirtualFree(it->address, 0, MEM_RELEASE);
+            released += it->size;
+            it = taken_.erase(it);
+        }
+    }
+    ~AddressSpaceHog()
+    {
+        for (const Range& r : taken_) VirtualFree(r.address, 0, MEM_RELEASE);
+    }
+
+private:
+    struct Range {
+        void* address;
+        SIZE_T size;
+    };
+    std::vector<Range> taken_;
+};
+
+TEST_F(StandinTest, LackOfMemoryIsAFailureResultNotACrash)
+{
+    // A file too large to be read into the memory that is left: its content does not matter.
+    std::string lib = Lib("huge.pbl");
+    HANDLE file = CreateFileA(lib.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER size;
+    size.QuadPart = 200 << 20;
+    ASSERT_TRUE(SetFilePointerEx(file, size, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file));
+    CloseHandle(file);
+
+    int32_t result = 0;
+    {
+        AddressSpaceHog hog;
+        result = orca_.LibraryDirectory(session_, lib.c_str(), nullptr, 0, nullptr, nullptr);
+    }
+    EXPECT_EQ(result, -20);
+    EXPECT_EQ(Error(), "Not enough memory");
+    DeleteFileA(lib.c_str());
+}
+
 }  // namespace
