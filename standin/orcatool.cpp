@@ -92,6 +92,71 @@ int Fail(const StandinSession& s, const char* doing)
     return 1;
 }
 
+// Refuses to replace a file that is not a library of ours of that version.
+bool MayReplace(StandinSession& s, const std::string& library)
+{
+    std::string bytes;
+    int32_t result = ReadWholeFile(library, &bytes);
+    if (result == kErrLibraryNotFound) return true;
+    if (result != kStandinOk) {
+        s.Fail(result, library);
+        return false;
+    }
+    int32_t version = LibraryHeaderVersion(bytes);
+    if (version == 0) s.Fail(kErrNotALibrary, library);
+    else if (version != s.Version) s.Fail(kErrWrongVersion, library);
+    return version == s.Version;
+}
+
+// Imports the files into a new library, trying again those whose ancestor comes later until a
+// round makes no progress. Those left are returned with their messages.
+int32_t ImportAll(StandinSession& s, const std::string& library, std::vector<SourceFile>* pending)
+{
+    bool progress = true;
+    while (!pending->empty() && progress) {
+        progress = false;
+        std::vector<SourceFile> again;
+        for (SourceFile& file : *pending) {
+            file.messages.clear();
+            int32_t result = ImportEntry(s, library.c_str(), file.name.c_str(), file.type,
+                                         file.comments.c_str(), file.text.c_str(),
+                                         (int32_t)file.text.size(), CollectMessage, &file);
+            if (result == kStandinOk) {
+                progress = true;
+            } else if (result == kErrCompileFailed) {
+                again.push_back(file);
+            } else {
+                Fail(s, file.path.c_str());
+                return result;
+            }
+        }
+        pending->swap(again);
+    }
+    return kStandinOk;
+}
+
+// Puts the finished library in its place in one step.
+int PutInPlace(StandinSession& s, const std::string& building, const std::string& library)
+{
+    std::string bytes;
+    int32_t result = ReadWholeFile(building, &bytes);
+    if (result == kStandinOk) result = ReplaceWholeFile(library, bytes);
+    if (result == kStandinOk) return 0;
+    s.Fail(result, library);
+    return Fail(s, "writing the library");
+}
+
+void ReportUncompiled(const std::string& library, const std::vector<SourceFile>& pending)
+{
+    for (const SourceFile& file : pending) {
+        for (const std::string& m : file.messages) fprintf(stderr, "%s\n", m.c_str());
+    }
+    fprintf(stderr, "orcatool: %s not made: %u file(s) do not compile\n", library.c_str(),
+            (unsigned)pending.size());
+}
+
+// The library is made beside its place and put there only when every file compiled, so a
+// failure leaves an earlier library as it was.
 int Create(const std::string& library, int32_t version, const std::string& comment,
            const std::vector<std::string>& paths)
 {
@@ -103,42 +168,21 @@ int Create(const std::string& library, int32_t version, const std::string& comme
     }
     StandinSession s;
     s.Version = version;
-    if (FileExists(library) && DeleteLibrary(s, library.c_str()) != kStandinOk)
-        return Fail(s, "replacing the library");
-    if (CreateLibrary(s, library.c_str(), comment.c_str()) != kStandinOk)
+    if (!MayReplace(s, library)) return Fail(s, "replacing the library");
+    const std::string building = library + ".new";
+    DeleteLibrary(s, building.c_str());  // one left by an interrupted run
+    if (CreateLibrary(s, building.c_str(), comment.c_str()) != kStandinOk)
         return Fail(s, "creating the library");
-    s.LibraryList = {library};
-    // Imports whose ancestor comes later are tried again until a round makes no progress.
-    bool progress = true;
-    while (!pending.empty() && progress) {
-        progress = false;
-        std::vector<SourceFile> again;
-        for (SourceFile& file : pending) {
-            file.messages.clear();
-            int32_t result = ImportEntry(s, library.c_str(), file.name.c_str(), file.type,
-                                         file.comments.c_str(), file.text.c_str(),
-                                         (int32_t)file.text.size(), CollectMessage, &file);
-            if (result == kStandinOk) {
-                progress = true;
-            } else if (result == kErrCompileFailed) {
-                again.push_back(file);
-            } else {
-                DeleteLibrary(s, library.c_str());
-                return Fail(s, file.path.c_str());
-            }
-        }
-        pending.swap(again);
-    }
-    if (pending.empty()) return 0;
-    for (const SourceFile& file : pending) {
-        for (const std::string& m : file.messages) fprintf(stderr, "%s\n", m.c_str());
+    s.LibraryList = {building};
+    int status = 1;
+    if (ImportAll(s, building, &pending) == kStandinOk) {
+        if (pending.empty()) status = PutInPlace(s, building, library);
+        else ReportUncompiled(library, pending);
     }
     StandinSession cleanup;
     cleanup.Version = version;
-    DeleteLibrary(cleanup, library.c_str());
-    fprintf(stderr, "orcatool: %s not made: %u file(s) do not compile\n", library.c_str(),
-            (unsigned)pending.size());
-    return 1;
+    DeleteLibrary(cleanup, building.c_str());
+    return status;
 }
 
 // Reads a library of whatever version its header names.

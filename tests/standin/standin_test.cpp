@@ -904,6 +904,17 @@ TEST_F(StandinTest, OrcatoolMakesALibraryFromExportFilesInAnyOrder)
     ASSERT_EQ(RunProgram(tool + " create bad.pbl 5 \"\" w_bad.srw", dir_, &output), 1);
     EXPECT_NE(output.find("w_bad.srw(2): ancestor \"w_none\""), std::string::npos) << output;
     EXPECT_EQ(GetFileAttributesA(Lib("bad.pbl").c_str()), INVALID_FILE_ATTRIBUTES);
+    // Made again over ui.pbl, it fails and leaves the library as it was, with no file beside.
+    const std::string before = ReadFile(Lib("ui.pbl"));
+    ASSERT_EQ(RunProgram(tool + " create ui.pbl 5 \"\" w_base.srw w_bad.srw", dir_, &output), 1);
+    EXPECT_EQ(ReadFile(Lib("ui.pbl")), before);
+    EXPECT_EQ(CountFiles(dir_ + "\\*.pbl*"), 1);
+    EXPECT_EQ(CountFiles(dir_ + "\\*.tmp"), 0);
+    // A file that is no library of ours is not replaced.
+    WriteFile(Lib("notes.pbl"), "notes");
+    ASSERT_EQ(RunProgram(tool + " create notes.pbl 5 \"\" w_base.srw", dir_, &output), 1);
+    EXPECT_NE(output.find("The file is not a library"), std::string::npos) << output;
+    EXPECT_EQ(ReadFile(Lib("notes.pbl")), "notes");
 }
 
 TEST_F(StandinTest, BuildingExecutablesIsNotProvided)
