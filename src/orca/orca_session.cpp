@@ -54,6 +54,15 @@ int32_t Finish(OrcaSession* s, int32_t result)
     return result;
 }
 
+// A caller's missing name or text reaches ORCA as an empty one, which ORCA refuses with an
+// error, not as a null address it may not survive. Other arguments pass unchanged.
+inline const char* NameOrEmpty(const char* text) { return text ? text : ""; }
+template <typename T>
+T NameOrEmpty(T value)
+{
+    return value;
+}
+
 // The entry point of the session's library, or null when there is no session to ask.
 template <typename Fn>
 Fn EntryPoint(OrcaSession* s, Fn OrcaBinding::*entry)
@@ -70,7 +79,7 @@ int32_t CallOrca(OrcaSession* s, Fn OrcaBinding::*entry, Args... args)
     if (s->Handle == nullptr) return NoSession(s);
     Fn call = EntryPoint(s, entry);
     if (call == nullptr) return MissingEntryPoint(s);
-    return Finish(s, call(s->Handle, args...));
+    return Finish(s, call(s->Handle, NameOrEmpty(args)...));
 }
 
 }  // namespace
@@ -141,7 +150,7 @@ int32_t SessionSetLibraryList(OrcaSession* s, char** libraries, int32_t count)
 int32_t SessionSetCurrentAppl(OrcaSession* s, const char* applLibrary, const char* applName)
 {
     int32_t result = CallOrca(s, &OrcaBinding::SessionSetCurrentAppl, applLibrary, applName);
-    if (result == 0) {
+    if (result == 0 && applLibrary != nullptr) {
         strncpy(s->ApplLibrary, applLibrary, sizeof s->ApplLibrary - 1);
         s->ApplLibrary[sizeof s->ApplLibrary - 1] = '\0';
     }
@@ -190,6 +199,10 @@ int32_t CompileEntryImport(OrcaSession* s, const char* library, const char* entr
     if (s->Handle == nullptr) return NoSession(s);
     PfnCompileEntryImport call = EntryPoint(s, &OrcaBinding::CompileEntryImport);
     if (call == nullptr) return MissingEntryPoint(s);
+    library = NameOrEmpty(library);
+    entry = NameOrEmpty(entry);
+    comments = NameOrEmpty(comments);
+    text = NameOrEmpty(text);
     // ORCA takes the source without the export header line that exported files begin with.
     if (_strnicmp(text, kExportHeader, kExportHeaderLength) == 0) {
         const char* lineFeed = strchr(text, '\n');

@@ -151,6 +151,14 @@ TEST_F(SessionTest, EveryOperationPassesTheSessionAndItsArgumentsAndKeepsTheResu
     }
 }
 
+TEST_F(SessionTest, MissingNamesReachOrcaAsEmptyTexts)
+{
+    EXPECT_EQ(LibraryEntryCopy(session, nullptr, "b.pbl", nullptr, 7), 0);
+    EXPECT_EQ(std::string(Probe::LastCall()), "LibraryEntryCopy(S,,b.pbl,,7)");
+    EXPECT_EQ(SessionSetCurrentAppl(session, nullptr, nullptr), 0);
+    EXPECT_EQ(std::string(Probe::LastCall()), "SessionSetCurrentAppl(S,,)");
+}
+
 TEST_F(SessionTest, FailureFetchesOrcaTextAndTellsTheErrorCallback)
 {
     for (const Operation& op : Operations()) {
