@@ -51,6 +51,13 @@ void SalesApp::SetUp()
     app = OpenApp("sales", kSalesLibrary, iniPath, 0);
     ASSERT_NE(app, nullptr) << "OpenApp failed with " << VGetError(nullptr);
     ASSERT_EQ(VGetReadOnly(app), 0);
+    // PowerBuilder's App Paths key, set by another test of the prefix, would have version 5
+    // loaded from elsewhere.
+    char loaded[MAX_PATH] = "";
+    char copied[MAX_PATH] = "";
+    GetModuleFileNameA(GetModuleHandleA("pborc050.dll"), loaded, sizeof loaded);
+    GetFullPathNameA("pborc050.dll", sizeof copied, copied, nullptr);
+    ASSERT_EQ(lstrcmpiA(loaded, copied), 0) << "ORCA was loaded from " << loaded;
 }
 
 void SalesApp::TearDown()

@@ -27,6 +27,12 @@ std::string StoredText(ZendryApp app, const char* entry)
     return text;
 }
 
+// The last n characters of text; all of it when it is shorter.
+std::string Tail(const std::string& text, size_t n)
+{
+    return text.size() < n ? text : text.substr(text.size() - n);
+}
+
 TEST_F(SaveDatawindowTest, PiecesAreCollectedAndImported)
 {
     std::string library = kDataLibrary;
@@ -58,8 +64,7 @@ TEST_F(SaveDatawindowTest, SmallPiecesAddUp)
     EXPECT_EQ(Save("d_small", "defg", 4), 7);
     EXPECT_EQ(Save("d_small", nullptr, -5), 7) << "a negative length adds nothing";
     EXPECT_EQ(Save("d_small", "", 0), 0);
-    std::string stored = StoredText(app, "d_small");
-    EXPECT_EQ(stored.substr(stored.size() - 7), "abcdefg");
+    EXPECT_EQ(Tail(StoredText(app, "d_small"), 7), "abcdefg");
 }
 
 TEST_F(SaveDatawindowTest, CallsOutsideTheProtocol)
@@ -88,7 +93,7 @@ TEST_F(SaveDatawindowTest, CallsOutsideTheProtocol)
             << c.what;
     }
     EXPECT_EQ(Save("d_x", "", 0), 0);
-    EXPECT_EQ(StoredText(app, "d_x").substr(StoredText(app, "d_x").size() - 3), "abc");
+    EXPECT_EQ(Tail(StoredText(app, "d_x"), 3), "abc");
 }
 
 TEST_F(SaveDatawindowTest, PiecesBeyondTheDeclaredLengthAreKept)
@@ -99,8 +104,7 @@ TEST_F(SaveDatawindowTest, PiecesBeyondTheDeclaredLengthAreKept)
         EXPECT_EQ(Save("d_long", piece.c_str(), 10), total);
     }
     EXPECT_EQ(Save("d_long", "", 0), 0);
-    std::string stored = StoredText(app, "d_long");
-    EXPECT_EQ(stored.substr(stored.size() - 41), "\n" + std::string(40, 'z'));
+    EXPECT_EQ(Tail(StoredText(app, "d_long"), 41), "\n" + std::string(40, 'z'));
 }
 
 // A piece shorter than its stated length, ending just before memory that cannot be read.
@@ -121,8 +125,7 @@ TEST_F(SaveDatawindowTest, PieceIsNotReadPastItsEnd)
     EXPECT_EQ(Save("d_short", piece, 10), 3);
     EXPECT_EQ(Save("d_short", "def", 3), 3) << "what follows the NUL is not seen";
     EXPECT_EQ(Save("d_short", "", 0), 0);
-    std::string stored = StoredText(app, "d_short");
-    EXPECT_EQ(stored.substr(stored.size() - 4), "\nabc");
+    EXPECT_EQ(Tail(StoredText(app, "d_short"), 4), "\nabc");
     VirtualFree(pages, 0, MEM_RELEASE);
 }
 
@@ -136,7 +139,7 @@ TEST_F(SaveDatawindowTest, NewOpenAbandonsTheUnfinishedSave)
     EXPECT_EQ(Save("d_again", "", 0), 0);
     std::string stored = StoredText(app, "d_again");
     EXPECT_EQ(stored.find("first"), std::string::npos);
-    EXPECT_EQ(stored.substr(stored.size() - 6), "second");
+    EXPECT_EQ(Tail(stored, 6), "second");
     EXPECT_EQ(BindingFor(kVersion)->RefCount, 1);
 }
 
