@@ -12,6 +12,10 @@ set(WINE_TEST_ENV
 # (zendry32.dll) and standin/ (the ORCA stand-in DLLs) are given to the test as ZENDRY_BIN_DIR
 # and ZENDRY_STANDIN_DIR and the source tree as ZENDRY_SOURCE_DIR, all as Windows paths on
 # Wine's Z: drive, without a trailing backslash.
+# All tests share one prefix: one registry, one desktop, one Windows directory. A test that sets
+# state the library reads (the App Paths key of PB050.EXE, PB.INI in the Windows directory) must
+# run alone (RUN_SERIAL), since every ORCA load and PB.INI search of another test would see it; a
+# test that only needs to keep apart from another uses RESOURCE_LOCK.
 function(zendry_windows_path out unix_path)
   string(REPLACE "/" "\\\\" p "${unix_path}")
   set(${out} "Z:${p}" PARENT_SCOPE)
