@@ -11,7 +11,8 @@ constexpr int32_t kTimestampSize = 18;
 constexpr int32_t kCreditLineSize = 64;
 
 // Copies source to destination, expanding a file compressed in the Windows LZ format. The
-// destination is created (emptied) before the source is opened. 1 on success, else 0.
+// destination is created (emptied) before the source is opened. 1 on success, else 0; null or
+// empty names and a destination that is the source itself give 0 and touch no file.
 int32_t CopyFileExpanded(const char* source, const char* destination);
 
 // Writes the file's last-access time (last-write where none is kept) in local time into buffer:

@@ -20,11 +20,37 @@ const char kCreditLines[3][kCreditLineSize] = {
 
 bool HasWildcard(const char* path) { return strpbrk(path, "*?") != nullptr; }
 
+// Whether both names reach one existing file (also through another spelling of its path):
+// creating the destination would then empty the source before it is read.
+bool IsSameFile(const char* first, const char* second)
+{
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE a = CreateFileA(first, 0, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (a == INVALID_HANDLE_VALUE) return false;
+    HANDLE b = CreateFileA(second, 0, share, nullptr, OPEN_EXISTING, 0, nullptr);
+    bool same = false;
+    if (b != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION infoA, infoB;
+        if (GetFileInformationByHandle(a, &infoA) && GetFileInformationByHandle(b, &infoB)) {
+            same = infoA.dwVolumeSerialNumber == infoB.dwVolumeSerialNumber &&
+                   infoA.nFileIndexHigh == infoB.nFileIndexHigh &&
+                   infoA.nFileIndexLow == infoB.nFileIndexLow;
+        }
+        CloseHandle(b);
+    }
+    CloseHandle(a);
+    return same;
+}
+
 }  // namespace
 
 int32_t CopyFileExpanded(const char* source, const char* destination)
 {
-    if (source == nullptr || destination == nullptr) return 0;
+    // An empty name names no file; the system's file search would make one up.
+    if (source == nullptr || destination == nullptr || source[0] == '\0' ||
+        destination[0] == '\0')
+        return 0;
+    if (IsSameFile(source, destination)) return 0;
     OFSTRUCT destinationInfo = {};
     OFSTRUCT sourceInfo = {};
     // The LZ calls take writable names but do not change them.

@@ -137,6 +137,15 @@ TEST(MyCopyFile, UnwritableDestinationGivesZero)
     EXPECT_EQ(MyCopyFile("source.txt", nullptr), 0);
 }
 
+TEST(MyCopyFile, CopyOntoItselfGivesZeroAndKeepsTheFile)
+{
+    WriteFile("self.txt", BytesOf("keep me"));
+    for (const char* destination : {"self.txt", "SELF.TXT", ".\\self.txt", ""}) {
+        EXPECT_EQ(MyCopyFile(destination[0] ? "self.txt" : "", destination), 0) << destination;
+        EXPECT_EQ(ReadFile("self.txt"), BytesOf("keep me")) << destination;
+    }
+}
+
 // Sets a file's access time to a local calendar time and a different write time.
 void SetAccessTime(const char* path, int year, int month, int day, int hour, int minute,
                    int second)
