@@ -248,7 +248,7 @@ int32_t LibraryCreate(OrcaSession* s, const char* library, const char* comments)
     if (s->Handle == nullptr) return NoSession(s);
     PfnLibraryCreate call = EntryPoint(s, &OrcaBinding::LibraryCreate);
     if (call == nullptr) return MissingEntryPoint(s);
-    int32_t result = call(s->Handle, library, comments);
+    int32_t result = call(s->Handle, NameOrEmpty(library), NameOrEmpty(comments));
     // A library that exists already serves as well as a new one; LastError still tells.
     if (result == kLibraryCreateExists) {
         s->LastError = result;

@@ -157,6 +157,9 @@ TEST_F(SessionTest, MissingNamesReachOrcaAsEmptyTexts)
     EXPECT_EQ(std::string(Probe::LastCall()), "LibraryEntryCopy(S,,b.pbl,,7)");
     EXPECT_EQ(SessionSetCurrentAppl(session, nullptr, nullptr), 0);
     EXPECT_EQ(std::string(Probe::LastCall()), "SessionSetCurrentAppl(S,,)");
+    Probe::SetResult(-2);
+    EXPECT_EQ(LibraryCreate(session, nullptr, nullptr), -2);
+    EXPECT_EQ(std::string(Probe::LastCall()), "LibraryCreate(S,,)");
 }
 
 TEST_F(SessionTest, FailureFetchesOrcaTextAndTellsTheErrorCallback)
