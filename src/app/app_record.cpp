@@ -120,9 +120,10 @@ const char* ErrorMessage(AppRecord* app)
         memset(app->DetailText, 0, sizeof app->DetailText);
         strncpy(app->DetailText, fixed, sizeof app->DetailText - 1);
     } else if (app->LastError == kErrNotFound && !EndsWith(app->DetailText, kNotFoundSuffix)) {
-        // The subject may fill the field: the message is cut so that it always fits.
-        size_t room = sizeof app->DetailText - 1 - strlen(app->DetailText);
-        strncat(app->DetailText, kNotFoundSuffix, room);
+        // A long subject gives way to the suffix, so that the message always says what it is.
+        size_t subjectRoom = sizeof app->DetailText - 1 - (sizeof kNotFoundSuffix - 1);
+        if (strlen(app->DetailText) > subjectRoom) app->DetailText[subjectRoom] = '\0';
+        strcat(app->DetailText, kNotFoundSuffix);
     }
     return app->DetailText;
 }

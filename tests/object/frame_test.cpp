@@ -89,7 +89,8 @@ TEST_F(Frame, ANotFoundSubjectThatFillsTheDetailTextStaysWithinIt)
     char buffer[128];
     EXPECT_EQ(VGetErrorExt(app, buffer, sizeof buffer), 99);
     EXPECT_EQ(strlen(buffer), (size_t)kDetailTextSize - 1);
-    EXPECT_EQ(std::string(buffer, 40), std::string(40, 'n'));
+    // The subject gives way to the whole suffix.
+    EXPECT_EQ(std::string(buffer), std::string(35, 'n') + " - not found");
     EXPECT_EQ(app->LastError, after);
     EXPECT_EQ(VGetErrorExt(app, buffer, sizeof buffer), 99);
     EXPECT_EQ(strlen(buffer), (size_t)kDetailTextSize - 1);
