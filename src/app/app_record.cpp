@@ -1,6 +1,7 @@
 // The application table and the life of an AppRecord.
 #include "app/app_record.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
@@ -126,6 +127,13 @@ const char* ErrorMessage(AppRecord* app)
         strcat(app->DetailText, kNotFoundSuffix);
     }
     return app->DetailText;
+}
+
+void SetNotFound(AppRecord* app, int32_t type, const char* name)
+{
+    app->LastError = kErrNotFound;
+    memset(app->DetailText, 0, sizeof app->DetailText);
+    snprintf(app->DetailText, sizeof app->DetailText, "%d%s", (int)type, name ? name : "");
 }
 
 int32_t CopyErrorMessage(AppRecord* app, char* buffer, int32_t size)

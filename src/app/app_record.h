@@ -70,6 +70,8 @@ AppRecord* FindAppRecord(const char* appName, const char* appLibrary, const char
 bool IsAppRecord(const void* address);
 void DestroyAppRecord(AppRecord* app);   // unregisters, releases both buffers, frees
 const char* ErrorMessage(AppRecord* app);  // formed in DetailText
+// Error 99 with its subject: the entry type in decimal followed by the name (7w_main).
+void SetNotFound(AppRecord* app, int32_t type, const char* name);
 // The message and its NUL into buffer when they fit into size bytes: LastError; else 0 and
 // nothing copied (the message stays formed in DetailText).
 int32_t CopyErrorMessage(AppRecord* app, char* buffer, int32_t size);

@@ -27,7 +27,7 @@ ZendryObject ZENDRY_API VFindObject(ZendryApp app, const char* name, const char*
                                     int32_t type)
 {
     if (app == nullptr) return nullptr;
-    return FindListedObject(AsApp(app), name, library, type);
+    return FindObject(AsApp(app), name, library, type);
 }
 
 /***********************************************************************

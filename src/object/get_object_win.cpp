@@ -1,7 +1,6 @@
 // Finding an entry in the application's libraries and making, or reusing, its object.
 #include "object/get_object_win.h"
 
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -79,13 +78,6 @@ ObjectRecord* FromLibrarySearch(AppRecord* app, const char* name, char* library,
     return nullptr;
 }
 
-void ReportNotFound(AppRecord* app, const char* name, int32_t type)
-{
-    app->LastError = kErrNotFound;
-    memset(app->DetailText, 0, sizeof app->DetailText);
-    snprintf(app->DetailText, sizeof app->DetailText, "%d%s", (int)type, name);
-}
-
 }  // namespace
 
 ObjectRecord* GetLibraryObject(AppRecord* app, const char* name, char* library, int32_t type,
@@ -107,7 +99,7 @@ ObjectRecord* GetLibraryObject(AppRecord* app, const char* name, char* library, 
                             ? FromLibrarySearch(app, name, library, type, level, &info)
                             : FromNamedLibrary(app, name, library, type, level, &info);
     if (obj == nullptr) {
-        ReportNotFound(app, name, type);
+        SetNotFound(app, type, name);
         return nullptr;
     }
     obj->LibraryFlag = searched ? 1 : 0;

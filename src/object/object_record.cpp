@@ -245,6 +245,13 @@ ObjectRecord* FindListedObject(AppRecord* app, const char* name, const char* lib
     return nullptr;
 }
 
+ObjectRecord* FindObject(AppRecord* app, const char* name, const char* library, int32_t type)
+{
+    ObjectRecord* obj = FindListedObject(app, name, library, type);
+    if (obj == nullptr) SetNotFound(app, type, name);
+    return obj;
+}
+
 int32_t CloseListedObject(AppRecord* app, ObjectRecord* obj)
 {
     if (app->Objects == nullptr) return 0;

@@ -129,6 +129,8 @@ int32_t SetComments(ObjectRecord* obj, const char* text);
 // the library list); null with LastError 99.
 ObjectRecord* FindListedObject(AppRecord* app, const char* name, const char* library,
                                int32_t type);
+// The same for a caller's search (VFindObject): when none matches, error 99 names the entry.
+ObjectRecord* FindObject(AppRecord* app, const char* name, const char* library, int32_t type);
 // 1 when obj was listed and is destroyed; 0 when it is not listed.
 int32_t CloseListedObject(AppRecord* app, ObjectRecord* obj);
 void ReleaseListedSources(AppRecord* app);  // every listed object's text; lists and Mode stay

@@ -249,6 +249,13 @@ TEST_F(Objects, FindMatchesNameTypeAndLibraryExactly)
             << (m.name ? m.name : "(null)") << " " << m.library;
         EXPECT_EQ(VGetError(app), 99);
     }
+    // The message names what was looked for, not what an earlier error left behind.
+    app->LastError = 64;
+    char message[64];
+    VGetErrorExt(app, message, sizeof message);
+    EXPECT_EQ(VFindObject(app, "w_gone", "", 7), nullptr);
+    EXPECT_EQ(VGetErrorExt(app, message, sizeof message), 99);
+    EXPECT_STREQ(message, "7w_gone - not found");
     // A record found by searching the library list matches whatever library is asked for.
     Rec(first)->LibraryFlag = 1;
     strcpy(Rec(first)->LibraryName, "sales.pbl");
