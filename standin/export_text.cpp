@@ -22,22 +22,6 @@ bool SkipLine(std::string_view* text, std::string_view prefix)
 
 }  // namespace
 
-std::string ExportText(const LibraryEntry& entry)
-{
-    std::string text = kHeaderPrefix;
-    text += entry.Name;
-    text += '.';
-    text += ExtensionOfType(entry.Type);
-    text += "\r\n";
-    if (!entry.Comments.empty()) {
-        text += kCommentsPrefix;
-        text += entry.Comments;
-        text += "\r\n";
-    }
-    text += entry.Source;
-    return text;
-}
-
 ImportedSource SourceOfImportText(std::string_view text)
 {
     ImportedSource result;

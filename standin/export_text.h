@@ -1,5 +1,5 @@
-// The export text of an entry (header line, comments line, source) and the reverse: the
-// stored source of a text handed to an import.
+// The stored source of a text handed to an import: exported files begin with header lines
+// that a library does not store.
 #pragma once
 
 #include <stdint.h>
@@ -8,10 +8,6 @@
 #include <string_view>
 
 #include "library_entry.h"
-
-// "$PBExportHeader$<name>.<ext>" CR LF, then "$PBExportComments$<comments>" CR LF when the
-// entry has comments, then the source.
-std::string ExportText(const LibraryEntry& entry);
 
 // What an import stores of a text: the text without a leading export header line and a
 // leading comments line (each recognised without regard to case, each ending at its first

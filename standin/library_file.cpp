@@ -1,115 +1,271 @@
-// Reading and writing the stand-in's library format.
+// Reading and writing PowerBuilder library files of the 3/4/5 family.
 #include "library_file.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
-#include <array>
+#include <map>
+#include <set>
 
+#include "source_scan.h"
 #include "standin_errors.h"
 
 namespace {
 
-const char kMagic[] = "ORCA STAND-IN PBL ";  // 18 characters
-const char kGuard[4] = {'\r', '\n', 0x1A, 0};
-constexpr uint32_t kRevision = 1;
-constexpr size_t kCrcSize = 4;
+constexpr size_t kNodeHeaderSize = 32;
+constexpr size_t kRecordHeaderSize = 24;
+constexpr size_t kPayloadSize = 502;
+constexpr size_t kBitsPerBitmap = (kBlockSize - 8) * 8;  // blocks one FRE* block covers
+constexpr size_t kCommentField = 256;
+constexpr size_t kSccOffsetAt = 284;
+constexpr size_t kSccLengthAt = 288;
+const char kProduct[14] = {'P', 'o', 'w', 'e', 'r', 'B', 'u', 'i', 'l', 'd', 'e', 'r', 0, 0};
 
-std::array<uint32_t, 256> MakeCrcTable()
+// Indexed by entry type; null where the type has no compiled record.
+const char* const kCompiledExtensions[] = {"apl", "dwo", "fun", "men", "qry", "str",
+                                           "udo", "win", nullptr, nullptr, "xxy"};
+
+uint32_t U32(const std::string& b, size_t at)
 {
-    std::array<uint32_t, 256> table;
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        table[i] = c;
-    }
-    return table;
-}
-
-}  // namespace
-
-uint32_t LibraryChecksum(const char* data, size_t size)
-{
-    static const std::array<uint32_t, 256> table = MakeCrcTable();
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) crc = table[(crc ^ (unsigned char)data[i]) & 0xFF] ^ (crc >> 8);
-    return crc ^ 0xFFFFFFFFu;
-}
-
-namespace {
-
-void PutU32(std::string& out, uint32_t v)
-{
-    char b[4] = {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
-    out.append(b, 4);
-}
-
-void PutText(std::string& out, const std::string& text)
-{
-    PutU32(out, (uint32_t)text.size());
-    out += text;
-}
-
-uint32_t GetU32At(const std::string& bytes, size_t at)
-{
-    const unsigned char* p = (const unsigned char*)bytes.data() + at;
+    const unsigned char* p = (const unsigned char*)b.data() + at;
     return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
 }
 
-// Reads the body; every read is checked against the body's end.
-class BodyReader {
-public:
-    BodyReader(const std::string& bytes, size_t begin, size_t end)
-        : bytes_(bytes), at_(begin), end_(end) {}
-
-    bool U32(uint32_t* v)
-    {
-        if (end_ - at_ < 4) return false;
-        *v = GetU32At(bytes_, at_);
-        at_ += 4;
-        return true;
-    }
-    bool I32(int32_t* v)
-    {
-        uint32_t u;
-        if (!U32(&u)) return false;
-        *v = (int32_t)u;
-        return true;
-    }
-    bool Text(std::string* text, size_t maxLength)
-    {
-        uint32_t length;
-        if (!U32(&length) || length > maxLength || end_ - at_ < length) return false;
-        text->assign(bytes_, at_, length);
-        at_ += length;
-        return true;
-    }
-    bool AtEnd() const { return at_ == end_; }
-
-private:
-    const std::string& bytes_;
-    size_t at_;
-    size_t end_;
-};
-
-bool EntryBefore(const LibraryEntry& a, const LibraryEntry& b)
+uint16_t U16(const std::string& b, size_t at)
 {
-    int c = CompareNames(a.Name, b.Name);
-    return c != 0 ? c < 0 : a.Type < b.Type;
+    const unsigned char* p = (const unsigned char*)b.data() + at;
+    return uint16_t(p[0] | (p[1] << 8));
 }
 
-bool ReadEntry(BodyReader& reader, LibraryEntry* entry)
+void SetU32(std::string& b, size_t at, uint32_t v)
 {
-    if (!reader.Text(&entry->Name, kMaxEntryNameLength) || !IsValidEntryName(entry->Name))
+    for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+}
+
+void SetU16(std::string& b, size_t at, uint32_t v)
+{
+    b[at] = char(v & 0xFF);
+    b[at + 1] = char((v >> 8) & 0xFF);
+}
+
+std::string Number(uint64_t n) { return std::to_string(n); }
+
+std::string Hex(uint32_t n)
+{
+    char text[16];
+    snprintf(text, sizeof text, "0x%x", n);
+    return text;
+}
+
+// The digit of "0300", "0400" or "0500", or 0.
+int32_t VersionOfDigits(const char* d)
+{
+    if (d[0] != '0' || d[2] != '0' || d[3] != '0') return 0;
+    return (d[1] >= '3' && d[1] <= '5') ? d[1] - '0' : 0;
+}
+
+std::string VersionTag(int32_t version) { return std::string("0") + char('0' + version) + "00"; }
+
+// The entry type of a record name's source suffix, or -1 when the record holds no source.
+int32_t SourceTypeOfName(const std::string& name, std::string* base)
+{
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name.size() - dot != 4) return -1;
+    int32_t type = TypeOfExtension(std::string_view(name).substr(dot + 1));
+    if (type >= 0) *base = name.substr(0, dot);
+    return type;
+}
+
+// Walks a file's structures, claiming every block it reaches, so that a loop or two
+// structures sharing a block end the walk instead of repeating it.
+class Reader {
+public:
+    Reader(const std::string& bytes, std::string* problem)
+        : b_(bytes), blocks_(bytes.size() / kBlockSize), claimed_(blocks_, false),
+          problem_(problem) {}
+
+    bool Fail(const std::string& what)
+    {
+        if (problem_) *problem_ = what;
         return false;
-    if (!reader.I32(&entry->Type) || !IsValidEntryType(entry->Type)) return false;
-    if (!reader.I32(&entry->CreateTime) || !reader.I32(&entry->ObjectSize)) return false;
-    if (!reader.Text(&entry->Comments, kMaxCommentLength)) return false;
-    if (!reader.Text(&entry->Source, kMaxLibraryFileSize)) return false;
-    return entry->Source.find('\0') == std::string::npos;
+    }
+
+    // Claims `count` blocks from a file offset that must lie on a block boundary.
+    bool Claim(uint32_t offset, size_t count, const std::string& what)
+    {
+        if (offset % kBlockSize != 0)
+            return Fail(what + " at " + Hex(offset) + " is not on a block boundary");
+        size_t first = offset / kBlockSize;
+        if (first >= blocks_ || blocks_ - first < count)
+            return Fail(what + " at " + Hex(offset) + " lies past the end of the file");
+        for (size_t i = first; i < first + count; ++i) {
+            if (claimed_[i])
+                return Fail(what + ": block " + Number(i) + " is reached twice (a loop or a " +
+                            "shared block)");
+            claimed_[i] = true;
+        }
+        return true;
+    }
+
+    bool Chain(uint32_t first, uint32_t length, const std::string& what, std::string* out)
+    {
+        out->clear();
+        if (first == 0) {
+            if (length != 0) return Fail(what + ": " + Number(length) + " bytes but no data");
+            return true;
+        }
+        if (length > b_.size()) return Fail(what + ": length " + Number(length) + " exceeds the file");
+        out->reserve(length);
+        for (uint32_t at = first; at != 0; at = U32(b_, at + 4)) {
+            if (!Claim(at, 1, what + ": data block")) return false;
+            if (memcmp(b_.data() + at, "DAT*", 4) != 0)
+                return Fail(what + ": block at " + Hex(at) + " is no data block");
+            size_t used = U16(b_, at + 8);
+            if (used > kPayloadSize)
+                return Fail(what + ": data block at " + Hex(at) + " claims " + Number(used) + " bytes");
+            if (out->size() + used > length)
+                return Fail(what + ": the data chain is longer than the entry's " +
+                            Number(length) + " bytes");
+            out->append(b_, at + 10, used);
+        }
+        if (out->size() != length)
+            return Fail(what + ": the data chain holds " + Number(out->size()) + " bytes, the entry " +
+                        Number(length));
+        return true;
+    }
+
+    // Reads the records of the node at `at` into *out.
+    bool NodeRecords(uint32_t at, std::vector<PblRecord>* out)
+    {
+        std::string what = "directory node at " + Hex(at);
+        size_t count = U16(b_, at + 20);
+        size_t pos = kNodeHeaderSize;
+        for (size_t i = 0; i < count; ++i) {
+            std::string rec = what + ", entry " + Number(i + 1);
+            if (kNodeSize - pos < kRecordHeaderSize)
+                return Fail(what + ": its " + Number(count) + " entries do not fit the node");
+            size_t e = at + pos;
+            if (memcmp(b_.data() + e, "ENT*", 4) != 0) return Fail(rec + " has no ENT* mark");
+            size_t nameLength = U16(b_, e + 22);
+            if (nameLength < 2 || nameLength > kNodeSize - pos - kRecordHeaderSize)
+                return Fail(rec + ": a name of " + Number(nameLength) + " bytes does not fit");
+            const char* name = b_.data() + e + kRecordHeaderSize;
+            if (name[nameLength - 1] != '\0') return Fail(rec + ": the name has no NUL");
+            PblRecord r;
+            r.Name.assign(name, strnlen(name, nameLength));
+            if (r.Name.size() != nameLength - 1) return Fail(rec + ": the name holds a NUL");
+            rec = "entry " + r.Name;
+            r.Tag.assign(b_, e + 4, 4);
+            r.Time = U32(b_, e + 16);
+            uint32_t length = U32(b_, e + 12);
+            size_t commentLength = U16(b_, e + 20);
+            if (commentLength > length)
+                return Fail(rec + ": a comment of " + Number(commentLength) +
+                            " bytes is longer than the entry's " + Number(length));
+            std::string data;
+            if (!Chain(U32(b_, e + 8), length, rec, &data)) return false;
+            r.Comment = data.substr(0, commentLength);
+            r.Body = data.substr(commentLength);
+            out->push_back(std::move(r));
+            pos += kRecordHeaderSize + nameLength;
+        }
+        return true;
+    }
+
+    // Walks the tree from the root node, left subtree, node, right subtree.
+    bool Tree(uint32_t root, std::vector<PblRecord>* out)
+    {
+        struct Step {
+            uint32_t at;
+            uint32_t parent;
+            bool expanded;
+        };
+        std::vector<Step> stack = {{root, 0, false}};
+        while (!stack.empty()) {
+            Step step = stack.back();
+            stack.pop_back();
+            if (step.expanded) {
+                if (!NodeRecords(step.at, out)) return false;
+                continue;
+            }
+            std::string what = "directory node at " + Hex(step.at);
+            if (!Claim(step.at, kNodeSize / kBlockSize, what)) return false;
+            if (memcmp(b_.data() + step.at, "NOD*", 4) != 0) return Fail(what + " has no NOD* mark");
+            if (U32(b_, step.at + 8) != step.parent)
+                return Fail(what + " names " + Hex(U32(b_, step.at + 8)) + " as its parent, not " +
+                            Hex(step.parent));
+            uint32_t left = U32(b_, step.at + 4), right = U32(b_, step.at + 12);
+            if (right != 0) stack.push_back({right, step.at, false});
+            stack.push_back({step.at, step.parent, true});
+            if (left != 0) stack.push_back({left, step.at, false});
+        }
+        return true;
+    }
+
+private:
+    const std::string& b_;
+    size_t blocks_;
+    std::vector<bool> claimed_;
+    std::string* problem_;
+};
+
+bool NameBefore(const PblRecord& a, const PblRecord& b) { return a.Name.compare(b.Name) < 0; }
+
+size_t RecordSize(const PblRecord& r) { return kRecordHeaderSize + r.Name.size() + 1; }
+
+size_t BlocksOfData(size_t length) { return (length + kPayloadSize - 1) / kPayloadSize; }
+
+// Writes one data chain from block `first` on, in consecutive blocks.
+void PutChain(std::string& out, size_t first, const std::string& data)
+{
+    size_t blocks = BlocksOfData(data.size());
+    for (size_t i = 0; i < blocks; ++i) {
+        size_t at = (first + i) * kBlockSize;
+        size_t used = std::min(kPayloadSize, data.size() - i * kPayloadSize);
+        memcpy(&out[at], "DAT*", 4);
+        SetU32(out, at + 4, i + 1 < blocks ? uint32_t((first + i + 1) * kBlockSize) : 0);
+        SetU16(out, at + 8, (uint32_t)used);
+        memcpy(&out[at + 10], data.data() + i * kPayloadSize, used);
+    }
+}
+
+struct NodePlan {
+    size_t begin = 0, end = 0;  // the sorted records it holds
+    size_t block = 0;
+    int left = -1, right = -1, parent = -1;
+};
+
+// Arranges the runs of records as a balanced binary tree; returns the subtree's root.
+int PlaceTree(std::vector<NodePlan>& nodes, int lo, int hi, int parent)
+{
+    if (lo > hi) return -1;
+    int mid = lo + (hi - lo) / 2;
+    nodes[mid].parent = parent;
+    nodes[mid].left = PlaceTree(nodes, lo, mid - 1, mid);
+    nodes[mid].right = PlaceTree(nodes, mid + 1, hi, mid);
+    return mid;
 }
 
 }  // namespace
+
+const char* CompiledExtensionOfType(int32_t type)
+{
+    return IsValidEntryType(type) ? kCompiledExtensions[type] : nullptr;
+}
+
+LibraryFile LibraryFile::Empty(int32_t version, uint32_t now, const std::string& comment)
+{
+    LibraryFile library;
+    library.Version = version;
+    library.Header.assign(kBlockSize, '\0');
+    memcpy(&library.Header[0], "HDR*", 4);
+    memcpy(&library.Header[4], kProduct, sizeof kProduct);
+    memcpy(&library.Header[18], VersionTag(version).data(), 4);
+    SetU32(library.Header, 22, now);
+    library.Comment = comment;
+    return library;
+}
 
 const LibraryEntry* LibraryFile::Find(const std::string& name, int32_t type) const
 {
@@ -119,84 +275,232 @@ const LibraryEntry* LibraryFile::Find(const std::string& name, int32_t type) con
     return nullptr;
 }
 
+std::vector<PblRecord> LibraryFile::ObjectRecords(const std::string& name, int32_t type) const
+{
+    std::vector<PblRecord> found;
+    const char* compiled = CompiledExtensionOfType(type);
+    for (const PblRecord& r : Records) {
+        if (SameName(r.Name, name + "." + ExtensionOfType(type)) ||
+            (compiled && SameName(r.Name, name + "." + compiled)))
+            found.push_back(r);
+    }
+    return found;
+}
+
+void LibraryFile::PutRecords(const std::vector<PblRecord>& records)
+{
+    for (const PblRecord& r : records) {
+        auto same = std::find_if(Records.begin(), Records.end(),
+                                 [&](const PblRecord& o) { return SameName(o.Name, r.Name); });
+        if (same != Records.end()) *same = r;
+        else Records.push_back(r);
+    }
+    Refresh();
+}
+
 void LibraryFile::Put(const LibraryEntry& entry)
 {
-    Remove(entry.Name, entry.Type);
-    auto at = std::lower_bound(Entries.begin(), Entries.end(), entry, EntryBefore);
-    Entries.insert(at, entry);
+    PblRecord source;
+    source.Name = entry.Name + "." + ExtensionOfType(entry.Type);
+    source.Tag = VersionTag(Version);
+    source.Time = (uint32_t)entry.CreateTime;
+    source.Comment = entry.Comments;
+    source.Body = entry.Source;
+    for (const PblRecord& r : Records) {
+        if (SameName(r.Name, source.Name)) source.Name = r.Name;
+    }
+    if (const char* compiled = CompiledExtensionOfType(entry.Type)) {
+        std::string compiledName = entry.Name + "." + compiled;
+        Records.erase(std::remove_if(Records.begin(), Records.end(),
+                                     [&](const PblRecord& r) { return SameName(r.Name, compiledName); }),
+                      Records.end());
+    }
+    PutRecords({source});
 }
 
 bool LibraryFile::Remove(const std::string& name, int32_t type)
 {
-    for (auto it = Entries.begin(); it != Entries.end(); ++it) {
-        if (it->Type == type && SameName(it->Name, name)) {
-            Entries.erase(it);
-            return true;
+    if (Find(name, type) == nullptr) return false;
+    std::string sourceName = name + "." + ExtensionOfType(type);
+    const char* compiled = CompiledExtensionOfType(type);
+    std::string compiledName = compiled ? name + "." + compiled : std::string();
+    Records.erase(std::remove_if(Records.begin(), Records.end(),
+                                 [&](const PblRecord& r) {
+                                     return SameName(r.Name, sourceName) ||
+                                            (compiled && SameName(r.Name, compiledName));
+                                 }),
+                  Records.end());
+    Refresh();
+    return true;
+}
+
+void LibraryFile::Refresh()
+{
+    Entries.clear();
+    std::map<std::string, const PblRecord*> byName;
+    for (const PblRecord& r : Records) byName.emplace(LowerCase(r.Name), &r);
+    for (const PblRecord& r : Records) {
+        LibraryEntry e;
+        e.Type = SourceTypeOfName(r.Name, &e.Name);
+        if (e.Type < 0) continue;
+        e.Comments = r.Comment;
+        e.Source = r.Body;
+        if (!e.Source.empty() && e.Source.back() == '\0') e.Source.pop_back();
+        e.CreateTime = (int32_t)r.Time;
+        if (const char* compiled = CompiledExtensionOfType(e.Type)) {
+            auto c = byName.find(LowerCase(e.Name + "." + compiled));
+            if (c != byName.end()) {
+                e.CreateTime = (int32_t)c->second->Time;
+                e.ObjectSize = (int32_t)(c->second->Comment.size() + c->second->Body.size());
+            }
         }
+        Entries.push_back(std::move(e));
     }
-    return false;
+    std::stable_sort(Entries.begin(), Entries.end(), [](const LibraryEntry& a, const LibraryEntry& b) {
+        int c = CompareNames(a.Name, b.Name);
+        return c != 0 ? c < 0 : a.Type < b.Type;
+    });
 }
 
 int32_t LibraryHeaderVersion(const std::string& bytes)
 {
-    if (bytes.size() < kLibraryHeaderSize) return 0;
-    if (memcmp(bytes.data(), kMagic, 18) != 0 || bytes[18] != '0') return 0;
-    if (memcmp(bytes.data() + 20, kGuard, 4) != 0) return 0;
-    char digit = bytes[19];
-    return (digit >= '3' && digit <= '5') ? digit - '0' : 0;
+    if (bytes.size() < kBlockSize || memcmp(bytes.data(), "HDR*", 4) != 0) return 0;
+    if (memcmp(bytes.data() + 4, kProduct, sizeof kProduct) != 0) return 0;
+    return VersionOfDigits(bytes.data() + 18);
 }
 
 int32_t ParseLibrary(const std::string& bytes, int32_t expectedVersion, LibraryFile* library,
-                     int32_t* foundVersion)
+                     std::string* problem)
 {
-    int32_t version = LibraryHeaderVersion(bytes);
-    if (foundVersion) *foundVersion = version;
-    if (version == 0) return kErrNotALibrary;
-    if (version != expectedVersion) return kErrWrongVersion;
-    if (GetU32At(bytes, 24) != kRevision) return kErrLibraryDamaged;
-    size_t bodyLength = GetU32At(bytes, 28);
-    if (bytes.size() < kLibraryHeaderSize + kCrcSize ||
-        bodyLength != bytes.size() - kLibraryHeaderSize - kCrcSize)
-        return kErrLibraryDamaged;
-    size_t bodyEnd = kLibraryHeaderSize + bodyLength;
-    if (LibraryChecksum(bytes.data(), bodyEnd) != GetU32At(bytes, bodyEnd)) return kErrLibraryDamaged;
+    auto refuse = [&](const std::string& what) {
+        if (problem) *problem = what;
+        return kErrNotALibrary;
+    };
+    if (bytes.size() < 4 || memcmp(bytes.data(), "HDR*", 4) != 0)
+        return refuse("not a PowerBuilder library (no library header)");
+    if (bytes.size() < kBlockSize) return refuse("the file ends within the library header");
+    if (bytes.compare(4, 6, std::string("P\0o\0w\0", 6)) == 0)
+        return refuse("a Unicode library of a later PowerBuilder release; this ORCA reads "
+                      "version " + VersionTag(expectedVersion) + " libraries only");
+    if (memcmp(bytes.data() + 4, kProduct, sizeof kProduct) != 0)
+        return refuse("not a PowerBuilder library (no product name in the header)");
+    std::string digits = bytes.substr(18, 4);
+    if (VersionOfDigits(digits.data()) != expectedVersion)
+        return refuse("a library of header version " + digits + "; this ORCA reads version " +
+                      VersionTag(expectedVersion) + " libraries only");
+    if (bytes.size() < 2 * kBlockSize + kNodeSize)
+        return refuse("the file ends before the first directory node (truncated)");
 
-    BodyReader reader(bytes, kLibraryHeaderSize, bodyEnd);
     LibraryFile read;
-    uint32_t count;
-    if (!reader.Text(&read.Comment, kMaxCommentLength) || !reader.U32(&count))
-        return kErrLibraryDamaged;
-    for (uint32_t i = 0; i < count; ++i) {
-        LibraryEntry entry;
-        if (!ReadEntry(reader, &entry)) return kErrLibraryDamaged;
-        if (read.Find(entry.Name, entry.Type)) return kErrLibraryDamaged;
-        read.Put(entry);
+    read.Version = expectedVersion;
+    read.Header = bytes.substr(0, kBlockSize);
+    const char* comment = bytes.data() + 28;
+    read.Comment.assign(comment, strnlen(comment, kCommentField - 1));
+    Reader reader(bytes, problem);
+    if (!reader.Claim(0, 2, "the header and bitmap")) return kErrNotALibrary;
+    if (!reader.Tree(2 * kBlockSize, &read.Records)) return kErrNotALibrary;
+    uint32_t sccOffset = U32(bytes, kSccOffsetAt), sccLength = U32(bytes, kSccLengthAt);
+    if ((sccOffset != 0 || sccLength != 0) && !reader.Chain(sccOffset, sccLength, "SCC data", &read.Scc))
+        return kErrNotALibrary;
+    std::set<std::string> names;
+    for (const PblRecord& r : read.Records) {
+        if (!names.insert(r.Name).second) return refuse("entry " + r.Name + " is listed twice");
     }
-    if (!reader.AtEnd()) return kErrLibraryDamaged;
+    read.Refresh();
     *library = std::move(read);
     return kStandinOk;
 }
 
-std::string SerializeLibrary(const LibraryFile& library, int32_t version)
+std::string SerializeLibrary(const LibraryFile& library)
 {
-    std::string body;
-    PutText(body, library.Comment);
-    PutU32(body, (uint32_t)library.Entries.size());
-    for (const LibraryEntry& e : library.Entries) {
-        PutText(body, e.Name);
-        PutU32(body, (uint32_t)e.Type);
-        PutU32(body, (uint32_t)e.CreateTime);
-        PutU32(body, (uint32_t)e.ObjectSize);
-        PutText(body, e.Comments);
-        PutText(body, e.Source);
+    std::vector<const PblRecord*> sorted;
+    for (const PblRecord& r : library.Records) sorted.push_back(&r);
+    std::sort(sorted.begin(), sorted.end(),
+              [](const PblRecord* a, const PblRecord* b) { return NameBefore(*a, *b); });
+
+    // Runs of records that fill nodes in name order; an empty library has one empty node.
+    std::vector<NodePlan> nodes(1);
+    size_t fill = kNodeHeaderSize;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (fill + RecordSize(*sorted[i]) > kNodeSize) {
+            nodes.push_back(NodePlan());
+            nodes.back().begin = i;
+            fill = kNodeHeaderSize;
+        }
+        fill += RecordSize(*sorted[i]);
+        nodes.back().end = i + 1;
     }
-    std::string out(kMagic, 18);
-    out += '0';
-    out += char('0' + version);
-    out.append(kGuard, 4);
-    PutU32(out, kRevision);
-    PutU32(out, (uint32_t)body.size());
-    out += body;
-    PutU32(out, LibraryChecksum(out.data(), out.size()));
+    int root = PlaceTree(nodes, 0, (int)nodes.size() - 1, -1);
+
+    // Blocks: header, first bitmap block, the root node, the other nodes, data chains, the
+    // SCC chain, then any further bitmap blocks.
+    size_t next = 2;
+    nodes[root].block = next;
+    next += kNodeSize / kBlockSize;
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        if ((int)n == root) continue;
+        nodes[n].block = next;
+        next += kNodeSize / kBlockSize;
+    }
+    std::vector<size_t> firstBlock(sorted.size());
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        firstBlock[i] = next;
+        next += BlocksOfData(sorted[i]->Comment.size() + sorted[i]->Body.size());
+    }
+    size_t sccBlock = next;
+    next += BlocksOfData(library.Scc.size());
+    size_t bitmaps = 1;
+    while (next + bitmaps - 1 > bitmaps * kBitsPerBitmap) ++bitmaps;
+    size_t total = next + bitmaps - 1;
+
+    std::string out(total * kBlockSize, '\0');
+    out.replace(0, kBlockSize, library.Header);
+    memset(&out[28], 0, kCommentField);
+    memcpy(&out[28], library.Comment.data(), std::min(library.Comment.size(), kCommentField - 1));
+    SetU32(out, kSccOffsetAt, library.Scc.empty() ? 0 : uint32_t(sccBlock * kBlockSize));
+    SetU32(out, kSccLengthAt, (uint32_t)library.Scc.size());
+    if (!library.Scc.empty()) PutChain(out, sccBlock, library.Scc);
+
+    for (size_t b = 0; b < bitmaps; ++b) {
+        size_t block = b == 0 ? 1 : next + b - 1;
+        size_t at = block * kBlockSize;
+        memcpy(&out[at], "FRE*", 4);
+        SetU32(out, at + 4, b + 1 < bitmaps ? uint32_t((next + b) * kBlockSize) : 0);
+        for (size_t k = b * kBitsPerBitmap; k < std::min(total, (b + 1) * kBitsPerBitmap); ++k) {
+            size_t bit = k - b * kBitsPerBitmap;
+            out[at + 8 + bit / 8] |= char(0x80 >> (bit % 8));
+        }
+    }
+
+    auto offsetOf = [&](int n) { return n < 0 ? 0u : uint32_t(nodes[n].block * kBlockSize); };
+    for (size_t n = 0; n < nodes.size(); ++n) {
+        const NodePlan& plan = nodes[n];
+        size_t at = plan.block * kBlockSize;
+        memcpy(&out[at], "NOD*", 4);
+        SetU32(out, at + 4, offsetOf(plan.left));
+        SetU32(out, at + 8, offsetOf(plan.parent));
+        SetU32(out, at + 12, offsetOf(plan.right));
+        size_t pos = kNodeHeaderSize;
+        for (size_t i = plan.begin; i < plan.end; ++i) {
+            const PblRecord& r = *sorted[i];
+            size_t e = at + pos;
+            memcpy(&out[e], "ENT*", 4);
+            memcpy(&out[e + 4], (r.Tag + "0000").data(), 4);
+            size_t length = r.Comment.size() + r.Body.size();
+            SetU32(out, e + 8, length == 0 ? 0 : uint32_t(firstBlock[i] * kBlockSize));
+            SetU32(out, e + 12, (uint32_t)length);
+            SetU32(out, e + 16, r.Time);
+            SetU16(out, e + 20, (uint32_t)r.Comment.size());
+            SetU16(out, e + 22, (uint32_t)r.Name.size() + 1);
+            memcpy(&out[e + kRecordHeaderSize], r.Name.data(), r.Name.size());
+            if (length != 0) PutChain(out, firstBlock[i], r.Comment + r.Body);
+            // Names sort in node order, so the first is the lowest and the last the highest.
+            if (i == plan.begin) SetU16(out, at + 22, uint32_t(pos + kRecordHeaderSize));
+            if (i + 1 == plan.end) SetU16(out, at + 18, uint32_t(pos + kRecordHeaderSize));
+            pos += RecordSize(r);
+        }
+        SetU16(out, at + 16, uint32_t(kNodeSize - pos));
+        SetU16(out, at + 20, uint32_t(plan.end - plan.begin));
+    }
     return out;
 }

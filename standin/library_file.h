@@ -1,16 +1,11 @@
-// A stand-in library in memory (its comment and entries) and its file format: read from and
-// written to a byte string, so the format is checked without touching the disk.
+// A PowerBuilder library (.pbl) in memory and its on-disk format: read from and written to a
+// byte string, so the format is checked (and fuzzed) without touching the disk.
 //
-// File layout, integers 32-bit little-endian:
-//   0  18 bytes  "ORCA STAND-IN PBL "
-//   18  2 bytes  '0' and the PowerBuilder version digit ('3', '4' or '5')
-//   20  4 bytes  CR, LF, 0x1A, NUL (catches text-mode copies)
-//   24  4        format revision, 1
-//   28  4        length of the body that follows
-//   32  body     comment (length, bytes), entry count, then per entry:
-//                name (length, bytes), type, create time, object size,
-//                comments (length, bytes), source (length, bytes)
-//   end 4        CRC-32 of everything before it
+// A file is a sequence of 512-byte blocks: the header (HDR*), the free-space bitmap (FRE*
+// blocks, one bit per block), a binary tree of 3072-byte directory nodes (NOD*) holding the
+// entry records (ENT*), and chains of data blocks (DAT*) holding each entry's comment and body
+// and the source-control (SCC) data. Each object is stored twice: as a source entry
+// ("w_main.srw") and as a compiled entry ("w_main.win"); ORCA shows one object per source entry.
 #pragma once
 
 #include <stdint.h>
@@ -20,34 +15,59 @@
 
 #include "library_entry.h"
 
-constexpr size_t kLibraryHeaderSize = 32;
+constexpr size_t kBlockSize = 512;
+constexpr size_t kNodeSize = 3072;
 constexpr size_t kMaxLibraryFileSize = 256u * 1024u * 1024u;
 
-// Invariants: Comment holds at most kMaxCommentLength characters; Entries are valid
-// LibraryEntry records, no two with the same name (ignoring case) and type, ordered by name
-// and then type.
-struct LibraryFile {
+// One entry record of the directory with its data, as stored.
+struct PblRecord {
+    std::string Name;          // with its suffix, without the NUL
+    std::string Tag = "0500";  // the record's four version digits, kept as read
+    uint32_t Time = 0;         // seconds since 1970
     std::string Comment;
-    std::vector<LibraryEntry> Entries;
-
-    const LibraryEntry* Find(const std::string& name, int32_t type) const;
-    // Adds the entry, or replaces the one of the same name and type.
-    void Put(const LibraryEntry& entry);
-    // False when there is no such entry.
-    bool Remove(const std::string& name, int32_t type);
+    std::string Body;
 };
 
-// Reads a library file's bytes. Returns kStandinOk, kErrNotALibrary (not this format),
-// kErrWrongVersion (this format, another version: *foundVersion tells which) or
-// kErrLibraryDamaged. *library is changed only on success.
+// Invariants: Version is 3, 4 or 5 and matches Header's digits; Header is the 512-byte header
+// block, whose comment and SCC fields are rewritten from Comment and Scc on writing and whose
+// other bytes are kept; Records hold no two equal names; Entries is the ORCA view of Records
+// (one per source record, ordered by name ignoring case), rebuilt by every change.
+struct LibraryFile {
+    int32_t Version = 5;
+    std::string Header;
+    std::string Comment;
+    std::string Scc;  // the source-control data, empty when there is none
+    std::vector<PblRecord> Records;
+    std::vector<LibraryEntry> Entries;
+
+    // An empty library of a version: header (created now), no entries.
+    static LibraryFile Empty(int32_t version, uint32_t now, const std::string& comment);
+
+    const LibraryEntry* Find(const std::string& name, int32_t type) const;
+    // The records of an object: its source record and its compiled one when there is one.
+    std::vector<PblRecord> ObjectRecords(const std::string& name, int32_t type) const;
+    // Stores records, each replacing a record of the same name (case ignored).
+    void PutRecords(const std::vector<PblRecord>& records);
+    // Stores an imported source: the source record is replaced (it keeps the spelling of its
+    // name), the compiled record removed since it no longer matches the source.
+    void Put(const LibraryEntry& entry);
+    // Removes the object's source and compiled records; false when it has no source record.
+    bool Remove(const std::string& name, int32_t type);
+    // Rebuilds Entries from Records.
+    void Refresh();
+};
+
+// Reads a library file's bytes. kStandinOk, or kErrNotALibrary with *problem saying what is
+// wrong (not a library, another header version, a Unicode library, a damaged structure).
+// *library is changed only on success.
 int32_t ParseLibrary(const std::string& bytes, int32_t expectedVersion, LibraryFile* library,
-                     int32_t* foundVersion);
+                     std::string* problem);
 
-// The file's bytes for a library of a version (3, 4 or 5).
-std::string SerializeLibrary(const LibraryFile& library, int32_t version);
+// The file's bytes for the library, in the library's header version.
+std::string SerializeLibrary(const LibraryFile& library);
 
-// The CRC-32 that ends a library file, over the bytes before it.
-uint32_t LibraryChecksum(const char* data, size_t size);
-
-// The version digit of a header, or 0 when the bytes are no header of this format.
+// The header version (3, 4 or 5) of an ANSI library file of the 3/4/5 family, or 0.
 int32_t LibraryHeaderVersion(const std::string& bytes);
+
+// The compiled record's suffix of an entry type ("win" for 7), or null for types without one.
+const char* CompiledExtensionOfType(int32_t type);

@@ -28,12 +28,29 @@ std::string DirectoryOf(const std::string& fullPath)
     return slash == std::string::npos ? std::string(".") : fullPath.substr(0, slash + 1);
 }
 
+// The fault plan of InjectStoreFault: operations counted since, and the one that fails.
+int32_t g_operations = 0;
+int32_t g_failing = 0;
+
+// Counts one file operation of a write; true when it is the one that must fail.
+bool FaultNow()
+{
+    ++g_operations;
+    return g_failing != 0 && g_operations == g_failing;
+}
+
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD piece = (DWORD)std::min<size_t>(bytes.size() - done, 1u << 20);
         DWORD written = 0;
+        if (FaultNow()) {
+            // A disk that fills up takes part of the piece and then refuses the rest.
+            WriteFile(file, bytes.data() + done, piece / 2, &written, nullptr);
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
         if (!WriteFile(file, bytes.data() + done, piece, &written, nullptr) || written == 0)
             return false;
         done += written;
@@ -43,21 +60,35 @@ bool WriteAll(HANDLE file, const std::string& bytes)
 
 }  // namespace
 
-int32_t ReadWholeFile(const std::string& path, std::string* bytes)
+int32_t InjectStoreFault(int32_t n)
 {
+    int32_t made = g_operations;
+    g_operations = 0;
+    g_failing = n;
+    return made;
+}
+
+int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* problem)
+{
+    auto tell = [&](const char* what) {
+        if (problem) *problem = path + ": " + what;
+    };
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
                        error == ERROR_INVALID_NAME;
+        tell(missing ? "no such file" : "the file cannot be opened");
         return missing ? kErrLibraryNotFound : kErrReadFailed;
     }
     int32_t result = kStandinOk;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file, &size)) {
+        tell("the file's size cannot be read");
         result = kErrReadFailed;
     } else if (size.QuadPart > (LONGLONG)kMaxLibraryFileSize) {
+        tell("the file is larger than 256 MB");
         result = kErrLibraryTooLarge;
     } else {
         bytes->assign((size_t)size.QuadPart, '\0');
@@ -80,22 +111,33 @@ int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes)
 {
     std::string target = FullPath(path);
     char temporary[MAX_PATH];
-    if (GetTempFileNameA(DirectoryOf(target).c_str(), "zsl", 0, temporary) == 0)
+    if (FaultNow() || GetTempFileNameA(DirectoryOf(target).c_str(), "zsl", 0, temporary) == 0)
         return kErrWriteFailed;
-    HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = FaultNow() ? INVALID_HANDLE_VALUE
+                             : CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DeleteFileA(temporary);
         return kErrWriteFailed;
     }
-    bool written = WriteAll(file, bytes) && FlushFileBuffers(file);
+    bool written = WriteAll(file, bytes) && !FaultNow() && FlushFileBuffers(file);
     CloseHandle(file);
-    if (!written || !MoveFileExA(temporary, target.c_str(),
-                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!written || FaultNow() ||
+        !MoveFileExA(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(temporary);
         return kErrWriteFailed;
     }
     return kStandinOk;
+}
+
+bool FileStamp(const std::string& path, uint64_t* size, uint64_t* writeTime)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    *size = ((uint64_t)data.nFileSizeHigh << 32) | data.nFileSizeLow;
+    *writeTime = ((uint64_t)data.ftLastWriteTime.dwHighDateTime << 32) |
+                 data.ftLastWriteTime.dwLowDateTime;
+    return true;
 }
 
 bool FileExists(const std::string& path)

@@ -103,8 +103,9 @@ bool MayReplace(StandinSession& s, const std::string& library)
         return false;
     }
     int32_t version = LibraryHeaderVersion(bytes);
-    if (version == 0) s.Fail(kErrNotALibrary, library);
-    else if (version != s.Version) s.Fail(kErrWrongVersion, library);
+    if (version == 0) s.Fail(kErrNotALibrary, library + ": not a library of the 3/4/5 family");
+    else if (version != s.Version)
+        s.Fail(kErrNotALibrary, library + " is a version " + std::to_string(version) + " library");
     return version == s.Version;
 }
 
@@ -189,13 +190,15 @@ int Create(const std::string& library, int32_t version, const std::string& comme
 bool ReadAnyLibrary(const std::string& library, LibraryFile* file, int32_t* version)
 {
     std::string bytes;
-    int32_t result = ReadWholeFile(library, &bytes);
+    std::string problem;
+    int32_t result = ReadWholeFile(library, &bytes, &problem);
     if (result == kStandinOk) {
         *version = LibraryHeaderVersion(bytes);
-        result = ParseLibrary(bytes, *version, file, nullptr);
+        result = ParseLibrary(bytes, *version ? *version : 5, file, &problem);
+        problem = library + ": " + problem;
     }
     if (result != kStandinOk) {
-        fprintf(stderr, "orcatool: %s: %s\n", library.c_str(), StandinErrorText(result));
+        fprintf(stderr, "orcatool: %s: %s\n", StandinErrorText(result), problem.c_str());
         return false;
     }
     return true;
@@ -214,7 +217,7 @@ int List(const std::string& library)
         struct tm* utc = gmtime(&t);
         if (utc) strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S", utc);
         printf("%s.%s\t%s\t%d bytes\t%s\t%s\n", e.Name.c_str(), ExtensionOfType(e.Type),
-               TypeWord(e.Type), (int)ExportText(e).size(), when, e.Comments.c_str());
+               TypeWord(e.Type), (int)e.Source.size(), when, e.Comments.c_str());
     }
     return 0;
 }
@@ -231,8 +234,7 @@ int Export(const std::string& library, const std::string& entry)
         fprintf(stderr, "orcatool: %s: no entry %s\n", library.c_str(), entry.c_str());
         return 1;
     }
-    std::string text = ExportText(*found);
-    fwrite(text.data(), 1, text.size(), stdout);
+    fwrite(found->Source.data(), 1, found->Source.size(), stdout);
     return 0;
 }
 

@@ -1,29 +1,31 @@
-// The stand-in's own failure codes (negative, 0 = success) and the texts that
-// PBORCA_SessionGetError hands out for them.
+// The stand-in's failure codes and the texts that PBORCA_SessionGetError hands out for them.
+// The codes are ORCA's documented result codes, so that a tool reads the stand-in's results
+// as it reads ORCA's; several causes share a code, and the session's error text tells them
+// apart.
 #pragma once
 
 #include <stdint.h>
 
 enum StandinError : int32_t {
     kStandinOk = 0,
-    kErrBadSession = -1,
-    kErrBadArgument = -2,
-    kErrLibraryNotFound = -3,
-    kErrNotALibrary = -4,
-    kErrLibraryDamaged = -5,
-    kErrWrongVersion = -6,
-    kErrEntryNotFound = -7,
-    kErrLibraryExists = -8,  // callers take this answer of PBORCA_LibraryCreate as success
-    kErrBufferTooSmall = -9,
-    kErrCompileFailed = -10,
-    kErrWriteFailed = -11,
-    kErrReadFailed = -12,
-    kErrNoSuchApplication = -13,
-    kErrBadEntryName = -14,
-    kErrBadEntryType = -15,
-    kErrCommentTooLong = -16,
-    kErrLibraryTooLarge = -17,
-    kErrDeleteFailed = -18,
+    kErrBadSession = -1,        // invalid parameters
+    kErrBadArgument = -1,
+    kErrBadEntryType = -1,
+    kErrCommentTooLong = -1,
+    kErrEntryNotFound = -3,     // object not found
+    kErrNoSuchApplication = -3,
+    kErrLibraryNotFound = -4,   // bad library name
+    kErrNotALibrary = -4,       // not a library of this version, or damaged
+    kErrReadFailed = -7,        // library I/O error
+    kErrWriteFailed = -7,
+    kErrLibraryTooLarge = -7,
+    kErrDeleteFailed = -7,
+    kErrLibraryExists = -8,     // object exists; callers take this answer of
+                                // PBORCA_LibraryCreate as success
+    kErrBadEntryName = -9,      // invalid name
+    kErrBufferTooSmall = -10,
+    kErrCompileFailed = -11,
+    // Beyond ORCA's documented codes: answers that no ORCA code describes.
     kErrNotProvided = -19,
     kErrNoMemory = -20,
 };

@@ -31,27 +31,66 @@ void CopyCut(const std::string& text, char* buffer, size_t size)
     buffer[n] = '\0';
 }
 
-int32_t ReadLibrary(StandinSession& s, const char* path, LibraryFile* library)
+// The library's content, from the session's cache when the file has not changed since.
+// kStandinOk or a failure code, without recording it.
+int32_t LoadLibrary(StandinSession& s, const std::string& path,
+                    std::shared_ptr<const LibraryFile>* library, std::string* problem)
+{
+    std::string key = LowerCase(path);
+    uint64_t size = 0, writeTime = 0;
+    bool stamped = FileStamp(path, &size, &writeTime);
+    auto cached = s.Libraries.find(key);
+    if (stamped && cached != s.Libraries.end() && cached->second.Size == size &&
+        cached->second.WriteTime == writeTime) {
+        *library = cached->second.Library;
+        return kStandinOk;
+    }
+    if (cached != s.Libraries.end()) s.Libraries.erase(cached);
+    std::string bytes;
+    int32_t result = ReadWholeFile(path, &bytes, problem);
+    if (result != kStandinOk) return result;
+    std::shared_ptr<LibraryFile> read(new LibraryFile);
+    std::string why;
+    result = ParseLibrary(bytes, s.Version, read.get(), &why);
+    if (result != kStandinOk) {
+        *problem = path + ": " + why;
+        return result;
+    }
+    // A file that changed while it was read is not kept: its stamp may belong to either.
+    uint64_t sizeAfter = 0, timeAfter = 0;
+    if (stamped && FileStamp(path, &sizeAfter, &timeAfter) && sizeAfter == size &&
+        timeAfter == writeTime && bytes.size() == size)
+        s.Libraries[key] = CachedLibrary{size, writeTime, read};
+    *library = read;
+    return kStandinOk;
+}
+
+int32_t ReadLibrary(StandinSession& s, const char* path, std::shared_ptr<const LibraryFile>* library)
 {
     if (path == nullptr || *path == '\0') return s.Fail(kErrBadArgument, "no library name given");
-    std::string bytes;
-    int32_t result = ReadWholeFile(path, &bytes);
-    if (result != kStandinOk) return s.Fail(result, path);
-    int32_t found = 0;
-    result = ParseLibrary(bytes, s.Version, library, &found);
-    if (result == kErrWrongVersion)
-        return s.Fail(result, std::string(path) + " is a version " + std::to_string(found) +
-                                  " library, this is version " + std::to_string(s.Version));
-    if (result != kStandinOk) return s.Fail(result, path);
-    return kStandinOk;
+    std::string problem;
+    int32_t result = LoadLibrary(s, path, library, &problem);
+    return result == kStandinOk ? kStandinOk : s.Fail(result, problem);
+}
+
+// Reads the library for a change: the caller gets a copy of its own.
+int32_t ReadLibrary(StandinSession& s, const char* path, LibraryFile* library)
+{
+    std::shared_ptr<const LibraryFile> read;
+    int32_t result = ReadLibrary(s, path, &read);
+    if (result == kStandinOk) *library = *read;
+    return result;
 }
 
 int32_t WriteLibrary(StandinSession& s, const char* path, const LibraryFile& library)
 {
-    std::string bytes = SerializeLibrary(library, s.Version);
-    if (bytes.size() > kMaxLibraryFileSize) return s.Fail(kErrLibraryTooLarge, path);
+    s.Libraries.erase(LowerCase(path));
+    std::string bytes = SerializeLibrary(library);
+    if (bytes.size() > kMaxLibraryFileSize)
+        return s.Fail(kErrLibraryTooLarge, std::string(path) + ": the library would be larger than 256 MB");
     int32_t result = ReplaceWholeFile(path, bytes);
-    return result == kStandinOk ? kStandinOk : s.Fail(result, path);
+    return result == kStandinOk ? kStandinOk
+                                : s.Fail(result, std::string(path) + ": the library could not be written; it is as it was");
 }
 
 int32_t CheckEntryArguments(StandinSession& s, const char* entry, int32_t type)
@@ -71,12 +110,12 @@ int32_t CheckComment(StandinSession& s, const char* comment)
 
 // Reads the library and finds one entry in it; *found points into *library.
 int32_t ReadEntry(StandinSession& s, const char* path, const char* entry, int32_t type,
-                  LibraryFile* library, const LibraryEntry** found)
+                  std::shared_ptr<const LibraryFile>* library, const LibraryEntry** found)
 {
     int32_t result = CheckEntryArguments(s, entry, type);
     if (result == kStandinOk) result = ReadLibrary(s, path, library);
     if (result != kStandinOk) return result;
-    *found = library->Find(entry, type);
+    *found = (*library)->Find(entry, type);
     if (*found == nullptr) return s.Fail(kErrEntryNotFound, Describe(entry, type, path));
     return kStandinOk;
 }
@@ -91,8 +130,8 @@ bool CanBeInherited(int32_t type)
 // of the list that cannot be read is passed over.
 class LookupList {
 public:
-    LookupList(const StandinSession& s, const std::string& calledLibrary)
-        : version_(s.Version), names_(s.LookupLibraries(calledLibrary)) {}
+    LookupList(StandinSession& s, const std::string& calledLibrary)
+        : s_(s), names_(s.LookupLibraries(calledLibrary)) {}
 
     size_t Count() const { return names_.size(); }
     const std::string& Name(size_t i) const { return names_[i]; }
@@ -102,11 +141,9 @@ public:
     {
         auto it = read_.find(i);
         if (it != read_.end()) return it->second.get();
-        std::unique_ptr<LibraryFile> library(new LibraryFile);
-        std::string bytes;
-        if (ReadWholeFile(names_[i], &bytes) != kStandinOk ||
-            ParseLibrary(bytes, version_, library.get(), nullptr) != kStandinOk)
-            library.reset();
+        std::shared_ptr<const LibraryFile> library;
+        std::string problem;
+        if (LoadLibrary(s_, names_[i], &library, &problem) != kStandinOk) library.reset();
         return (read_[i] = std::move(library)).get();
     }
 
@@ -128,9 +165,9 @@ public:
     }
 
 private:
-    int32_t version_;
+    StandinSession& s_;
     std::vector<std::string> names_;
-    std::map<size_t, std::unique_ptr<LibraryFile>> read_;
+    std::map<size_t, std::shared_ptr<const LibraryFile>> read_;
 };
 
 // Runs the compile check and reports every message; kStandinOk when there were none.
@@ -180,7 +217,7 @@ int32_t SetLibraryList(StandinSession& s, char** names, int32_t count)
 
 int32_t SetCurrentApplication(StandinSession& s, const char* library, const char* application)
 {
-    LibraryFile file;
+    std::shared_ptr<const LibraryFile> file;
     const LibraryEntry* found = nullptr;
     int32_t result = ReadEntry(s, library, application, kEntryApplication, &file, &found);
     if (result == kErrEntryNotFound || result == kErrBadEntryName)
@@ -200,16 +237,19 @@ void GetLastErrorText(const StandinSession& s, char* buffer, int32_t size)
 int32_t ListLibrary(StandinSession& s, const char* library, char* commentBuffer,
                     int32_t commentSize, OrcaDirCallback callback, void* userData)
 {
-    LibraryFile file;
+    std::shared_ptr<const LibraryFile> file;
     int32_t result = ReadLibrary(s, library, &file);
     if (result != kStandinOk) return result;
-    if (commentSize > 0) CopyCut(file.Comment, commentBuffer, (size_t)commentSize);
+    if (commentSize > 0) CopyCut(file->Comment, commentBuffer, (size_t)commentSize);
     if (callback == nullptr) return kStandinOk;
-    for (const LibraryEntry& e : file.Entries) {
+    // A callback that calls the stand-in again may replace the cached library: file keeps
+    // this one alive.
+    for (const LibraryEntry& e : file->Entries) {
         OrcaDirEntry record = {};
         CopyCut(e.Comments, record.Comments, sizeof record.Comments);
         record.CreateTime = e.CreateTime;
-        record.EntrySize = e.ObjectSize + (int32_t)ExportText(e).size();
+        // ORCA's entry size: the source and the compiled object together.
+        record.EntrySize = e.ObjectSize + (int32_t)e.Source.size();
         record.EntryName = e.Name.c_str();
         record.EntryType = e.Type;
         callback(&record, userData);
@@ -221,7 +261,7 @@ int32_t GetEntryInformation(StandinSession& s, const char* library, const char* 
                             int32_t type, EntryInformation* info)
 {
     if (info == nullptr) return s.Fail(kErrBadArgument, "no entry information record");
-    LibraryFile file;
+    std::shared_ptr<const LibraryFile> file;
     const LibraryEntry* found = nullptr;
     int32_t result = ReadEntry(s, library, entry, type, &file, &found);
     if (result != kStandinOk) return result;
@@ -229,8 +269,8 @@ int32_t GetEntryInformation(StandinSession& s, const char* library, const char* 
     CopyCut(found->Comments, info->Comments, sizeof info->Comments);
     info->CreateTime = found->CreateTime;
     info->ObjectSize = found->ObjectSize;
-    // The size of the export text, so that a buffer of this size and a NUL holds the export.
-    info->SourceSize = (int32_t)ExportText(*found).size();
+    // The stored source without a final NUL: a buffer of this size and a NUL holds the export.
+    info->SourceSize = (int32_t)found->Source.size();
     return kStandinOk;
 }
 
@@ -238,16 +278,16 @@ int32_t ExportEntry(StandinSession& s, const char* library, const char* entry, i
                     char* buffer, int32_t size)
 {
     if (buffer == nullptr || size < 0) return s.Fail(kErrBadArgument, "no export buffer");
-    LibraryFile file;
+    std::shared_ptr<const LibraryFile> file;
     const LibraryEntry* found = nullptr;
     int32_t result = ReadEntry(s, library, entry, type, &file, &found);
     if (result != kStandinOk) return result;
-    std::string text = ExportText(*found);
+    const std::string& text = found->Source;
     if ((size_t)size < text.size() + 1)
         return s.Fail(kErrBufferTooSmall, Describe(entry, type, library) + " needs " +
                                               std::to_string(text.size() + 1) + " bytes, " +
                                               std::to_string(size) + " given");
-    memcpy(buffer, text.c_str(), text.size() + 1);
+    memcpy(buffer, text.c_str(), text.size() + 1);  // the source exactly as stored
     return kStandinOk;
 }
 
@@ -272,14 +312,12 @@ int32_t ImportEntry(StandinSession& s, const char* library, const char* entry, i
     if (result != kStandinOk) return result;
 
     LibraryEntry stored;
-    // A new import of an entry keeps the name's spelling from its first import.
-    const LibraryEntry* previous = file.Find(entry, type);
-    stored.Name = previous ? previous->Name : entry;
+    stored.Name = entry;
     stored.Type = type;
     stored.Comments = comments ? comments : "";
     stored.CreateTime = Now();
     stored.Source = std::string(imported.Source);
-    stored.ObjectSize = CompiledSize(stored.Source);
+    // Replaces the source entry (keeping its name's spelling) and drops the compiled one.
     file.Put(stored);
     return WriteLibrary(s, library, file);
 }
@@ -287,23 +325,19 @@ int32_t ImportEntry(StandinSession& s, const char* library, const char* entry, i
 int32_t RegenerateEntry(StandinSession& s, const char* library, const char* entry, int32_t type,
                         OrcaCompileCallback callback, void* userData)
 {
-    LibraryFile file;
+    std::shared_ptr<const LibraryFile> file;
     const LibraryEntry* found = nullptr;
     int32_t result = ReadEntry(s, library, entry, type, &file, &found);
     if (result != kStandinOk) return result;
-    LibraryEntry regenerated = *found;
-    result = Compile(s, library, regenerated.Name, type, regenerated.Source, 1, callback, userData);
-    if (result != kStandinOk) return result;
-    regenerated.CreateTime = Now();
-    regenerated.ObjectSize = CompiledSize(regenerated.Source);
-    file.Put(regenerated);
-    return WriteLibrary(s, library, file);
+    // The check only: there is no compiler to make a compiled entry, and the library stays as
+    // it was.
+    return Compile(s, library, found->Name, type, found->Source, 1, callback, userData);
 }
 
 int32_t CopyEntry(StandinSession& s, const char* source, const char* destination,
                   const char* entry, int32_t type, bool move)
 {
-    LibraryFile from;
+    std::shared_ptr<const LibraryFile> from;
     const LibraryEntry* found = nullptr;
     int32_t result = ReadEntry(s, source, entry, type, &from, &found);
     if (result != kStandinOk) return result;
@@ -312,19 +346,23 @@ int32_t CopyEntry(StandinSession& s, const char* source, const char* destination
     if (result != kStandinOk) return result;
     // Within one library there is nothing to do (and a move must not delete the entry).
     if (SameFilePath(source, destination)) return kStandinOk;
-    to.Put(*found);
+    // The source and compiled entries go as they are stored, with their times and tags.
+    to.PutRecords(from->ObjectRecords(found->Name, type));
+    std::string name = found->Name;
+    LibraryFile left = *from;
     result = WriteLibrary(s, destination, to);
     if (result != kStandinOk || !move) return result;
-    from.Remove(entry, type);
-    return WriteLibrary(s, source, from);
+    left.Remove(name, type);
+    return WriteLibrary(s, source, left);
 }
 
 int32_t DeleteEntry(StandinSession& s, const char* library, const char* entry, int32_t type)
 {
-    LibraryFile file;
+    std::shared_ptr<const LibraryFile> read;
     const LibraryEntry* found = nullptr;
-    int32_t result = ReadEntry(s, library, entry, type, &file, &found);
+    int32_t result = ReadEntry(s, library, entry, type, &read, &found);
     if (result != kStandinOk) return result;
+    LibraryFile file = *read;
     file.Remove(entry, type);
     return WriteLibrary(s, library, file);
 }
@@ -335,9 +373,8 @@ int32_t CreateLibrary(StandinSession& s, const char* library, const char* commen
         return s.Fail(kErrBadArgument, "no library name given");
     int32_t result = CheckComment(s, comment);
     if (result != kStandinOk) return result;
-    if (FileExists(library)) return s.Fail(kErrLibraryExists, library);
-    LibraryFile file;
-    file.Comment = comment ? comment : "";
+    if (FileExists(library)) return s.Fail(kErrLibraryExists, std::string(library) + " exists already");
+    LibraryFile file = LibraryFile::Empty(s.Version, (uint32_t)Now(), comment ? comment : "");
     return WriteLibrary(s, library, file);
 }
 
@@ -346,17 +383,21 @@ int32_t DeleteLibrary(StandinSession& s, const char* library)
     if (library == nullptr || *library == '\0')
         return s.Fail(kErrBadArgument, "no library name given");
     std::string bytes;
-    int32_t result = ReadWholeFile(library, &bytes);
-    if (result != kStandinOk && result != kErrLibraryTooLarge) return s.Fail(result, library);
-    // Only our own libraries of this version are deleted, damaged ones included: a file of
-    // any other kind is left alone.
+    std::string problem;
+    int32_t result = ReadWholeFile(library, &bytes, &problem);
+    if (result != kStandinOk) return s.Fail(result, problem);
+    // Only libraries of this version are deleted, damaged ones included: a file of any other
+    // kind is left alone.
     int32_t version = LibraryHeaderVersion(bytes);
-    if (version == 0) return s.Fail(kErrNotALibrary, library);
+    if (version == 0)
+        return s.Fail(kErrNotALibrary, std::string(library) + ": not a library of the 3/4/5 family");
     if (version != s.Version)
-        return s.Fail(kErrWrongVersion, std::string(library) + " is a version " +
-                                            std::to_string(version) + " library");
+        return s.Fail(kErrNotALibrary, std::string(library) + " is a version " +
+                                           std::to_string(version) + " library, this ORCA is version " +
+                                           std::to_string(s.Version));
+    s.Libraries.erase(LowerCase(library));
     result = DeleteWholeFile(library);
-    return result == kStandinOk ? kStandinOk : s.Fail(result, library);
+    return result == kStandinOk ? kStandinOk : s.Fail(result, std::string(library) + " could not be deleted");
 }
 
 int32_t SetLibraryComment(StandinSession& s, const char* library, const char* comment)
@@ -373,7 +414,7 @@ int32_t SetLibraryComment(StandinSession& s, const char* library, const char* co
 int32_t QueryHierarchy(StandinSession& s, const char* library, const char* entry, int32_t type,
                        OrcaHierarchyCallback callback, void* userData)
 {
-    LibraryFile file;
+    std::shared_ptr<const LibraryFile> file;
     const LibraryEntry* found = nullptr;
     int32_t result = ReadEntry(s, library, entry, type, &file, &found);
     if (result != kStandinOk || !CanBeInherited(type)) return result;
@@ -405,7 +446,7 @@ int32_t QueryHierarchy(StandinSession& s, const char* library, const char* entry
 int32_t QueryReferences(StandinSession& s, const char* library, const char* entry, int32_t type,
                         OrcaReferenceCallback callback, void* userData)
 {
-    LibraryFile file;
+    std::shared_ptr<const LibraryFile> file;
     const LibraryEntry* found = nullptr;
     int32_t result = ReadEntry(s, library, entry, type, &file, &found);
     if (result != kStandinOk) return result;

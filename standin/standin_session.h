@@ -5,8 +5,20 @@
 
 #include <stdint.h>
 
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "library_file.h"
+
+// A library's content as last read, with the file's size and write time then: callers read
+// one library entry by entry, and the file is read again only when it has changed.
+struct CachedLibrary {
+    uint64_t Size = 0;
+    uint64_t WriteTime = 0;
+    std::shared_ptr<const LibraryFile> Library;
+};
 
 // Invariants: Version is 3, 4 or 5 and never changes; LastErrorText is empty until the first
 // failure and then holds the text of the latest one.
@@ -17,6 +29,7 @@ struct StandinSession {
     std::string CurrentApplication;
     int32_t LastError = 0;
     std::string LastErrorText;
+    std::map<std::string, CachedLibrary> Libraries;  // by the path as called, lower case
 
     // Records a failure and returns its code; detail (when not empty) follows the code's text.
     int32_t Fail(int32_t code, const std::string& detail);

@@ -1,6 +1,12 @@
 // The stand-in's library format, import texts, compile check and source scans.
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -9,19 +15,264 @@
 #include "compile_check.h"
 #include "export_text.h"
 #include "library_file.h"
+#include "pbl_build.h"
+#include "pbl_orca_view.h"
+#include "pbl_verify.h"
 #include "source_scan.h"
 #include "standin_errors.h"
 
 namespace {
 
-LibraryFile SmallLibrary()
+// The shared material sits beside the checkout; ZENDRY_SHARED_DIR names it elsewhere.
+std::string RealLibraryDir()
 {
-    LibraryFile library;
-    library.Comment = "Sales windows";
-    library.Put({"w_main", 7, "Main window", 1111, 200, "global type w_main from w_base\r\nend type\r\n"});
-    library.Put({"d_orders", 1, "", 2222, 50, "release 5;\r\n"});
-    library.Put({"W_Base", 7, "", 3333, 90, "global type w_base from window\r\nend type\r\n"});
-    return library;
+    const char* shared = getenv("ZENDRY_SHARED_DIR");
+    if (shared && *shared) return std::string(shared) + "/realpbl";
+    return std::string(ZENDRY_SOURCE_DIR) + "/../shared/realpbl";
+}
+
+const char* const kRealLibraries[] = {"Mm2.pbl",      "Mvthr.pbl",    "PFD_ABC.PBL",
+                                      "PFE_ABC.PBL",  "exmdwsrv.pbl", "pbexamd1.pbl",
+                                      "pbexamfn.pbl", "tutor_pb.pbl", "winsock.pbl"};
+
+bool ReadFile(const std::string& path, std::string* out)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream all;
+    all << in.rdbuf();
+    *out = all.str();
+    return true;
+}
+
+// The real libraries' bytes, or none when the material is not beside the checkout.
+std::vector<std::pair<std::string, std::string>> RealLibraries()
+{
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const char* name : kRealLibraries) {
+        std::string bytes;
+        if (ReadFile(RealLibraryDir() + "/" + name, &bytes)) found.push_back({name, bytes});
+    }
+    return found;
+}
+
+#define SKIP_WITHOUT_REAL_LIBRARIES(libs)                                                   \
+    if ((libs).empty()) GTEST_SKIP() << "no real libraries in " << RealLibraryDir()
+
+// The checker's verdict on a file the stand-in wrote: every rule of the format holds.
+void ExpectValid(const std::string& bytes, const std::string& what)
+{
+    pblverify::Report report = pblverify::VerifyLibrary(bytes);
+    EXPECT_TRUE(report.Ok()) << what << ":\n" << report.Describe();
+}
+
+// Every record of `before` except those named in `changed` is in `after` unchanged.
+void ExpectOthersUnchanged(const pblverify::Library& before, const pblverify::Library& after,
+                           const std::set<std::string>& changed, const std::string& what)
+{
+    for (const pblverify::Entry& e : before.Entries) {
+        if (changed.count(e.Name)) continue;
+        const pblverify::Entry* now = after.Find(e.Name);
+        ASSERT_NE(now, nullptr) << what << ": " << e.Name << " is gone";
+        EXPECT_EQ(now->Version, e.Version) << what << ": " << e.Name;
+        EXPECT_EQ(now->Time, e.Time) << what << ": " << e.Name;
+        EXPECT_EQ(now->Comment, e.Comment) << what << ": " << e.Name;
+        EXPECT_TRUE(now->Body == e.Body) << what << ": " << e.Name;
+    }
+    EXPECT_EQ(after.Head.Created, before.Head.Created) << what;
+    EXPECT_EQ(after.Head.Word, before.Head.Word) << what;
+    EXPECT_EQ(after.Head.Version, before.Head.Version) << what;
+    EXPECT_EQ(after.Head.SccData, before.Head.SccData) << what;
+}
+
+int32_t VersionOf(const std::string& bytes) { return bytes[19] - '0'; }
+
+TEST(LibraryFormat, RealLibrariesListAsTheCheckerReadsThem)
+{
+    auto libs = RealLibraries();
+    SKIP_WITHOUT_REAL_LIBRARIES(libs);
+    for (const auto& [name, bytes] : libs) {
+        LibraryFile read;
+        std::string problem;
+        ASSERT_EQ(ParseLibrary(bytes, VersionOf(bytes), &read, &problem), kStandinOk) << name << ": " << problem;
+        pblverify::Report report = pblverify::VerifyLibrary(bytes);
+        std::vector<pblverify::OrcaObject> objects = pblverify::OrcaView(report.Lib);
+        EXPECT_EQ(read.Comment, report.Lib.Head.Comment) << name;
+        ASSERT_EQ(read.Entries.size(), objects.size()) << name;
+        for (const pblverify::OrcaObject& o : objects) {
+            const LibraryEntry* e = read.Find(o.Name, o.Type);
+            ASSERT_NE(e, nullptr) << name << ": " << o.SourceEntry;
+            EXPECT_EQ(e->Name, o.Name) << name;
+            EXPECT_EQ(e->Comments, o.Comment) << name << ": " << o.SourceEntry;
+            EXPECT_EQ((uint32_t)e->CreateTime, o.Time) << name << ": " << o.SourceEntry;
+            EXPECT_EQ((uint32_t)e->ObjectSize, o.ObjectSize) << name << ": " << o.SourceEntry;
+            EXPECT_EQ(e->Source.size(), o.SourceSize) << name << ": " << o.SourceEntry;
+            EXPECT_TRUE(e->Source == o.Source) << name << ": " << o.SourceEntry;
+        }
+        // Every other version's stand-in refuses it as a bad library, saying why.
+        for (int32_t other = 3; other <= 5; ++other) {
+            if (other == VersionOf(bytes)) continue;
+            EXPECT_EQ(ParseLibrary(bytes, other, &read, &problem), kErrNotALibrary);
+            EXPECT_NE(problem.find("header version 0" + std::to_string(VersionOf(bytes)) + "00"),
+                      std::string::npos) << problem;
+        }
+    }
+}
+
+TEST(LibraryFormat, RewritingARealLibraryKeepsEveryRecordAndTheHeader)
+{
+    auto libs = RealLibraries();
+    SKIP_WITHOUT_REAL_LIBRARIES(libs);
+    for (const auto& [name, bytes] : libs) {
+        LibraryFile read;
+        ASSERT_EQ(ParseLibrary(bytes, VersionOf(bytes), &read, nullptr), kStandinOk) << name;
+        std::string written = SerializeLibrary(read);
+        ExpectValid(written, name);
+        pblverify::Library before = pblverify::VerifyLibrary(bytes).Lib;
+        pblverify::Library after = pblverify::VerifyLibrary(written).Lib;
+        EXPECT_EQ(after.Entries.size(), before.Entries.size()) << name;
+        EXPECT_EQ(after.Head.Comment, before.Head.Comment) << name;
+        ExpectOthersUnchanged(before, after, {}, name);
+    }
+}
+
+TEST(LibraryFormat, ChangesToARealLibraryTouchOnlyTheirObject)
+{
+    auto libs = RealLibraries();
+    SKIP_WITHOUT_REAL_LIBRARIES(libs);
+    for (const auto& [name, bytes] : libs) {
+        LibraryFile library;
+        ASSERT_EQ(ParseLibrary(bytes, VersionOf(bytes), &library, nullptr), kStandinOk);
+        pblverify::Library before = pblverify::VerifyLibrary(bytes).Lib;
+        ASSERT_FALSE(library.Entries.empty());
+        const LibraryEntry first = library.Entries.front();
+        std::string sourceName = first.Name + "." + ExtensionOfType(first.Type);
+        const char* compiled = CompiledExtensionOfType(first.Type);
+        std::string compiledName = compiled ? first.Name + "." + compiled : "";
+
+        // Import: the source is replaced, the compiled entry dropped.
+        LibraryFile imported = library;
+        LibraryEntry changed = first;
+        changed.Source = "global type x from window\r\nend type\r\n";
+        changed.Comments = "changed";
+        changed.CreateTime = 1234567890;
+        imported.Put(changed);
+        std::string bytesAfter = SerializeLibrary(imported);
+        ExpectValid(bytesAfter, name + " after an import");
+        pblverify::Library after = pblverify::VerifyLibrary(bytesAfter).Lib;
+        ExpectOthersUnchanged(before, after, {sourceName, compiledName}, name + " import");
+        const pblverify::Entry* source = after.Find(sourceName);
+        ASSERT_NE(source, nullptr) << name;
+        EXPECT_EQ(source->Body, changed.Source);
+        EXPECT_EQ(source->Comment, "changed");
+        EXPECT_EQ(source->Time, 1234567890u);
+        EXPECT_EQ(source->Version, "0" + std::to_string(VersionOf(bytes)) + "00");
+        if (compiled) EXPECT_EQ(after.Find(compiledName), nullptr) << name;
+
+        // Delete, comment change and copying the records into another library.
+        LibraryFile removed = library;
+        EXPECT_TRUE(removed.Remove(first.Name, first.Type));
+        removed.Comment = "a new comment";
+        bytesAfter = SerializeLibrary(removed);
+        ExpectValid(bytesAfter, name + " after a delete");
+        after = pblverify::VerifyLibrary(bytesAfter).Lib;
+        ExpectOthersUnchanged(before, after, {sourceName, compiledName}, name + " delete");
+        EXPECT_EQ(after.Find(sourceName), nullptr);
+        EXPECT_EQ(after.Head.Comment, "a new comment");
+
+        LibraryFile target = LibraryFile::Empty(5, 0, "");
+        target.PutRecords(library.ObjectRecords(first.Name, first.Type));
+        pblverify::Library copied = pblverify::VerifyLibrary(SerializeLibrary(target)).Lib;
+        for (const std::string& n : {sourceName, compiledName}) {
+            const pblverify::Entry* was = before.Find(n);
+            if (was == nullptr) continue;
+            const pblverify::Entry* now = copied.Find(n);
+            ASSERT_NE(now, nullptr) << name << ": " << n;
+            EXPECT_TRUE(now->Body == was->Body && now->Time == was->Time &&
+                        now->Version == was->Version && now->Comment == was->Comment) << n;
+        }
+    }
+}
+
+std::string Source(size_t bytes)
+{
+    std::string text = "global type w from window\r\nend type\r\n";
+    while (text.size() < bytes) text += "// a line of a long script body\r\n";
+    return text;
+}
+
+TEST(LibraryFormat, ManyEntriesGrowTheTreeAndLargeOnesTheBitmap)
+{
+    // Hundreds of entries need many nodes; 5 MB of data need more than one bitmap block.
+    for (size_t bodySize : {size_t(40), size_t(8200)}) {
+        LibraryFile library = LibraryFile::Empty(4, 820454400, "grown");
+        for (int i = 0; i < 640; ++i) {
+            char name[32];
+            snprintf(name, sizeof name, "w_%03d_%s", (i * 7919) % 1000, i % 2 ? "Odd" : "even");
+            library.Put({name, 7, i % 3 ? "" : "commented", 1000 + i, 0, Source(bodySize)});
+        }
+        std::string bytes = SerializeLibrary(library);
+        ExpectValid(bytes, "grown library");
+        pblverify::Report report = pblverify::VerifyLibrary(bytes);
+        EXPECT_GT(report.Lib.Nodes.size(), 5u);
+        if (bodySize > 1000) EXPECT_GE(report.Lib.BitmapBlocks, 2u);
+        LibraryFile read;
+        ASSERT_EQ(ParseLibrary(bytes, 4, &read, nullptr), kStandinOk);
+        ASSERT_EQ(read.Entries.size(), 640u);
+        const LibraryEntry* e = read.Find("W_919_ODD", 7);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->Name, "w_919_Odd");
+        EXPECT_EQ(e->Source, Source(bodySize));
+    }
+}
+
+TEST(LibraryFormat, AnEmptyLibraryIsAHeaderABitmapAndAnEmptyRootNode)
+{
+    std::string bytes = SerializeLibrary(LibraryFile::Empty(3, 820454400, "Sales"));
+    EXPECT_EQ(bytes.size(), 8 * kBlockSize);
+    ExpectValid(bytes, "empty library");
+    pblverify::Report report = pblverify::VerifyLibrary(bytes);
+    EXPECT_EQ(report.Lib.Head.Version, "0300");
+    EXPECT_EQ(report.Lib.Head.Comment, "Sales");
+    EXPECT_EQ(report.Lib.Head.Created, 820454400u);
+    EXPECT_EQ(report.Lib.Nodes.size(), 1u);
+    EXPECT_EQ(LibraryHeaderVersion(bytes), 3);
+}
+
+// A small valid fixture: one node, a source with its compiled entry, and another kind.
+std::string Fixture()
+{
+    pblverify::FixtureLibrary spec;
+    spec.Comment = "fixture";
+    spec.Entries = {{"w_main.srw", "Main", "forward\r\nend forward\r\n", 100},
+                    {"w_main.win", "", std::string(700, 'c'), 200},
+                    {"d_list.srd", "", "release 5;\r\n \0", 300},
+                    {"app.pra", "", "settings", 400}};
+    spec.Entries[2].Body = std::string("release 5;\r\n \0", 14);
+    return pblverify::BuildLibrary(spec);
+}
+
+TEST(LibraryFormat, SourcesAreObjectsAndOtherEntriesAreKeptUnlisted)
+{
+    LibraryFile read;
+    ASSERT_EQ(ParseLibrary(Fixture(), 5, &read, nullptr), kStandinOk);
+    ASSERT_EQ(read.Entries.size(), 2u);  // the .pra and the .win are no objects
+    const LibraryEntry* w = read.Find("W_MAIN", 7);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->CreateTime, 200);  // the compiled entry's time
+    EXPECT_EQ(w->ObjectSize, 700);
+    const LibraryEntry* d = read.Find("d_list", 1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Source, "release 5;\r\n ");  // without its final NUL
+    EXPECT_EQ(d->CreateTime, 300);
+    EXPECT_EQ(d->ObjectSize, 0);
+    EXPECT_EQ(read.Records.size(), 4u);
+}
+
+uint32_t U32At(const std::string& b, size_t at)
+{
+    return (uint8_t)b[at] | ((uint8_t)b[at + 1] << 8) | ((uint8_t)b[at + 2] << 16) |
+           ((uint32_t)(uint8_t)b[at + 3] << 24);
 }
 
 void PutU32At(std::string& bytes, size_t at, uint32_t v)
@@ -29,118 +280,66 @@ void PutU32At(std::string& bytes, size_t at, uint32_t v)
     for (int i = 0; i < 4; ++i) bytes[at + i] = char((v >> (8 * i)) & 0xFF);
 }
 
-// Sets the trailing checksum right again after a change in the body.
-void Reseal(std::string& bytes)
+void PutU16At(std::string& bytes, size_t at, uint32_t v)
 {
-    PutU32At(bytes, 28, uint32_t(bytes.size() - 36));
-    PutU32At(bytes, bytes.size() - 4, LibraryChecksum(bytes.data(), bytes.size() - 4));
+    bytes[at] = char(v & 0xFF);
+    bytes[at + 1] = char((v >> 8) & 0xFF);
 }
 
-TEST(LibraryFormat, RoundTripKeepsEverythingInNameOrder)
+TEST(LibraryFormat, DamagedAndForeignFilesAreBadLibrariesThatSayWhy)
 {
-    std::string bytes = SerializeLibrary(SmallLibrary(), 4);
-    EXPECT_EQ(bytes.substr(18, 2), "04");
-    EXPECT_EQ(LibraryHeaderVersion(bytes), 4);
-
-    LibraryFile read;
-    int32_t found = 0;
-    ASSERT_EQ(ParseLibrary(bytes, 4, &read, &found), kStandinOk);
-    EXPECT_EQ(read.Comment, "Sales windows");
-    ASSERT_EQ(read.Entries.size(), 3u);
-    EXPECT_EQ(read.Entries[0].Name, "d_orders");
-    EXPECT_EQ(read.Entries[1].Name, "W_Base");  // ordered ignoring case
-    EXPECT_EQ(read.Entries[2].Name, "w_main");
-    EXPECT_EQ(read.Find("W_MAIN", 7), &read.Entries[2]);
-    const LibraryEntry* base = read.Find("w_base", 7);
-    ASSERT_NE(base, nullptr);
-    EXPECT_EQ(base->Name, "W_Base");
-    EXPECT_EQ(base->CreateTime, 3333);
-    EXPECT_EQ(base->ObjectSize, 90);
-    EXPECT_EQ(read.Find("w_main", 1), nullptr);
-    EXPECT_EQ(SerializeLibrary(read, 4), bytes);
-}
-
-TEST(LibraryFormat, AnotherVersionIsRecognisedAndRefused)
-{
-    std::string bytes = SerializeLibrary(SmallLibrary(), 3);
-    LibraryFile read;
-    read.Comment = "untouched";
-    int32_t found = 0;
-    EXPECT_EQ(ParseLibrary(bytes, 5, &read, &found), kErrWrongVersion);
-    EXPECT_EQ(found, 3);
-    EXPECT_EQ(read.Comment, "untouched");
-}
-
-TEST(LibraryFormat, EveryTruncationAndEveryChangedByteIsRefused)
-{
-    std::string bytes = SerializeLibrary(SmallLibrary(), 5);
-    LibraryFile read;
-    for (size_t n = 0; n < bytes.size(); ++n) {
-        int32_t result = ParseLibrary(bytes.substr(0, n), 5, &read, nullptr);
-        EXPECT_EQ(result, n < kLibraryHeaderSize ? kErrNotALibrary : kErrLibraryDamaged) << n;
-    }
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        std::string changed = bytes;
-        changed[i] = char(changed[i] ^ 0x20);
-        EXPECT_NE(ParseLibrary(changed, 5, &read, nullptr), kStandinOk) << i;
-    }
-}
-
-TEST(LibraryFormat, ImpossibleFieldsAreDamageEvenWithAGoodChecksum)
-{
-    const std::string good = SerializeLibrary(SmallLibrary(), 5);
-    // Offsets: body at 32, comment length at 32, comment, entry count, then the first entry
-    // (d_orders): its name length.
-    const size_t count = 32 + 4 + strlen("Sales windows");
-    const size_t firstName = count + 4;
-    const size_t firstType = firstName + 4 + strlen("d_orders");
+    const std::string good = Fixture();
+    pblverify::Library lib = pblverify::VerifyLibrary(good).Lib;
+    const pblverify::Entry* first = &lib.Entries[0];
+    const size_t node = 0x400, rec = node + first->RecordOffset, data = first->FirstBlock;
     struct Case {
         const char* what;
-        void (*change)(std::string&, size_t, size_t, size_t);
+        std::function<void(std::string&)> change;
+        const char* says;
     };
     const Case cases[] = {
-        {"entry count beyond the data", [](std::string& b, size_t c, size_t, size_t) { PutU32At(b, c, 1000000); }},
-        {"name longer than 40", [](std::string& b, size_t, size_t n, size_t) { PutU32At(b, n, 41); }},
-        {"name length beyond the data", [](std::string& b, size_t, size_t n, size_t) { PutU32At(b, n, 0xFFFFFFF0u); }},
-        {"type 11", [](std::string& b, size_t, size_t, size_t t) { PutU32At(b, t, 11); }},
-        {"blank in a name", [](std::string& b, size_t, size_t n, size_t) { b[n + 4 + 1] = ' '; }},
-        {"trailing bytes", [](std::string& b, size_t, size_t, size_t) { b.insert(b.size() - 4, "xx"); }},
-        {"one entry fewer than stored", [](std::string& b, size_t c, size_t, size_t) { PutU32At(b, c, 2); }},
-        {"comment longer than 255", [](std::string& b, size_t, size_t, size_t) {
-             b.insert(36, std::string(243, 'c'));
-             PutU32At(b, 32, 256);
-         }},
+        {"empty file", [](std::string& b) { b.clear(); }, "not a PowerBuilder library"},
+        {"text file", [](std::string& b) { b = "hello, world"; }, "not a PowerBuilder library"},
+        {"truncated header", [](std::string& b) { b.resize(300); }, "within the library header"},
+        {"truncated before the node", [](std::string& b) { b.resize(1500); }, "truncated"},
+        {"truncated data", [](std::string& b) { b.resize(b.size() - 512); }, "past the end"},
+        {"version 0600", [](std::string& b) { b[19] = '6'; }, "header version 0600"},
+        {"Unicode header", [](std::string& b) {
+             std::string u;
+             for (char c : std::string("PowerBuilder")) u += std::string(1, c) + '\0';
+             b.replace(4, u.size(), u);
+         }, "Unicode"},
+        {"data chain loops", [&](std::string& b) { PutU32At(b, data + 4, (uint32_t)data); }, "twice"},
+        {"data offset past the end", [&](std::string& b) { PutU32At(b, rec + 8, 0x7FFFFE00); }, "past the end"},
+        {"data offset off a block", [&](std::string& b) { PutU32At(b, rec + 8, (uint32_t)data + 3); }, "block boundary"},
+        {"chain shorter than the length", [&](std::string& b) { PutU32At(b, rec + 12, first->Length + 1); }, "holds"},
+        {"chain longer than the length", [&](std::string& b) { PutU32At(b, rec + 12, 1); }, "longer"},
+        {"count beyond the node", [&](std::string& b) { PutU16At(b, node + 20, 2000); }, "ENT*"},
+        {"name without its NUL", [&](std::string& b) { b[rec + 24 + first->Name.size()] = 'x'; }, "no NUL"},
+        {"name longer than the node", [&](std::string& b) { PutU16At(b, rec + 22, 4000); }, "does not fit"},
+        {"comment longer than the entry", [&](std::string& b) { PutU16At(b, rec + 20, first->Length + 1); }, "comment"},
+        {"tree loops to the root", [&](std::string& b) { PutU32At(b, node + 4, (uint32_t)node); }, "twice"},
+        {"child past the end", [&](std::string& b) { PutU32At(b, node + 12, 0x40000000); }, "past the end"},
+        {"no ENT* mark", [&](std::string& b) { b[rec] = 'X'; }, "ENT*"},
+        {"data block unmarked", [&](std::string& b) { b[data] = 'X'; }, "no data block"},
+        {"SCC chain past the end", [](std::string& b) { PutU32At(b, 284, 0x10000000); PutU32At(b, 288, 5); }, "SCC"},
     };
-    std::string resealed = good;
-    Reseal(resealed);
-    LibraryFile unchanged;
-    ASSERT_EQ(ParseLibrary(resealed, 5, &unchanged, nullptr), kStandinOk);
     for (const Case& c : cases) {
         std::string bytes = good;
-        c.change(bytes, count, firstName, firstType);
-        Reseal(bytes);
+        c.change(bytes);
         LibraryFile read;
-        EXPECT_EQ(ParseLibrary(bytes, 5, &read, nullptr), kErrLibraryDamaged) << c.what;
+        read.Comment = "untouched";
+        std::string problem;
+        EXPECT_EQ(ParseLibrary(bytes, 5, &read, &problem), kErrNotALibrary) << c.what;
+        EXPECT_NE(problem.find(c.says), std::string::npos) << c.what << ": " << problem;
+        EXPECT_EQ(read.Comment, "untouched") << c.what;
     }
-
-    LibraryFile twice;
-    twice.Entries.push_back({"w_a", 7, "", 0, 0, ""});
-    twice.Entries.push_back({"W_A", 7, "", 0, 0, ""});  // bypasses Put on purpose
-    LibraryFile read;
-    EXPECT_EQ(ParseLibrary(SerializeLibrary(twice, 5), 5, &read, nullptr), kErrLibraryDamaged);
-}
-
-TEST(LibraryFormat, ForeignFilesAreNotLibraries)
-{
-    std::string other(64, '\0');
-    memcpy(&other[0], "HDR*PowerBuilder", 16);
-    other[18] = '0';
-    other[19] = '5';  // what a version test alone would take for version 5
-    for (const std::string& bytes : {std::string(), std::string("hello, world"), other,
-                                     std::string(100, 'x')}) {
+    // No single changed byte makes the reader misbehave (the sanitizers watch).
+    for (size_t i = 0; i < good.size(); ++i) {
+        std::string changed = good;
+        changed[i] = char(changed[i] ^ 0xA5);
         LibraryFile read;
-        EXPECT_EQ(ParseLibrary(bytes, 5, &read, nullptr), kErrNotALibrary);
-        EXPECT_EQ(LibraryHeaderVersion(bytes), 0);
+        ParseLibrary(changed, 5, &read, nullptr);
     }
 }
 
@@ -163,9 +362,6 @@ TEST(ImportText, LeadingHeaderLinesAreLeftOut)
         EXPECT_EQ(imported.Source, c.source) << c.text;
         EXPECT_EQ(imported.SkippedLines, c.skipped) << c.text;
     }
-    LibraryEntry entry{"w_main", 7, "Main", 0, 0, "body\r\n"};
-    EXPECT_EQ(ExportText(entry), "$PBExportHeader$w_main.srw\r\n$PBExportComments$Main\r\nbody\r\n");
-    EXPECT_EQ(SourceOfImportText(ExportText(entry)).Source, entry.Source);
 }
 
 std::string Messages(const std::string& source, int32_t type = 7, int32_t firstLine = 1)
