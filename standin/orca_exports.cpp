@@ -78,7 +78,7 @@ ORCA_EXPORT void ORCA_CALL PBORCA_SessionGetError(HPBORCA handle, char* buffer, 
     StandinSession* s = FindStandinSession(handle);
     if (s == nullptr) {
         StandinSession none;
-        RunGuarded(none, [&] { return none.Fail(kErrBadSession, ""); });
+        RunGuarded(none, [&] { return none.Fail(kErrBadSession, "the session handle names no open session"); });
         GetLastErrorText(none, buffer, size);
         return;
     }

@@ -18,7 +18,7 @@ const ErrorText kErrorTexts[] = {
     {-9, "Invalid name"},
     {-10, "Buffer too small"},
     {-11, "Compile error"},
-    {kErrNotProvided, "Not provided by this ORCA"},
+    {kErrNotProvided, "Building executables and dynamic libraries is not provided"},
     {kErrNoMemory, "Not enough memory"},
 };
 

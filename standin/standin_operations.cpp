@@ -221,7 +221,7 @@ int32_t SetCurrentApplication(StandinSession& s, const char* library, const char
     const LibraryEntry* found = nullptr;
     int32_t result = ReadEntry(s, library, application, kEntryApplication, &file, &found);
     if (result == kErrEntryNotFound || result == kErrBadEntryName)
-        return s.Fail(kErrNoSuchApplication, std::string(application ? application : "") +
+        return s.Fail(kErrNoSuchApplication, "no application " + std::string(application ? application : "") +
                                                  " in " + (library ? library : ""));
     if (result != kStandinOk) return result;
     s.CurrentLibrary = library;

@@ -26,7 +26,7 @@ std::string Letters(size_t n)
     return s;
 }
 
-// The entry's export text is its header line followed by this source.
+// The entry's export text is this source as stored.
 const std::string kSource = "release 4;\r\n" + Letters(40) + "Open(w_main)\r\n" +
                             "aaaa\r\n" + "last open line " + Letters(200);
 
@@ -96,8 +96,8 @@ TEST_F(BrowseObject, SendsAnExcerptPerMatch)
         EXPECT_EQ(r.WParam, 0);
     }
     window.Excerpts.clear();
-    EXPECT_EQ(Browse("Export", 1, window), 1);  // 3 characters into the header line
-    EXPECT_EQ(window.Excerpts, std::vector<std::string>{"$PBExportHeader$d_browse.srd"});
+    EXPECT_EQ(Browse("lease", 1, window), 1);  // 2 characters into the first line
+    EXPECT_EQ(window.Excerpts, std::vector<std::string>{"release 4;"});
 }
 
 TEST_F(BrowseObject, NothingForMissingEntriesEmptyTextsOrGoneWindows)

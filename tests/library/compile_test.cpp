@@ -49,8 +49,8 @@ TEST_F(CompileTest, TextWithErrorsGivesNumberedMessagesAndMovesNothing)
     EXPECT_NE(VCompileObject(app, obj), 0);
     std::vector<std::string> errors = CompileErrorsOf(obj);
     ASSERT_EQ(errors.size(), 1u);
-    // Lines count in the text as exported, whose header line the import leaves out.
-    std::string line = std::to_string(inserted - 1);
+    // Lines count in the text as exported, which has no header lines.
+    std::string line = std::to_string(inserted);
     EXPECT_EQ(errors[0].substr(0, line.size() + 1), line + ":") << errors[0];
     EXPECT_GT(errors[0].size(), line.size() + 1);
 
@@ -86,23 +86,22 @@ TEST_F(CompileTest, CleanCompileMovesTheEntryIntoItsLibraryAndRefreshesIt)
     EXPECT_NE(SourceOf(fresh).find("\r\nii_count = 1\r\n"), std::string::npos);
 }
 
-// The library's export of the compiled entry has header lines that the text held lacks: the
-// held text keeps its own length, so nothing reads past it.
-TEST_F(CompileTest, TextWithoutHeaderLinesKeepsItsOwnLengthAfterTheCompile)
+// The text held has header lines that the library's export of the entry lacks: the held text
+// keeps its own length, so nothing reads past the shorter export.
+TEST_F(CompileTest, TextWithHeaderLinesKeepsItsOwnLengthAfterTheCompile)
 {
     char empty[1] = "";
     ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 2);
     ASSERT_NE(obj, nullptr);
     std::string exported = SourceOf(obj);
-    size_t secondLine = exported.find('\n') + 1;
-    std::string body = exported.substr(exported.find('\n', secondLine) + 1);
-    ReplaceSource(obj, body);
+    std::string held = "$PBExportHeader$w_main.srw\r\n$PBExportComments$Main\r\n" + exported;
+    ReplaceSource(obj, held);
 
     ASSERT_EQ(VCompileObject(app, obj), 0);
-    EXPECT_EQ(GetSourceSize(obj), (int32_t)body.size());
-    EXPECT_EQ(SourceOf(obj), body);
+    EXPECT_EQ(GetSourceSize(obj), (int32_t)held.size());
+    EXPECT_EQ(SourceOf(obj), held);
     FreeSource(app);
-    EXPECT_EQ(SourceOf(obj), exported) << "the library adds the header lines again";
+    EXPECT_EQ(SourceOf(obj), exported) << "the library stores no header lines";
 }
 
 TEST_F(CompileTest, EachCompileKeepsOnlyItsOwnMessages)

@@ -39,7 +39,9 @@ TEST_F(GetObjectTest, FindsTheEntryInTheThirdLibrary)
         EXPECT_EQ(GetObjectMode(obj), 3);
         EXPECT_GT(GetObjectBlockCount(obj), 0);
         EXPECT_EQ(VFindObject(app, "w_main", kUiLibrary, kWindow), obj);
-        EXPECT_EQ(SourceOf(obj).rfind("$PBExportHeader$w_main.srw", 0), 0u);
+        // The source as the library stores it: no export header lines.
+        EXPECT_NE(SourceOf(obj).find("global type w_main from"), std::string::npos);
+        EXPECT_EQ(SourceOf(obj).find("$PBExport"), std::string::npos);
         EXPECT_EQ(VCloseObject(app, obj), 1);
     }
 }

@@ -49,11 +49,10 @@ TEST_F(SaveDatawindowTest, PiecesAreCollectedAndImported)
     EXPECT_EQ(Save("d_copy", "", 0), 0);
     EXPECT_EQ(Save("d_copy", "abc", 3), 1) << "no save in progress any more";
 
-    // The header line is left out by the import; the library writes its own.
-    std::string body = text.substr(text.find('\n') + 1);
+    // The library stores the source without export header lines.
     std::string stored = StoredText(app, "d_copy");
-    EXPECT_EQ(stored.rfind("$PBExportHeader$d_copy.srd\r\n", 0), 0u) << stored.substr(0, 80);
-    EXPECT_NE(stored.find(body.substr(body.find("release 5;"))), std::string::npos);
+    EXPECT_EQ(stored.find("$PBExport"), std::string::npos) << stored.substr(0, 80);
+    EXPECT_EQ(stored, text.substr(text.find("release 5;")));
     EXPECT_EQ(BindingFor(kVersion)->RefCount, 1) << "the private session is closed";
 }
 
@@ -104,7 +103,7 @@ TEST_F(SaveDatawindowTest, PiecesBeyondTheDeclaredLengthAreKept)
         EXPECT_EQ(Save("d_long", piece.c_str(), 10), total);
     }
     EXPECT_EQ(Save("d_long", "", 0), 0);
-    EXPECT_EQ(Tail(StoredText(app, "d_long"), 41), "\n" + std::string(40, 'z'));
+    EXPECT_EQ(StoredText(app, "d_long"), std::string(40, 'z'));
 }
 
 // A piece shorter than its stated length, ending just before memory that cannot be read.
@@ -125,7 +124,7 @@ TEST_F(SaveDatawindowTest, PieceIsNotReadPastItsEnd)
     EXPECT_EQ(Save("d_short", piece, 10), 3);
     EXPECT_EQ(Save("d_short", "def", 3), 3) << "what follows the NUL is not seen";
     EXPECT_EQ(Save("d_short", "", 0), 0);
-    EXPECT_EQ(Tail(StoredText(app, "d_short"), 4), "\nabc");
+    EXPECT_EQ(StoredText(app, "d_short"), "abc");
     VirtualFree(pages, 0, MEM_RELEASE);
 }
 

@@ -53,20 +53,32 @@ const char* const kEntryPoints[] = {
     "PBORCA_ExecutableCreate", "PBORCA_DynamicLibraryCreate",
 };
 
-// Our failure codes as callers see them.
-constexpr int32_t kBadSession = -1;
-constexpr int32_t kNotFound = -3;
+// ORCA's result codes, which the stand-in answers.
+constexpr int32_t kBadSession = -1;       // invalid parameters
+constexpr int32_t kInvalidParameters = -1;
+constexpr int32_t kNotFound = -4;         // bad library name: no such file
 constexpr int32_t kNotALibrary = -4;
-constexpr int32_t kDamaged = -5;
-constexpr int32_t kWrongVersion = -6;
-constexpr int32_t kEntryNotFound = -7;
+constexpr int32_t kDamaged = -4;
+constexpr int32_t kWrongVersion = -4;
+constexpr int32_t kEntryNotFound = -3;    // object not found
+constexpr int32_t kIoError = -7;
 constexpr int32_t kExists = -8;
-constexpr int32_t kBufferTooSmall = -9;
-constexpr int32_t kCompileFailed = -10;
-constexpr int32_t kNoSuchApplication = -13;
-constexpr int32_t kBadEntryName = -14;
-constexpr int32_t kCommentTooLong = -16;
+constexpr int32_t kBufferTooSmall = -10;
+constexpr int32_t kCompileFailed = -11;
+constexpr int32_t kNoSuchApplication = -3;
+constexpr int32_t kBadEntryName = -9;     // invalid name
+constexpr int32_t kCommentTooLong = -1;
 constexpr int32_t kNotProvided = -19;
+
+// The source a library stores of an export text: without its leading export header lines.
+std::string Stored(const std::string& text)
+{
+    std::string source = text;
+    for (const char* prefix : {"$PBExportHeader$", "$PBExportComments$"}) {
+        if (source.compare(0, strlen(prefix), prefix) == 0) source.erase(0, source.find('\n') + 1);
+    }
+    return source;
+}
 
 std::string StandinPath(const std::string& relative)
 {
@@ -307,7 +319,7 @@ TEST_F(StandinTest, UnknownHandlesAreRefused)
     EXPECT_EQ(orca_.LibraryDirectory((HPBORCA)&buffer, Lib("a.pbl").c_str(), nullptr, 0, nullptr, nullptr),
               kBadSession);
     orca_.SessionGetError(nullptr, buffer, sizeof buffer);
-    EXPECT_STREQ(buffer, "The session handle does not name an open session");
+    EXPECT_STREQ(buffer, "Invalid parameters: the session handle names no open session");
     orca_.SessionClose(nullptr);  // ignored
 }
 
@@ -316,14 +328,14 @@ TEST_F(StandinTest, GetErrorCutsTheTextToTheBufferAndTerminatesIt)
     EXPECT_EQ(orca_.LibraryDirectory(session_, Lib("missing.pbl").c_str(), nullptr, 0, nullptr, nullptr),
               kNotFound);
     std::string full = Error();
-    EXPECT_EQ(full, "The library file does not exist: " + Lib("missing.pbl"));
+    EXPECT_EQ(full, "Bad library: " + Lib("missing.pbl") + ": no such file");
     char small[8];
     memset(small, '#', sizeof small);
     orca_.SessionGetError(session_, small, 5);
-    EXPECT_STREQ(small, "The ");
+    EXPECT_STREQ(small, "Bad ");
     EXPECT_EQ(small[5], '#');
     orca_.SessionGetError(session_, small, 0);
-    EXPECT_EQ(small[0], 'T');  // nothing written with size 0
+    EXPECT_EQ(small[0], 'B');  // nothing written with size 0
 }
 
 TEST_F(StandinTest, CreateListCommentAndDeleteALibrary)
@@ -364,14 +376,14 @@ TEST_F(StandinTest, ImportExportRoundTripKeepsOneHeader)
     time_t before = time(nullptr);
     ASSERT_EQ(Import(lib, "w_base", kEntryWindow, kBaseWindow, "Base window"), 0) << Error();
 
+    // The export is the source as stored: the header lines imported are left out.
     std::string exported = Export(lib, "w_base", kEntryWindow);
-    EXPECT_EQ(exported, kBaseWindow);
-    // Imported back as exported, with Zendry's header line dropped or not: the same export.
+    EXPECT_EQ(exported, Stored(kBaseWindow));
+    // Imported back as exported, with header lines or without: the same export.
     ASSERT_EQ(Import(lib, "w_base", kEntryWindow, exported.c_str(), "Base window"), 0);
-    EXPECT_EQ(Export(lib, "w_base", kEntryWindow), kBaseWindow);
-    std::string withoutHeader = exported.substr(exported.find('\n') + 1);
-    ASSERT_EQ(Import(lib, "W_BASE", kEntryWindow, withoutHeader.c_str(), "Base window"), 0);
-    EXPECT_EQ(Export(lib, "w_base", kEntryWindow), kBaseWindow);
+    EXPECT_EQ(Export(lib, "w_base", kEntryWindow), exported);
+    ASSERT_EQ(Import(lib, "W_BASE", kEntryWindow, kBaseWindow, "Base window"), 0);
+    EXPECT_EQ(Export(lib, "w_base", kEntryWindow), exported);
 
     EntryInformation info;
     memset(&info, 0x55, sizeof info);
@@ -379,8 +391,8 @@ TEST_F(StandinTest, ImportExportRoundTripKeepsOneHeader)
     EXPECT_STREQ(info.Comments, "Base window");
     EXPECT_GE(info.CreateTime, (int32_t)before);
     EXPECT_LE(info.CreateTime, (int32_t)time(nullptr));
-    EXPECT_EQ(info.SourceSize, (int32_t)strlen(kBaseWindow));
-    EXPECT_GT(info.ObjectSize, 0);
+    EXPECT_EQ(info.SourceSize, (int32_t)exported.size());
+    EXPECT_EQ(info.ObjectSize, 0);  // an imported object has no compiled entry until regenerated
 
     std::vector<DirLine> lines = Directory(lib);
     ASSERT_EQ(lines.size(), 1u);
@@ -393,7 +405,7 @@ TEST_F(StandinTest, ImportExportRoundTripKeepsOneHeader)
     // Without comments there is no comments line.
     ASSERT_EQ(Import(lib, "f_one", kEntryFunction, "global type f_one from function_object\r\nend type\r\n"), 0);
     EXPECT_EQ(Export(lib, "f_one", kEntryFunction),
-              "$PBExportHeader$f_one.srf\r\nglobal type f_one from function_object\r\nend type\r\n");
+              "global type f_one from function_object\r\nend type\r\n");
     EXPECT_EQ(orca_.LibraryEntryInformation(session_, lib.c_str(), "f_one", kEntryWindow, &info), kEntryNotFound);
 }
 
@@ -402,7 +414,7 @@ TEST_F(StandinTest, ExportRefusesABufferTooSmallAndWritesNothing)
     std::string lib = Lib("ui.pbl");
     MakeLibrary(lib);
     ASSERT_EQ(Import(lib, "w_base", kEntryWindow, kBaseWindow, "Base window"), 0);
-    size_t length = strlen(kBaseWindow);
+    size_t length = Stored(kBaseWindow).size();
     std::vector<char> buffer(length + 8, '#');
     EXPECT_EQ(orca_.LibraryEntryExport(session_, lib.c_str(), "w_base", kEntryWindow, buffer.data(),
                                        (int32_t)length),
@@ -411,7 +423,7 @@ TEST_F(StandinTest, ExportRefusesABufferTooSmallAndWritesNothing)
     EXPECT_EQ(orca_.LibraryEntryExport(session_, lib.c_str(), "w_base", kEntryWindow, buffer.data(),
                                        (int32_t)length + 1),
               0);
-    EXPECT_EQ(std::string(buffer.data()), kBaseWindow);
+    EXPECT_EQ(std::string(buffer.data()), Stored(kBaseWindow));
     EXPECT_EQ(buffer[length + 1], '#');
 }
 
@@ -422,7 +434,7 @@ TEST_F(StandinTest, ImportRefusesBadNamesTypesAndLibraries)
     EXPECT_EQ(Import(lib, "", kEntryWindow, "x"), kBadEntryName);
     EXPECT_EQ(Import(lib, "w main", kEntryWindow, "x"), kBadEntryName);
     EXPECT_EQ(Import(lib, std::string(41, 'w').c_str(), kEntryWindow, "x"), kBadEntryName);
-    EXPECT_EQ(Import(lib, "w_x", 11, "x"), -15);
+    EXPECT_EQ(Import(lib, "w_x", 11, "x"), kInvalidParameters);
     EXPECT_EQ(Import(lib, "w_x", kEntryWindow, "x", std::string(256, 'c').c_str()), kCommentTooLong);
     EXPECT_EQ(Import(Lib("none.pbl"), "d_x", kEntryDataWindow, "x"), kNotFound);
     EXPECT_TRUE(Directory(lib).empty());
@@ -438,7 +450,7 @@ TEST_F(StandinTest, CurrentApplicationMustBeAnApplicationEntry)
     EXPECT_EQ(orca_.SessionSetCurrentAppl(session_, lib.c_str(), "SALES"), 0);
     EXPECT_EQ(orca_.SessionSetCurrentAppl(session_, lib.c_str(), "w_sales"), kNoSuchApplication);
     EXPECT_EQ(orca_.SessionSetCurrentAppl(session_, lib.c_str(), "stub"), kNoSuchApplication);
-    EXPECT_EQ(Error(), "The library holds no application of that name: stub in " + lib);
+    EXPECT_EQ(Error(), "Object not found: no application stub in " + lib);
     EXPECT_EQ(orca_.SessionSetCurrentAppl(session_, Lib("none.pbl").c_str(), "sales"), kNotFound);
 }
 
@@ -467,7 +479,7 @@ TEST_F(StandinTest, CompileMessagesReachTheCallbackAndNothingIsStored)
     EXPECT_EQ(messages[1].text, "\"event open\" is not closed by \"end event\"");
     EXPECT_NE(Error().find("2 error(s) in w_x (window) in " + lib + ", the first at line 3"), std::string::npos)
         << Error();
-    EXPECT_EQ(Export(lib, "w_x", kEntryWindow), std::string("$PBExportHeader$w_x.srw\r\n") + good);
+    EXPECT_EQ(Export(lib, "w_x", kEntryWindow), good);
 
     // Without a callback the import fails all the same.
     EXPECT_EQ(orca_.CompileEntryImport(session_, lib.c_str(), "w_y", kEntryWindow, "", bad,
@@ -508,7 +520,7 @@ TEST_F(StandinTest, RegenerateChecksTheStoredSourceAgain)
               kCompileFailed);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].line, 2u);  // "global type w_main from w_base" in the forward section
-    EXPECT_EQ(Export(lib, "w_main", kEntryWindow), std::string("$PBExportHeader$w_main.srw\r\n") + kMainWindow);
+    EXPECT_EQ(Export(lib, "w_main", kEntryWindow), Stored(kMainWindow));
     EXPECT_EQ(orca_.CompileEntryRegenerate(session_, lib.c_str(), "w_none", kEntryWindow, nullptr, nullptr),
               kEntryNotFound);
 }
@@ -572,7 +584,7 @@ TEST_F(StandinTest, CopyMoveAndDeleteEntries)
     ASSERT_EQ(orca_.LibraryEntryCopy(session_, ui.c_str(), other.c_str(), "w_base", kEntryWindow), 0);
     ASSERT_EQ(orca_.LibraryEntryCopy(session_, ui.c_str(), other.c_str(), "W_BASE", kEntryWindow), 0);
     EXPECT_EQ(Directory(other).size(), 1u);  // copied again, not twice
-    EXPECT_EQ(Export(other, "w_base", kEntryWindow), kBaseWindow);
+    EXPECT_EQ(Export(other, "w_base", kEntryWindow), Stored(kBaseWindow));
     ASSERT_EQ(orca_.LibraryEntryInformation(session_, other.c_str(), "w_base", kEntryWindow, &after), 0);
     EXPECT_EQ(after.CreateTime, before.CreateTime);
     EXPECT_STREQ(after.Comments, "Base window");
@@ -580,17 +592,17 @@ TEST_F(StandinTest, CopyMoveAndDeleteEntries)
 
     ASSERT_EQ(orca_.LibraryEntryMove(session_, ui.c_str(), other.c_str(), "d_orders", kEntryDataWindow), 0);
     EXPECT_EQ(Export(ui, "d_orders", kEntryDataWindow), "error " + std::to_string(kEntryNotFound));
-    EXPECT_EQ(Export(other, "d_orders", kEntryDataWindow), "$PBExportHeader$d_orders.srd\r\nrelease 5;\r\n");
+    EXPECT_EQ(Export(other, "d_orders", kEntryDataWindow), "release 5;\r\n");
 
     // Within one library, under another spelling of its path, nothing is lost.
     std::string sameUi = ".\\" + dir_ + "\\UI.PBL";
     EXPECT_EQ(orca_.LibraryEntryMove(session_, ui.c_str(), sameUi.c_str(), "w_base", kEntryWindow), 0);
-    EXPECT_EQ(Export(ui, "w_base", kEntryWindow), kBaseWindow);
+    EXPECT_EQ(Export(ui, "w_base", kEntryWindow), Stored(kBaseWindow));
 
     EXPECT_EQ(orca_.LibraryEntryCopy(session_, ui.c_str(), Lib("none.pbl").c_str(), "w_base", kEntryWindow), kNotFound);
-    EXPECT_EQ(orca_.LibraryEntryMove(session_, ui.c_str(), "", "w_base", kEntryWindow), -2);
+    EXPECT_EQ(orca_.LibraryEntryMove(session_, ui.c_str(), "", "w_base", kEntryWindow), kInvalidParameters);
     EXPECT_EQ(orca_.LibraryEntryCopy(session_, ui.c_str(), other.c_str(), "w_none", kEntryWindow), kEntryNotFound);
-    EXPECT_EQ(Export(ui, "w_base", kEntryWindow), kBaseWindow);
+    EXPECT_EQ(Export(ui, "w_base", kEntryWindow), Stored(kBaseWindow));
 
     ASSERT_EQ(orca_.LibraryEntryDelete(session_, other.c_str(), "w_base", kEntryWindow), 0);
     EXPECT_EQ(orca_.LibraryEntryDelete(session_, other.c_str(), "w_base", kEntryWindow), kEntryNotFound);
@@ -606,7 +618,7 @@ TEST_F(StandinTest, DamagedAndForeignFilesAreRefusedAndLeftAlone)
     ASSERT_EQ(Import(good, "w_base", kEntryWindow, kBaseWindow, "Base window"), 0);
     const std::string bytes = ReadFile(good);
     std::string flipped = bytes;
-    flipped[bytes.size() / 2] ^= 0x01;
+    flipped[0x400] = 'X';  // the root node's mark
     std::string foreign(512, '\0');
     memcpy(&foreign[0], "HDR*PowerBuilder", 16);
     foreign[18] = '0';
@@ -616,14 +628,15 @@ TEST_F(StandinTest, DamagedAndForeignFilesAreRefusedAndLeftAlone)
         const char* name;
         std::string content;
         int32_t result;
+        bool ours;  // a library header of this version: LibraryDelete deletes it
     } cases[] = {
-        {"half.pbl", bytes.substr(0, bytes.size() / 2), kDamaged},
-        {"flipped.pbl", flipped, kDamaged},
-        {"header.pbl", bytes.substr(0, 32), kDamaged},
-        {"short.pbl", bytes.substr(0, 10), kNotALibrary},
-        {"empty.pbl", "", kNotALibrary},
-        {"text.pbl", "not a library at all\r\n", kNotALibrary},
-        {"foreign.pbl", foreign, kNotALibrary},
+        {"half.pbl", bytes.substr(0, bytes.size() / 2), kDamaged, true},
+        {"flipped.pbl", flipped, kDamaged, true},
+        {"header.pbl", bytes.substr(0, 32), kDamaged, false},
+        {"short.pbl", bytes.substr(0, 10), kNotALibrary, false},
+        {"empty.pbl", "", kNotALibrary, false},
+        {"text.pbl", "not a library at all\r\n", kNotALibrary, false},
+        {"foreign.pbl", foreign, kNotALibrary, false},
     };
     for (const Case& c : cases) {
         std::string path = Lib(c.name);
@@ -635,14 +648,14 @@ TEST_F(StandinTest, DamagedAndForeignFilesAreRefusedAndLeftAlone)
         EXPECT_EQ(Import(path, "d_x", kEntryDataWindow, "release 5;\r\n"), c.result) << c.name;
         EXPECT_EQ(orca_.LibraryCreate(session_, path.c_str(), ""), kExists) << c.name;
         EXPECT_EQ(orca_.LibraryCommentModify(session_, path.c_str(), "x"), c.result) << c.name;
-        if (c.result == kNotALibrary) {
+        if (!c.ours) {
             EXPECT_EQ(orca_.LibraryDelete(session_, path.c_str()), kNotALibrary) << c.name;
         }
         EXPECT_EQ(ReadFile(path), c.content) << c.name;
     }
     // A damaged library of ours can still be deleted.
     EXPECT_EQ(orca_.LibraryDelete(session_, Lib("flipped.pbl").c_str()), 0);
-    EXPECT_EQ(Export(good, "w_base", kEntryWindow), kBaseWindow);
+    EXPECT_EQ(Export(good, "w_base", kEntryWindow), Stored(kBaseWindow));
 }
 
 TEST_F(StandinTest, EachVersionKeepsToItsOwnLibraries)
@@ -658,8 +671,8 @@ TEST_F(StandinTest, EachVersionKeepsToItsOwnLibraries)
     int32_t result = 0;
     Directory(lib, &result);
     EXPECT_EQ(result, kWrongVersion);
-    EXPECT_EQ(Error(), "The library belongs to another PowerBuilder version: " + lib +
-                           " is a version 4 library, this is version 5");
+    EXPECT_EQ(Error(), "Bad library: " + lib + ": a library of header version 0400; this ORCA "
+                                               "reads version 0500 libraries only");
     EXPECT_EQ(orca_.LibraryDelete(session_, lib.c_str()), kWrongVersion);
     EXPECT_EQ(v4.LibraryDelete(s4, lib.c_str()), 0);
     v4.SessionClose(s4);
@@ -676,7 +689,7 @@ TEST_F(StandinTest, SessionsAreIndependentAndTheListIsCopied)
     ASSERT_EQ(orca_.SessionSetLibraryList(session_, list, 1), 0);
     name.assign(name.size(), 'x');  // the caller's text changes; the session's copy does not
     EXPECT_EQ(Import(ui, "w_main", kEntryWindow, kMainWindow), 0) << Error();
-    EXPECT_EQ(orca_.SessionSetLibraryList(session_, nullptr, 2), -2);
+    EXPECT_EQ(orca_.SessionSetLibraryList(session_, nullptr, 2), kInvalidParameters);
 
     HPBORCA second = orca_.SessionOpen();
     ASSERT_NE(second, nullptr);
@@ -751,7 +764,7 @@ TEST_F(StandinTest, ALibrarySurvivesAWriterKilledMidWrite)
     GetModuleFileNameA(nullptr, self, sizeof self);
     std::string command = std::string("\"") + self +
                           "\" --gtest_also_run_disabled_tests --gtest_filter=StandinKill.DISABLED_WriterChild";
-    const std::string header = "$PBExportHeader$d_big.srd\r\n";
+    const std::string header;  // the export is the source as stored, with no header line
     std::vector<char> buffer(kBigSize + 256);
     int interrupted = 0;
     for (int round = 0; round < 4; ++round) {
@@ -829,7 +842,7 @@ TEST_F(ExampleTest, EverySourceFileExportsAsItWasWritten)
             const char* types = "adfmqsuwpjx";  // the extensions' last letters by entry type
             int32_t type = (int32_t)(strchr(types, file[dot + 3]) - types);
             EXPECT_EQ(Export(Example((std::string(lib) + ".pbl").c_str()), file.substr(0, dot).c_str(), type),
-                      ReadFile(dir + "\\" + file)) << file;
+                      Stored(ReadFile(dir + "\\" + file))) << file;
             ++files;
         } while (FindNextFileA(h, &found));
         FindClose(h);
@@ -895,9 +908,9 @@ TEST_F(StandinTest, OrcatoolMakesALibraryFromExportFilesInAnyOrder)
     EXPECT_NE(output.find("ui.pbl: version 5, 2 entries, comment: Two windows"), std::string::npos) << output;
     EXPECT_NE(output.find("w_base.srw\twindow\t"), std::string::npos) << output;
     EXPECT_NE(output.find("\tBase window"), std::string::npos) << output;
-    EXPECT_EQ(Export(Lib("ui.pbl"), "w_base", kEntryWindow), kBaseWindow);
+    EXPECT_EQ(Export(Lib("ui.pbl"), "w_base", kEntryWindow), Stored(kBaseWindow));
     ASSERT_EQ(RunProgram(tool + " export ui.pbl w_base.srw", dir_, &output), 0);
-    EXPECT_EQ(output, kBaseWindow);
+    EXPECT_EQ(output, Stored(kBaseWindow));
 
     // A file that does not compile: reported with its line, and no library is left behind.
     WriteFile(Lib("w_bad.srw"), "$PBExportHeader$w_bad.srw\r\nglobal type w_bad from w_none\r\nend type\r\n");
@@ -913,7 +926,7 @@ TEST_F(StandinTest, OrcatoolMakesALibraryFromExportFilesInAnyOrder)
     // A file that is no library of ours is not replaced.
     WriteFile(Lib("notes.pbl"), "notes");
     ASSERT_EQ(RunProgram(tool + " create notes.pbl 5 \"\" w_base.srw", dir_, &output), 1);
-    EXPECT_NE(output.find("The file is not a library"), std::string::npos) << output;
+    EXPECT_NE(output.find("Bad library: " + std::string("notes.pbl") + ": not a library"), std::string::npos) << output;
     EXPECT_EQ(ReadFile(Lib("notes.pbl")), "notes");
 }
 
