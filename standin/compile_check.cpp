@@ -44,12 +44,14 @@ bool IsAccessWord(std::string_view w)
            SameName(w, "global");
 }
 
-// "open", "w_main.create", "cb_1::clicked": what may follow "on" in a script header.
+// "open", "w_main.create", "cb_1::clicked", "m_-.create" (a menu separator's item): what may
+// follow "on" in a script header.
 bool IsEventName(std::string_view word)
 {
     for (char c : word) {
         bool wordChar = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                        c == '_' || c == '$' || c == '#' || c == '%' || c == '.' || c == ':' || c == '`';
+                        c == '_' || c == '$' || c == '#' || c == '%' || c == '.' || c == ':' || c == '`' ||
+                        c == '-';
         if (!wordChar) return false;
     }
     return !word.empty();
