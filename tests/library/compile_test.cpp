@@ -46,7 +46,7 @@ TEST_F(CompileTest, TextWithErrorsGivesNumberedMessagesAndMovesNothing)
     ASSERT_NE(broken, original);
     ReplaceSource(obj, broken);
 
-    EXPECT_NE(VCompileObject(app, obj), 0);
+    EXPECT_EQ(VCompileObject(app, obj), -11);  // ORCA's compile error, passed on
     std::vector<std::string> errors = CompileErrorsOf(obj);
     ASSERT_EQ(errors.size(), 1u);
     // Lines count in the text as exported, which has no header lines.

@@ -67,7 +67,7 @@ TEST_F(MaintenanceTest, LibrariesAndEntriesAreMaintained)
     EXPECT_EQ(VSetLibraryComment(app, "extra.pbl", "Changed"), 0);
     EXPECT_EQ(VCopyObject(app, kUiLibrary, "extra.pbl", "w_main", kWindow), 0);
     EXPECT_EQ(VDeleteObject(app, "extra.pbl", "w_main", kWindow), 0);
-    EXPECT_LT(VDeleteObject(app, "extra.pbl", "w_main", kWindow), 0) << "deleted already";
+    EXPECT_EQ(VDeleteObject(app, "extra.pbl", "w_main", kWindow), -3) << "deleted already: ORCA's object not found";
     EXPECT_EQ(VDeleteLibrary(app, "extra.pbl"), 0);
     EXPECT_FALSE(FileExists("extra.pbl"));
 }

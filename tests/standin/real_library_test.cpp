@@ -264,6 +264,31 @@ TEST_F(RealLibraryTest, TheCompileCheckAcceptsEveryRealSource)
     }
 }
 
+// A session keeps a library's directory while the file is unchanged, and sees every change
+// made to it since, by itself or by anyone else.
+TEST_F(RealLibraryTest, ASessionSeesEveryChangeToTheFile)
+{
+    std::string path = Path(libraries_.back());
+    const std::string bytes = ReadFile(path);
+    StandinSession reader, writer;
+    reader.Version = writer.Version = VersionOf(bytes);
+    std::vector<Listed> first, second;
+    ASSERT_EQ(ListLibrary(reader, path.c_str(), nullptr, 0, CollectDir, &first), 0);
+    ASSERT_FALSE(first.empty());
+    ASSERT_EQ(DeleteEntry(writer, path.c_str(), first[0].name.c_str(), first[0].type), 0);
+    ASSERT_EQ(ListLibrary(reader, path.c_str(), nullptr, 0, CollectDir, &second), 0);
+    EXPECT_EQ(second.size(), first.size() - 1);
+    // Put back by someone else as it was: the same size, another write time.
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    second.clear();
+    ASSERT_EQ(ListLibrary(reader, path.c_str(), nullptr, 0, CollectDir, &second), 0);
+    EXPECT_EQ(second.size(), first.size());
+    EXPECT_EQ(SetLibraryComment(reader, path.c_str(), "own change"), 0);
+    char comment[256] = "";
+    ASSERT_EQ(ListLibrary(reader, path.c_str(), comment, sizeof comment, nullptr, nullptr), 0);
+    EXPECT_STREQ(comment, "own change");
+}
+
 TEST_F(RealLibraryTest, AWriteWhoseFileOperationFailsLeavesTheLibraryAsItWas)
 {
     std::string path = Path(libraries_.front());
