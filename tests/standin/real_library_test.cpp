@@ -264,6 +264,19 @@ TEST_F(RealLibraryTest, TheCompileCheckAcceptsEveryRealSource)
     }
 }
 
+TEST(ExampleLibraries, AreWholeRealLibraries)
+{
+    std::string examples = std::string(ZENDRY_STANDIN_DIR) + "\\..\\examples\\";
+    if (GetFileAttributesA((examples + "pb.ini").c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "the example libraries are not built";
+    for (const char* name : {"sales.pbl", "salesui.pbl", "salesdat.pbl"}) {
+        pblverify::Report report = pblverify::VerifyLibraryFile(examples + name);
+        EXPECT_TRUE(report.Ok()) << name << ":\n" << report.Describe();
+        EXPECT_EQ(report.Lib.Head.Version, "0500") << name;
+        EXPECT_FALSE(pblverify::OrcaView(report.Lib).empty()) << name;
+    }
+}
+
 // A session keeps a library's directory while the file is unchanged, and sees every change
 // made to it since, by itself or by anyone else.
 TEST_F(RealLibraryTest, ASessionSeesEveryChangeToTheFile)

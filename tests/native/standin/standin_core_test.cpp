@@ -269,6 +269,25 @@ TEST(LibraryFormat, SourcesAreObjectsAndOtherEntriesAreKeptUnlisted)
     EXPECT_EQ(read.Records.size(), 4u);
 }
 
+TEST(LibraryFormat, TheSccDataAndTheHeaderFieldsSurviveAChange)
+{
+    pblverify::FixtureLibrary spec;
+    spec.Created = 841234567;
+    spec.Scc = std::string("SCC*w_main.srw\0" "1\0", 18) + std::string(900, 's');
+    spec.Entries = {{"w_main.srw", "", "forward\r\nend forward\r\n", 100}};
+    std::string bytes = pblverify::BuildLibrary(spec);
+    LibraryFile library;
+    ASSERT_EQ(ParseLibrary(bytes, 5, &library, nullptr), kStandinOk);
+    library.Put({"w_other", 7, "", 5, 0, "global type w_other from window\r\nend type\r\n"});
+    std::string written = SerializeLibrary(library);
+    ExpectValid(written, "with SCC data");
+    pblverify::Library after = pblverify::VerifyLibrary(written).Lib;
+    EXPECT_EQ(after.Head.SccData, spec.Scc);
+    EXPECT_EQ(after.Head.Created, 841234567u);
+    EXPECT_EQ(written.substr(0, 28), bytes.substr(0, 28));
+    EXPECT_EQ(written.substr(292, 220), bytes.substr(292, 220));
+}
+
 uint32_t U32At(const std::string& b, size_t at)
 {
     return (uint8_t)b[at] | ((uint8_t)b[at + 1] << 8) | ((uint8_t)b[at + 2] << 16) |
