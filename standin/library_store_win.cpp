@@ -82,6 +82,11 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
         tell(missing ? "no such file" : "the file cannot be opened");
         return missing ? kErrLibraryNotFound : kErrReadFailed;
     }
+    // Closed however the read ends, also when memory for the bytes runs out.
+    struct Closer {
+        HANDLE handle;
+        ~Closer() { CloseHandle(handle); }
+    } closer{file};
     int32_t result = kStandinOk;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file, &size)) {
@@ -103,7 +108,6 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
         // then refuses it.
         bytes->resize(done);
     }
-    CloseHandle(file);
     return result;
 }
 

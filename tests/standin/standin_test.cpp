@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "orca/orca_api.h"
+#include "pbl_verify.h"
 
 namespace {
 
@@ -224,9 +226,20 @@ protected:
     {
         if (session_) orca_.SessionClose(session_);
         if (orca_.module) FreeLibrary(orca_.module);
+        // Every library the stand-in wrote here is whole, as an independent reader sees it.
+        WIN32_FIND_DATAA found;
+        HANDLE h = FindFirstFileA((dir_ + "\\*.pbl").c_str(), &found);
+        if (h == INVALID_HANDLE_VALUE) return;
+        do {
+            if (notWritten_.count(found.cFileName)) continue;
+            pblverify::Report report = pblverify::VerifyLibraryFile(Lib(found.cFileName));
+            EXPECT_TRUE(report.Ok()) << found.cFileName << ":\n" << report.Describe();
+        } while (FindNextFileA(h, &found));
+        FindClose(h);
     }
 
     std::string Lib(const char* name) const { return dir_ + "\\" + name; }
+    std::string Lib(const std::string& name) const { return dir_ + "\\" + name; }
 
     std::string Error()
     {
@@ -286,6 +299,7 @@ protected:
     Orca orca_;
     HPBORCA session_ = nullptr;
     std::string dir_;
+    std::set<std::string> notWritten_;  // files of a test's own making, not the stand-in's
 };
 
 TEST(StandinDlls, EachVersionExportsTheTwentyEntryPointsByName)
@@ -641,6 +655,7 @@ TEST_F(StandinTest, DamagedAndForeignFilesAreRefusedAndLeftAlone)
     for (const Case& c : cases) {
         std::string path = Lib(c.name);
         WriteFile(path, c.content);
+        notWritten_.insert(c.name);
         int32_t result = 0;
         EXPECT_TRUE(Directory(path, &result).empty()) << c.name;
         EXPECT_EQ(result, c.result) << c.name;
@@ -925,6 +940,7 @@ TEST_F(StandinTest, OrcatoolMakesALibraryFromExportFilesInAnyOrder)
     EXPECT_EQ(CountFiles(dir_ + "\\*.tmp"), 0);
     // A file that is no library of ours is not replaced.
     WriteFile(Lib("notes.pbl"), "notes");
+    notWritten_.insert("notes.pbl");
     ASSERT_EQ(RunProgram(tool + " create notes.pbl 5 \"\" w_base.srw", dir_, &output), 1);
     EXPECT_NE(output.find("Bad library: " + std::string("notes.pbl") + ": not a library"), std::string::npos) << output;
     EXPECT_EQ(ReadFile(Lib("notes.pbl")), "notes");
