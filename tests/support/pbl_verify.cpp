@@ -58,15 +58,24 @@ bool IsDigits4(const char* p)
     return true;
 }
 
-// A list of block numbers for a message: the first few, then how many more.
-std::string BlockList(const std::vector<uint32_t>& blocks)
-{
-    std::string s;
-    const size_t shown = blocks.size() < 8 ? blocks.size() : 8;
-    for (size_t i = 0; i < shown; ++i) s += (i ? ", " : "") + Num(blocks[i]);
-    if (blocks.size() > shown) s += " and " + Num(blocks.size() - shown) + " more";
-    return s;
-}
+// Block numbers for a message: how many, and the first few.
+struct BlockTally {
+    uint64_t Count = 0;
+    std::vector<uint64_t> First;
+
+    void Add(uint64_t block)
+    {
+        if (First.size() < 8) First.push_back(block);
+        ++Count;
+    }
+    std::string List() const
+    {
+        std::string s;
+        for (size_t i = 0; i < First.size(); ++i) s += (i ? ", " : "") + Num(First[i]);
+        if (Count > First.size()) s += " and " + Num(Count - First.size()) + " more";
+        return s;
+    }
+};
 
 class Checker {
 public:
@@ -489,35 +498,41 @@ private:
     void CompareBitmap(const std::vector<uint32_t>& chain)
     {
         if (chain.empty()) return;  // already reported
+        const uint64_t blocks = r_.Lib.Blocks;
         const uint64_t covered = uint64_t(chain.size()) * kBitsPerBitmap;
-        std::vector<uint32_t> usedButFree, reachedButFree, beyondEnd;
-        for (uint64_t blk = 0; blk < covered; ++blk) {
-            const uint32_t fre = chain[blk / kBitsPerBitmap];
-            const uint32_t bit = uint32_t(blk % kBitsPerBitmap);
-            const unsigned char byte = static_cast<unsigned char>(b_[size_t(fre) * kBlockSize + 8 + bit / 8]);
-            const bool set = (byte & (0x80u >> (bit % 8))) != 0;
-            if (blk >= r_.Lib.Blocks) {
-                if (set) beyondEnd.push_back(uint32_t(blk));
-                continue;
+        BlockTally usedButFree, reachedButFree, beyondEnd;
+        for (size_t k = 0; k < chain.size(); ++k) {
+            const size_t map = size_t(chain[k]) * kBlockSize + 8;
+            for (uint32_t j = 0; j < kBitsPerBitmap / 8; ++j) {
+                const unsigned byte = static_cast<unsigned char>(b_[map + j]);
+                const uint64_t base = uint64_t(k) * kBitsPerBitmap + uint64_t(j) * 8;
+                if (base >= blocks && byte == 0) continue;  // the common case past the end
+                for (uint32_t bit = 0; bit < 8; ++bit) {
+                    const uint64_t blk = base + bit;
+                    const bool set = (byte & (0x80u >> bit)) != 0;
+                    if (blk >= blocks) {
+                        if (set) beyondEnd.Add(blk);
+                    } else if (set != (owner_[size_t(blk)] != 0)) {
+                        (set ? usedButFree : reachedButFree).Add(blk);
+                    }
+                }
             }
-            const bool reached = owner_[size_t(blk)] != 0;
-            if (set && !reached) usedButFree.push_back(uint32_t(blk));
-            if (!set && reached) reachedButFree.push_back(uint32_t(blk));
         }
-        if (covered < r_.Lib.Blocks)
+        if (covered < blocks) {
             Problem("bitmap: " + Num(chain.size()) + " FRE* block(s) cover " + Num(covered) +
-                    " blocks, the file has " + Num(r_.Lib.Blocks));
-        for (uint64_t blk = covered; blk < r_.Lib.Blocks; ++blk)
-            if (owner_[size_t(blk)] != 0) reachedButFree.push_back(uint32_t(blk));
-        if (!usedButFree.empty())
-            Problem("bitmap: " + Num(usedButFree.size()) +
-                    " block(s) marked used that nothing reaches: " + BlockList(usedButFree));
-        if (!reachedButFree.empty())
-            Problem("bitmap: " + Num(reachedButFree.size()) +
-                    " block(s) in use but marked free: " + BlockList(reachedButFree));
-        if (!beyondEnd.empty())
-            Problem("bitmap: " + Num(beyondEnd.size()) +
-                    " bit(s) set beyond the end of the file: " + BlockList(beyondEnd));
+                    " blocks, the file has " + Num(blocks));
+            for (uint64_t blk = covered; blk < blocks; ++blk)
+                if (owner_[size_t(blk)] != 0) reachedButFree.Add(blk);
+        }
+        if (usedButFree.Count)
+            Problem("bitmap: " + Num(usedButFree.Count) +
+                    " block(s) marked used that nothing reaches: " + usedButFree.List());
+        if (reachedButFree.Count)
+            Problem("bitmap: " + Num(reachedButFree.Count) +
+                    " block(s) in use but marked free: " + reachedButFree.List());
+        if (beyondEnd.Count)
+            Problem("bitmap: " + Num(beyondEnd.Count) +
+                    " bit(s) set beyond the end of the file: " + beyondEnd.List());
     }
 };
 

@@ -290,11 +290,17 @@ TEST(FixtureBuilder, EmptyAndLargeLibrariesAreValid)
         x.Body = std::string(50000, char('a' + i % 26));
         big.Entries.push_back(x);
     }
-    const Report b = VerifyLibrary(BuildLibrary(big));
+    std::string bigBytes = BuildLibrary(big);
+    const Report b = VerifyLibrary(bigBytes);
     EXPECT_TRUE(b.Ok()) << b.Describe();
     EXPECT_GT(b.Lib.Blocks, 4032u);
     EXPECT_EQ(b.Lib.BitmapBlocks, 2u);
     EXPECT_EQ(b.Lib.Entries.size(), 45u);
+    // Without its second bitmap block the file's last blocks have no bits.
+    PutU32(bigBytes, 516, 0);
+    const Report cut = VerifyLibrary(bigBytes);
+    EXPECT_TRUE(HasProblem(cut, "cover")) << cut.Describe();
+    EXPECT_TRUE(HasProblem(cut, "marked free")) << cut.Describe();
 }
 
 TEST(OrcaView, OneObjectPerSourceWithItsCompiledEntry)
