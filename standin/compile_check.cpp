@@ -251,4 +251,3 @@ std::vector<CompileMessage> CheckSource(std::string_view source, int32_t entryTy
     return check.Finish();
 }
 
-int32_t CompiledSize(std::string_view source) { return int32_t(64 + source.size() / 2); }

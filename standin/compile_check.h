@@ -28,5 +28,3 @@ using AncestorLookup = std::function<bool(std::string_view name)>;
 std::vector<CompileMessage> CheckSource(std::string_view source, int32_t entryType,
                                         int32_t firstLine, const AncestorLookup& isAncestor);
 
-// The size that the compiled form of a source is said to take.
-int32_t CompiledSize(std::string_view source);
