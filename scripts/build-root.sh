@@ -21,7 +21,9 @@ for path in "$root" "$build"; do
   fi
 done
 
-if [[ $root =~ ^[A-Za-z0-9/._+-]*$ && $build =~ ^[A-Za-z0-9/._+-]*$ ]]; then
+# Spelled out: a range such as a-z may take in accented letters in some locales.
+plain='^[ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789/._+-]*$'
+if [[ $root =~ $plain && $build =~ $plain ]]; then
   tool_root=$root
   tool_build=$build
 else
