@@ -35,6 +35,8 @@ else
   fi
   ln -sfn "$root" "$alias_dir/src"
   ln -sfn "$build" "$alias_dir/build"
+  # The checkout's neighbour, for paths written as <source>/../shared.
+  ln -sfn "$(dirname "$root")/shared" "$alias_dir/shared"
   tool_root=$alias_dir/src
   tool_build=$alias_dir/build
 fi
