@@ -32,7 +32,12 @@ steps() {
   fi
 }
 
-if ! steps >>"$log" 2>&1; then
+# In a subshell of its own, so that set -e stops the steps at the first failure.
+set +e
+(set -e; steps) >>"$log" 2>&1
+status=$?
+set -e
+if [ $status -ne 0 ]; then
   echo "build failed; the end of $log:" >&2
   tail -n 40 "$log" >&2
   exit 1

@@ -5,6 +5,7 @@ set -euo pipefail
 # ZENDRY_BUILD_ROOT moves both build trees elsewhere (default: build/ in the repo).
 . "$(dirname "$0")/build-root.sh"
 "$root/scripts/setup.sh"
+echo "Building; the build's messages go to $build/build.log"
 "$root/scripts/build.sh"
 
 export WINEPREFIX="$tool_build/win/wineprefix" WINEARCH=win32 WINEDEBUG=-all
