@@ -1,36 +1,60 @@
 # Test executables run under Wine, in the build tree's own prefix, each in a scratch directory of
 # its own so that files a test writes (dump.out, pb.ini, libraries) never meet another test's.
+# The prefix maps drive T: to the build tree and S: to a folder holding the checkout as
+# S:\zendry and its neighbour ../shared as S:\shared (scripts/wine-prefix.sh), so the paths a
+# test hands to the DLL are short and plain wherever the checkout lives. The directories a test
+# needs reach it at run time through the environment (tests/support/test_dirs.h).
+set(ZENDRY_TEST_DIRS_ENV
+    "ZENDRY_SOURCE_DIR=S:\\zendry"
+    "ZENDRY_BIN_DIR=T:\\bin"
+    "ZENDRY_STANDIN_DIR=T:\\standin"
+    "ZENDRY_EXAMPLES_DIR=T:\\examples"
+    "ZENDRY_PROBE_DIR=T:\\tests\\orca\\probe")
 set(WINE_TEST_ENV
     "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
     "WINEARCH=win32"
     "WINEDEBUG=-all"
     "WINEDLLOVERRIDES=mscoree,mshtml="
-    "DISPLAY=")
+    "DISPLAY="
+    ${ZENDRY_TEST_DIRS_ENV})
 
 # zendry_wine_test(<name> <sources>...): a GoogleTest executable linked with the library code,
-# run by ctest under Wine with its working directory in testrun/<name>. The directories bin/
-# (zendry32.dll) and standin/ (the ORCA stand-in DLLs) are given to the test as ZENDRY_BIN_DIR
-# and ZENDRY_STANDIN_DIR and the source tree as ZENDRY_SOURCE_DIR, all as Windows paths on
-# Wine's Z: drive, without a trailing backslash.
+# run by ctest under Wine with its working directory in testrun/<name> (T:\testrun\<name>).
+# The test finds bin/ (zendry32.dll), standin/ (the ORCA stand-in DLLs), examples/ (the example
+# libraries and PB.INI), the recording ORCA libraries and the source tree through the
+# expressions ZENDRY_BIN_DIR, ZENDRY_STANDIN_DIR, ZENDRY_EXAMPLES_DIR, ZENDRY_PROBE_DIR and
+# ZENDRY_SOURCE_DIR: Windows paths without a trailing backslash.
 # All tests share one prefix: one registry, one desktop, one Windows directory. A test that sets
 # state the library reads (the App Paths key of PB050.EXE, PB.INI in the Windows directory) must
 # run alone (RUN_SERIAL), since every ORCA load and PB.INI search of another test would see it; a
 # test that only needs to keep apart from another uses RESOURCE_LOCK.
+
+# The Windows path under which Wine's programs see a file of the build or source tree.
 function(zendry_windows_path out unix_path)
-  string(REPLACE "/" "\\\\" p "${unix_path}")
-  set(${out} "Z:${p}" PARENT_SCOPE)
+  file(RELATIVE_PATH in_build ${CMAKE_BINARY_DIR} ${unix_path})
+  file(RELATIVE_PATH in_source ${CMAKE_SOURCE_DIR} ${unix_path})
+  get_filename_component(shared_dir ${CMAKE_SOURCE_DIR}/../shared ABSOLUTE)
+  file(RELATIVE_PATH in_shared ${shared_dir} ${unix_path})
+  if(NOT in_build MATCHES "^\\.\\.")
+    set(p "T:/${in_build}")
+  elseif(NOT in_source MATCHES "^\\.\\.")
+    set(p "S:/zendry/${in_source}")
+  elseif(NOT in_shared MATCHES "^\\.\\.")
+    set(p "S:/shared/${in_shared}")
+  else()
+    set(p "Z:${unix_path}")
+  endif()
+  string(REGEX REPLACE "([^:])/$" "\\1" p "${p}")
+  # Doubled separators, as before: the text also goes into C string literals.
+  string(REPLACE "/" "\\\\" p "${p}")
+  set(${out} "${p}" PARENT_SCOPE)
 endfunction()
 
 function(zendry_wine_test name)
   add_executable(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE zendry_core gtest_main)
-  zendry_windows_path(src_win ${CMAKE_SOURCE_DIR})
-  zendry_windows_path(bin_win ${CMAKE_BINARY_DIR}/bin)
-  zendry_windows_path(standin_win ${CMAKE_BINARY_DIR}/standin)
-  target_compile_definitions(${name} PRIVATE
-      "ZENDRY_SOURCE_DIR=\"${src_win}\""
-      "ZENDRY_BIN_DIR=\"${bin_win}\""
-      "ZENDRY_STANDIN_DIR=\"${standin_win}\"")
+  target_compile_options(${name} PRIVATE
+      "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/support/test_dirs.h")
   set(run_dir ${CMAKE_BINARY_DIR}/testrun/${name})
   file(MAKE_DIRECTORY ${run_dir})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${run_dir})

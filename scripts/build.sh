@@ -1,18 +1,44 @@
 #!/usr/bin/env bash
 # Configures and builds both trees: build/win (the DLLs, tools and Wine tests) and build/native
-# (the portable core with sanitizers, its tests and the benchmarks).
+# (the portable core with sanitizers, its tests and the benchmarks). The tools' messages go to
+# build.log in the build root; a failure prints its tail.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-# ZENDRY_BUILD_ROOT moves both build trees elsewhere (default: build/ in the repo).
-build="${ZENDRY_BUILD_ROOT:-$root/build}"
+. "$(dirname "$0")/build-root.sh"
 jobs=${ZENDRY_JOBS:-$(nproc)}
-# The prefix comes first: the build runs Wine tools (the example libraries are made with them).
 mkdir -p "$build/win"
-"$root/scripts/wine-prefix.sh" "$build/win"
-cmake -S "$root" -B "$build/win" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build/win" -j "$jobs"
-if [ "${ZENDRY_SKIP_NATIVE:-0}" != 1 ]; then
-  cmake -S "$root" -B "$build/native" -DCMAKE_BUILD_TYPE=Debug >/dev/null
-  cmake --build "$build/native" -j "$jobs"
+log="$build/build.log"
+: > "$log"
+
+# A tree configured under another path (before an alias, or moved) is configured afresh.
+configure() {
+  local tree=$1
+  shift
+  local cache="$tree/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -qxF "CMAKE_CACHEFILE_DIR:INTERNAL=$tree" "$cache"; then
+    rm -rf "$cache" "$tree/CMakeFiles"
+  fi
+  cmake -S "$tool_root" -B "$tree" "$@"
+}
+
+steps() {
+  # The prefix comes first: the build runs Wine tools (the example libraries are made with them).
+  "$root/scripts/wine-prefix.sh" "$tool_build/win"
+  configure "$tool_build/win" -DCMAKE_TOOLCHAIN_FILE="$tool_root/cmake/mingw-i686.cmake" \
+            -DCMAKE_BUILD_TYPE=Release
+  cmake --build "$tool_build/win" -j "$jobs"
+  if [ "${ZENDRY_SKIP_NATIVE:-0}" != 1 ]; then
+    configure "$tool_build/native" -DCMAKE_BUILD_TYPE=Debug
+    cmake --build "$tool_build/native" -j "$jobs"
+  fi
+}
+
+# In a subshell of its own, so that set -e stops the steps at the first failure.
+set +e
+(set -e; steps) >>"$log" 2>&1
+status=$?
+set -e
+if [ $status -ne 0 ]; then
+  echo "build failed; the end of $log:" >&2
+  tail -n 40 "$log" >&2
+  exit 1
 fi

@@ -3,8 +3,7 @@
 # applications listed, shown by Wine on a virtual X display. Run it again whenever the
 # dialog's template changes. Installs xvfb and imagemagick when they are missing.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="${ZENDRY_BUILD_ROOT:-$root/build}"
+. "$(dirname "$0")/build-root.sh"
 export DEBIAN_FRONTEND=noninteractive
 
 if ! command -v xvfb-run >/dev/null || ! command -v import >/dev/null; then
@@ -31,14 +30,16 @@ wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /
 wineserver -w
 # The dialog shows its directory: a drive of its own keeps this machine's paths out of the picture.
 ln -sfn "$shots/run" "$WINEPREFIX/dosdevices/p:"
+# The test finds the DLLs as the ctest runs do: T: is the build tree.
+ln -sfn "$build/win" "$WINEPREFIX/dosdevices/t:"
+export ZENDRY_BIN_DIR='T:\bin' ZENDRY_STANDIN_DIR='T:\standin'
 
 mkdir -p "$root/docs"
 export SHOTS="$shots" OUTPUT="$root/docs/select-application.png"
-export TEST_EXE="$build/win/bin/dialog_test.exe"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
   cd "$SHOTS/run"
-  wine cmd /c "p: && cd \\ && $(winepath -w "$TEST_EXE")" --gtest_also_run_disabled_tests \
+  wine cmd /c "p: && cd \\ && T:\\bin\\dialog_test.exe" --gtest_also_run_disabled_tests \
        --gtest_filter=SelectApplicationDialog.DISABLED_HoldsOpenForScreenshot >../test.log 2>&1 &
   test=$!
   for _ in $(seq 600); do [ -f shot.ready ] && break; sleep 0.1; done

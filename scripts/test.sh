@@ -2,30 +2,30 @@
 # Sets the machine up, builds everything and runs every test: the Wine tests of the DLL and the
 # native sanitizer tests of the portable core. Exits non-zero when anything fails.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
 # ZENDRY_BUILD_ROOT moves both build trees elsewhere (default: build/ in the repo).
-build="${ZENDRY_BUILD_ROOT:-$root/build}"
+. "$(dirname "$0")/build-root.sh"
 "$root/scripts/setup.sh"
+echo "Building; the build's messages go to $build/build.log"
 "$root/scripts/build.sh"
 
-export WINEPREFIX="$build/win/wineprefix" WINEARCH=win32 WINEDEBUG=-all
+export WINEPREFIX="$tool_build/win/wineprefix" WINEARCH=win32 WINEDEBUG=-all
 unset DISPLAY
 # Wine processes left by the build hold the build's output pipes; let them end first.
 wineserver -w 2>/dev/null || true
 # One long-lived Wine process, its output away from ctest's pipes, makes each test start fast.
-wine "$build/win/bin/wine_keeper.exe" >/dev/null 2>&1 &
+wine "$tool_build/win/bin/wine_keeper.exe" >/dev/null 2>&1 &
 keeper=$!
-wine "$build/win/bin/wine_keeper.exe" ready >/dev/null 2>&1
+wine "$tool_build/win/bin/wine_keeper.exe" ready >/dev/null 2>&1
 stop_keeper() {
-  wine "$build/win/bin/wine_keeper.exe" stop >/dev/null 2>&1 || true
+  wine "$tool_build/win/bin/wine_keeper.exe" stop >/dev/null 2>&1 || true
   wait "$keeper" 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 }
 trap stop_keeper EXIT
 
 status=0
-(cd "$build/win" && ctest --output-on-failure -j "$(nproc)") || status=1
+(cd "$tool_build/win" && ctest --output-on-failure -j "$(nproc)") || status=1
 if [ "${ZENDRY_SKIP_NATIVE:-0}" != 1 ]; then
-  (cd "$build/native" && ctest --output-on-failure -j "$(nproc)") || status=1
+  (cd "$tool_build/native" && ctest --output-on-failure -j "$(nproc)") || status=1
 fi
 exit $status

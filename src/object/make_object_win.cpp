@@ -4,6 +4,7 @@
 #include <new>
 
 #include "app/app_record.h"
+#include "object/file_search.h"
 #include "object/library_object.h"
 #include "object/object_record.h"
 #include "object/parse_object.h"
@@ -81,9 +82,8 @@ ObjectRecord* ObjectFromFile(AppRecord* app, const char* path, int32_t level)
         app->LastError = kErrNoSource;
         return nullptr;
     }
-    OFSTRUCT found;
-    if (OpenFile(path, &found, OF_EXIST) == HFILE_ERROR) {
-        app->LastError = found.nErrCode;
+    if (uint32_t error = TestFileExists(path)) {
+        app->LastError = (int32_t)error;
         return nullptr;
     }
     ExportHeader header;

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "app/app_record.h"
+#include "object/file_search.h"
 
 namespace {
 
@@ -129,8 +130,7 @@ int32_t AcquireBinding(OrcaBinding* binding, int32_t version)
     if (switched) SwitchToPBDirectory("path", nullptr, 0);
 
     const char* file = kVersions[i].LibraryFile;
-    OFSTRUCT found = {};
-    if (OpenFile(file, &found, OF_EXIST) == HFILE_ERROR) {
+    if (TestFileExists(file) != 0) {
         binding->LastError = kErrNoOrcaLibrary;
         if (switched) RestoreDirectory();
         return 0;

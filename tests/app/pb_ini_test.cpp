@@ -22,8 +22,10 @@ std::string WindowsIni()
 }
 
 // Directories of the working directory, each with a pb.ini made on demand and removed after.
+// PBINI is cleared for each test; a test that needs it sets it.
 class PBIniTest : public ::testing::Test {
 protected:
+    ScopedVariable noPBINI_{"PBINI", nullptr};
     void SetUp() override
     {
         for (const char* d : {"a", "b", "cfg", "pb5"}) CreateDirectoryA(Dir(d).c_str(), nullptr);
@@ -144,6 +146,30 @@ TEST_F(PBIniTest, CandidateTooLongForTheBufferIsSkipped)
     EXPECT_EQ(Find("Key", fitsCurrentOnly), InWorkingDirectory("pb.ini"));
     EXPECT_EQ(Find("Key", fitsCurrentOnly - 1), "");
     EXPECT_EQ(Find("Key", 1), "");
+}
+
+TEST_F(PBIniTest, CandidatesWithLongPathsAreTested)
+{
+    // A directory whose pb.ini has a full path of 200 characters, as the working directory and
+    // as the search list.
+    std::string home = CurrentDirectory();
+    std::string deep =
+        InWorkingDirectory(std::string(200 - home.size() - 1 - strlen("\\pb.ini"), 'd'));
+    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << GetLastError();
+    std::string ini = deep + "\\pb.ini";
+    ASSERT_EQ(ini.size(), 200u);
+    WriteSetting(ini, "Application", "Deep", "1");
+    ScopedVariable pbini("PBINI", deep.c_str());
+    ScopedVariable path("PATH", nullptr);
+
+    EXPECT_EQ(Find("Deep"), ini);
+    EXPECT_EQ(Find("Absent"), "");
+    ASSERT_TRUE(SetCurrentDirectoryA(deep.c_str()));
+    EXPECT_EQ(Find("Deep"), ini);
+    EXPECT_EQ(Find("Absent"), "");
+    SetCurrentDirectoryA(home.c_str());
+    DeleteFileA(ini.c_str());
+    RemoveDirectoryA(deep.c_str());
 }
 
 // GetCurrentPBInfo, through its export.

@@ -1,18 +1,19 @@
 #!/usr/bin/env bash
 # Runs "zendry_demo all" on fresh copies of the example libraries and checks what it reports.
-# Usage: run_demo.sh <build dir> <source dir>; runs in the current (scratch) directory.
+# Usage: run_demo.sh <build dir>; runs in the current (scratch) directory, with the source tree
+# given as a Windows path in ZENDRY_SOURCE_DIR.
 set -euo pipefail
 build=$1
-source=$2
 rm -f ./*.pbl ./*.pbd ./pb.ini ./dump.out ./pborc0?0.dll
 cp "$build/examples/"*.pbl "$build/examples/pb.ini" .
 cp "$build/standin/"pborc0?0.dll .
-out=$(wine "$build/bin/zendry_demo.exe" all "$(winepath -w "$source/examples")" 2>&1)
-status=$?
+# Captured whatever its status, so that a failing run still shows what it printed.
+status=0
+out=$(wine "$build/bin/zendry_demo.exe" all "$ZENDRY_SOURCE_DIR\\examples" 2>&1) || status=$?
 printf '%s\n' "$out"
 [ $status -eq 0 ] || { echo "zendry_demo exited with $status"; exit 1; }
 expect() {
-  printf '%s\n' "$out" | grep -qF -- "$1" || { echo "missing from the output: $1"; exit 1; }
+  grep -qF -- "$1" <<<"$out" || { echo "missing from the output: $1"; exit 1; }
 }
 expect "object:   w_main, listed: yes"
 expect "Blocks ("

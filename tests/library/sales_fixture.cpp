@@ -62,7 +62,9 @@ void SalesApp::SetUp()
 
 void SalesApp::TearDown()
 {
-    if (app != nullptr) EXPECT_EQ(CloseApp(app), 1);
+    if (app != nullptr) {
+        EXPECT_EQ(CloseApp(app), 1);
+    }
     WEP(0);
     hDLLInstance = nullptr;
 }

@@ -132,6 +132,69 @@ TEST_F(Objects, FilesThatAreNoExportsAreRefused)
     EXPECT_STREQ(message, "Error parsing object code");
 }
 
+// A directory of the working directory whose files have full paths of the given length, with
+// a file name of 11 characters; removed with its files when it ends.
+class DeepDirectory {
+public:
+    explicit DeepDirectory(size_t fileLength)
+    {
+        char cwd[MAX_PATH];
+        GetCurrentDirectoryA(sizeof cwd, cwd);
+        path_ = std::string(cwd) + "\\";
+        path_ += std::string(fileLength - path_.size() - strlen("\\w_main.srw"), 'd');
+        EXPECT_TRUE(CreateDirectoryA(path_.c_str(), nullptr)) << GetLastError();
+    }
+    ~DeepDirectory()
+    {
+        for (const std::string& f : files_) DeleteFileA(f.c_str());
+        RemoveDirectoryA(path_.c_str());
+    }
+    std::string Write(const std::string& bytes)
+    {
+        files_.push_back(WriteTestFile(path_ + "\\w_main.srw", bytes));
+        return files_.back();
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+    std::vector<std::string> files_;
+};
+
+TEST_F(Objects, LongPathsAreFoundAndMissesKeepTheirCodes)
+{
+    // A path that the record's file name field (131 characters) holds opens; a longer one is
+    // found, and refused by the field.
+    for (size_t length : {131u, 200u, 259u}) {
+        DeepDirectory deep(length);
+        std::string path = deep.Write(kHeader + kBody);
+        ASSERT_EQ(path.size(), length);
+        ZendryObject obj = VGetObjectFromFile(app, path.c_str(), 2);
+        if (length <= 131) {
+            ASSERT_NE(obj, nullptr) << length << ": error " << VGetError(app);
+            EXPECT_EQ(SourceOf(obj), kBody);
+            EXPECT_EQ(VCloseObject(app, obj), 1);
+        } else {
+            EXPECT_EQ(obj, nullptr);
+            EXPECT_EQ(VGetError(app), 101) << length;
+        }
+
+        struct Miss {
+            std::string path;
+            int32_t error;
+        } misses[] = {
+            {deep.Path() + "\\w_none.srw", ERROR_FILE_NOT_FOUND},
+            {deep.Path().substr(0, length - 12) + "x\\w_main.srw", ERROR_PATH_NOT_FOUND},
+        };
+        for (const Miss& m : misses) {
+            app->LastError = 0;
+            EXPECT_EQ(VGetObjectFromFile(app, m.path.c_str(), 2), nullptr) << m.path;
+            EXPECT_EQ(VGetError(app), m.error) << m.path;
+        }
+    }
+    EXPECT_EQ(Listed(), 0);
+}
+
 TEST_F(Objects, NamesAndCommentsAtTheFieldLimits)
 {
     // Both lines end within the 348 bytes that are read for the header.

@@ -2,6 +2,8 @@
 // and the process's module list.
 #include <windows.h>
 
+#include <string.h>
+
 #include <gtest/gtest.h>
 
 #include "orca/orca_binding.h"
@@ -76,6 +78,29 @@ TEST_F(BindingTest, MissingLibraryGives144AndStaysUnloaded)
     EXPECT_EQ(binding->LastError, 144);
     EXPECT_EQ(binding->RefCount, 0);
     EXPECT_FALSE(IsBindingLoaded(binding));
+}
+
+TEST_F(BindingTest, LibraryFoundAtALongPathLoads)
+{
+    // A working directory in which the library's full path is 200 characters long.
+    std::string home = CurrentDirectory();
+    std::string deep = home + "\\" + std::string(200 - home.size() - 14, 'd');
+    ASSERT_TRUE(CreateDirectoryA(deep.c_str(), nullptr)) << GetLastError();
+    ASSERT_TRUE(SetCurrentDirectoryA(deep.c_str()));
+    PlaceProbe("full");
+    EXPECT_EQ(CurrentDirectory().size() + strlen("\\pborc050.dll"), 200u);
+
+    OrcaBinding* binding = BindingFor(5);
+    EXPECT_EQ(AcquireBinding(binding, 5), 1) << "error " << binding->LastError;
+    EXPECT_EQ(AcquireBinding(BindingFor(4), 4), 0);
+    EXPECT_EQ(BindingFor(4)->LastError, 144);
+    ReleaseBinding(binding);
+
+    RemoveFile("pborc050.dll");
+    EXPECT_EQ(AcquireBinding(binding, 5), 0);
+    EXPECT_EQ(binding->LastError, 144);
+    SetCurrentDirectoryA(home.c_str());
+    RemoveDirectoryA(deep.c_str());
 }
 
 TEST_F(BindingTest, LibraryLackingAMandatoryEntryPointIsNotKeptAndIsTriedAgain)
