@@ -1,19 +1,33 @@
 $PBExportHeader$n_zendry32.sru
-$PBExportComments$zendry32.dll: its exported functions, codes and notice record
+$PBExportComments$zendry32.dll: its exported functions, codes and notice records
 forward
 global type n_zendry32 from nonvisualobject
 end type
-type s_zendry_dirnotice from structure within n_zendry32
+type s_zendry_directorynotice from structure within n_zendry32
+end type
+type s_zendry_referencenotice from structure within n_zendry32
+end type
+type s_zendry_ancestornotice from structure within n_zendry32
 end type
 end forward
 
-type s_zendry_dirnotice from structure
+type s_zendry_directorynotice from structure
 	character		comments[256]
 	character		timetext[20]
 	long		createtime
 	long		entrysize
 	long		entryname
 	long		entrytype
+end type
+
+type s_zendry_referencenotice from structure
+	long		libraryname
+	long		entryname
+	long		entrytype
+end type
+
+type s_zendry_ancestornotice from structure
+	long		ancestorname
 end type
 
 global type n_zendry32 from nonvisualobject

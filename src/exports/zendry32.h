@@ -151,7 +151,21 @@ typedef struct ZendryDirectoryNotice {
     int32_t EntryType;       /* an entry type */
 } ZendryDirectoryNotice;
 
-/* The other messages a registered window receives, each with the low 16 bits of the message
+/* The records whose addresses the registered window (RegisterCallBack) receives as lParam
+   (wParam 0) while VGetObject makes an object from a library: first one reference notice per
+   entry the object refers to, then one ancestor notice per ancestor, nearest first. Both are
+   ORCA's records, valid only while the message is handled; their first field is a name. */
+typedef struct ZendryReferenceNotice {
+    const char* LibraryName;  /* the first library of the list that holds the entry */
+    const char* EntryName;
+    int32_t EntryType;
+} ZendryReferenceNotice;
+
+typedef struct ZendryAncestorNotice {
+    const char* AncestorName;
+} ZendryAncestorNotice;
+
+/* The messages sent to the window a call names, each with the low 16 bits of the message
    number the caller gave (0 or no window: no messages):
    - match report (VBrowseObjectSource, VObjectReplaceText): one per run of consecutive matches
      in one block, wParam the block number (-1 for a match at position 0), lParam the number
@@ -219,8 +233,9 @@ int32_t ZENDRY_API VGetLibrary(ZendryApp app, int32_t index, char* buffer, int32
 /* Returns 0, the object's library now being the text (cut to 259 characters).
    Null handle: -1. */
 int32_t ZENDRY_API VSetLibrary(ZendryObject obj, const char* library);
-/* Returns the message number (its low 16 bits) that VGetAppDirectory uses when called with
-   none; 0 when window is no window.
+/* Returns the message number (its low 16 bits) now registered with the window: VGetObject
+   sends it the reference and ancestor notices, and VGetAppDirectory uses it when called with
+   no window. Message 0 stops the notices; 0 when window is no window (nothing changed).
    Null handle: 0. */
 int16_t ZENDRY_API RegisterCallBack(ZendryApp app, ZendryWindow window, int32_t message);
 /* Returns the result of the last library directory call after sending a ZendryDirectoryNotice
@@ -418,9 +433,12 @@ int32_t ZENDRY_API VRegenerateObject(ZendryApp app, const char* library, const c
    refreshed; -1 for an object not open in app.
    Null handle: -1 (either handle). */
 int32_t ZENDRY_API RegenerateObject(ZendryApp app, ZendryObject obj);
-/* One call of the open, append, final protocol that saves a DataWindow's source in pieces:
-   1, -1, -3, -4, the collected length, or ORCA's result of the final import. Takes no
-   handle; empty names give -1. */
+/* One call of the protocol that saves a DataWindow's export text in pieces through a private
+   ORCA session. The open call (text "", length the total) gives 1, or -3 without a session
+   for the version, -4 without memory; each append call (a piece and its length) gives the
+   length collected so far (1 when no save is open); the final call (text "", length 0)
+   imports the text into the library as the entry and gives ORCA's result. Takes no handle;
+   an empty library or entry name gives -1 on every call. */
 int32_t ZENDRY_API SaveDatawindow(int32_t version, const char* library, const char* entry,
                                   const char* text, int32_t length);
 

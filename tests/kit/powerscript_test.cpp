@@ -1,6 +1,6 @@
 // The PowerScript declarations of the caller kit, read back by the library's own analysis: an
 // external function for every exported function of the module definition, and the notice
-// structure, as a PowerScript caller's object would hold them.
+// structures, as a PowerScript caller's object would hold them.
 #include <windows.h>
 
 #include <fstream>
@@ -73,7 +73,7 @@ TEST(PowerScriptDeclarations, AnalysisFindsEveryExportedFunctionOnce)
         EXPECT_TRUE(declared.insert(FunctionName(line)).second) << "twice: " << line;
     }
     EXPECT_EQ(declared, expected);
-    EXPECT_EQ(GetObjectStructuresCount(obj), 1) << "the directory notice";
+    EXPECT_EQ(GetObjectStructuresCount(obj), 3) << "the directory, reference and ancestor notices";
     DestroyTestApp(app);
 }
 

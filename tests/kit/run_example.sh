@@ -8,8 +8,14 @@ set -euo pipefail
 build=$1
 name=$2
 here=$(cd "$(dirname "$0")" && pwd)
-rm -f ./*.pbl ./*.pbd ./pb.ini ./dump.out ./*.exe ./*.dll
-cp "$build/bin/example_$name.exe" "$build/bin/zendry32.dll" "$build/standin/"pborc0?0.dll .
+rm -rf ./*.pbl ./*.pbd ./pb.ini ./dump.out ./*.srw ./*.exe ./*.dll ./dll
+# The DLL in a directory of its own, found through the PATH, so that where the work libraries
+# go (beside the program, or beside the DLL through hDLLInstance) can be told apart.
+mkdir dll
+cp "$build/bin/zendry32.dll" dll/
+cp "$build/bin/example_$name.exe" "$build/standin/"pborc0?0.dll .
+export WINEPATH
+WINEPATH=$(winepath -w "$PWD/dll")
 examples=$(winepath -w "$build/examples")
 for run in 1 2; do
   status=0
@@ -27,4 +33,6 @@ if [ "$name" = session ]; then
   wine "$build/standin/orcatool.exe" export salesui.pbl w_main.srw | grep -q "ii_total" ||
     { echo "the copy of salesui.pbl does not hold the renamed variable"; exit 1; }
 fi
+leftover=$(ls ./*.pbd dll/*.pbd 2>/dev/null || true)
+[ -z "$leftover" ] || { echo "work libraries left behind: $leftover"; exit 1; }
 echo "example $name: as documented"

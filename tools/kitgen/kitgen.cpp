@@ -59,10 +59,14 @@ struct Field {
     std::string count;  // array length, empty for a scalar
 };
 
+struct Record {
+    std::string name;  // the C typedef name
+    std::vector<Field> fields;
+};
+
 struct Header {
     std::vector<ConstantGroup> groups;
-    std::string noticeName;
-    std::vector<Field> notice;
+    std::vector<Record> records;
     std::vector<Export> exports;
 };
 
@@ -231,7 +235,8 @@ Header ParseHeader(const std::string& text)
             h.groups.push_back(group);
         } else {
             size_t nameEnd = codes.find(';', closeBrace);
-            h.noticeName = Trim(codes.substr(closeBrace + 1, nameEnd - closeBrace - 1));
+            Record record;
+            record.name = Trim(codes.substr(closeBrace + 1, nameEnd - closeBrace - 1));
             for (const std::string& raw : Lines(body)) {
                 std::string line = Trim(raw);
                 size_t semi = line.find(';');
@@ -246,8 +251,9 @@ Header ParseHeader(const std::string& text)
                 Param p = SplitParam(decl);
                 f.type = p.type;
                 f.name = p.name;
-                h.notice.push_back(f);
+                record.fields.push_back(f);
             }
+            h.records.push_back(record);
         }
         pos = closeBrace + 1;
         lastComment.clear();
@@ -388,31 +394,41 @@ std::string ScriptFieldType(const Field& f)
 {
     if (f.type == "char" && !f.count.empty()) return "character";
     if (f.type == "int32_t" || f.type == "const char*") return "long";
-    Problem("no PowerScript type for the notice field " + f.type + " " + f.name);
+    Problem("no PowerScript type for the record field " + f.type + " " + f.name);
     return "long";
 }
 
 const char kObject[] = "n_zendry32";
-const char kNoticeStructure[] = "s_zendry_dirnotice";
+
+// ZendryDirectoryNotice -> s_zendry_directorynotice
+std::string StructureName(const Record& r)
+{
+    std::string name = r.name;
+    if (StartsWith(name, "Zendry")) name = "zendry_" + name.substr(6);
+    return "s_" + Lower(name);
+}
 
 std::string MakeScript(const Header& h)
 {
     std::string s;
     s += "$PBExportHeader$n_zendry32.sru\r\n";
-    s += "$PBExportComments$zendry32.dll: its exported functions, codes and notice record\r\n";
+    s += "$PBExportComments$zendry32.dll: its exported functions, codes and notice records\r\n";
     s += "forward\r\n";
     s += std::string("global type ") + kObject + " from nonvisualobject\r\nend type\r\n";
-    s += std::string("type ") + kNoticeStructure + " from structure within " + kObject +
-         "\r\nend type\r\nend forward\r\n\r\n";
-    // The directory notice that VGetAppDirectory sends: copy it from the message's address
-    // into this structure (see the reference for the declaration that does it).
-    s += std::string("type ") + kNoticeStructure + " from structure\r\n";
-    for (const Field& f : h.notice) {
-        s += "\t" + ScriptFieldType(f) + "\t\t" + Lower(f.name);
-        if (!f.count.empty()) s += "[" + f.count + "]";
-        s += "\r\n";
+    for (const Record& r : h.records) {
+        s += "type " + StructureName(r) + " from structure within " + kObject + "\r\nend type\r\n";
     }
-    s += "end type\r\n\r\n";
+    s += "end forward\r\n\r\n";
+    // The records that messages point to: copied from the message's address into these.
+    for (const Record& r : h.records) {
+        s += "type " + StructureName(r) + " from structure\r\n";
+        for (const Field& f : r.fields) {
+            s += "\t" + ScriptFieldType(f) + "\t\t" + Lower(f.name);
+            if (!f.count.empty()) s += "[" + f.count + "]";
+            s += "\r\n";
+        }
+        s += "end type\r\n\r\n";
+    }
     s += std::string("global type ") + kObject + " from nonvisualobject\r\nend type\r\n";
     s += std::string("global ") + kObject + " " + kObject + "\r\n\r\n";
     s += "type prototypes\r\n";
