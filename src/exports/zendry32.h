@@ -34,17 +34,17 @@ typedef void* ZendryModule;  /* a module handle (HINSTANCE) */
 /* Entry types (the type argument of VGetObject, VFindObject, VBrowseObject, the library
    maintenance calls, and of GetObjectReferences and the directory notice). */
 enum ZendryEntryType {
-    ZENDRY_ENTRY_APPLICATION = 0,
-    ZENDRY_ENTRY_DATAWINDOW = 1,
-    ZENDRY_ENTRY_FUNCTION = 2,
-    ZENDRY_ENTRY_MENU = 3,
-    ZENDRY_ENTRY_QUERY = 4,
-    ZENDRY_ENTRY_STRUCTURE = 5,
-    ZENDRY_ENTRY_USEROBJECT = 6,
-    ZENDRY_ENTRY_WINDOW = 7,
-    ZENDRY_ENTRY_PIPELINE = 8,
-    ZENDRY_ENTRY_PROJECT = 9,
-    ZENDRY_ENTRY_PROXYOBJECT = 10
+    ZENDRY_ENTRY_APPLICATION = 0,   /* .sra */
+    ZENDRY_ENTRY_DATAWINDOW = 1,    /* .srd */
+    ZENDRY_ENTRY_FUNCTION = 2,      /* .srf */
+    ZENDRY_ENTRY_MENU = 3,          /* .srm */
+    ZENDRY_ENTRY_QUERY = 4,         /* .srq */
+    ZENDRY_ENTRY_STRUCTURE = 5,     /* .srs */
+    ZENDRY_ENTRY_USEROBJECT = 6,    /* .sru */
+    ZENDRY_ENTRY_WINDOW = 7,        /* .srw */
+    ZENDRY_ENTRY_PIPELINE = 8,      /* .srp */
+    ZENDRY_ENTRY_PROJECT = 9,       /* .srj */
+    ZENDRY_ENTRY_PROXYOBJECT = 10   /* .srx */
 };
 
 /* Levels of VGetObject and VGetObjectFromFile: how far an object is completed. */
@@ -113,18 +113,18 @@ enum ZendryError {
 
 /* ORCA's documented result codes, passed on by the calls that go through ORCA. */
 enum ZendryOrcaResult {
-    ZENDRY_ORCA_OK = 0,
-    ZENDRY_ORCA_INVALID_PARAMETERS = -1,
-    ZENDRY_ORCA_OBJECT_NOT_FOUND = -3,
-    ZENDRY_ORCA_BAD_LIBRARY_NAME = -4,
-    ZENDRY_ORCA_NO_LIBRARY_LIST = -5,
-    ZENDRY_ORCA_LIBRARY_NOT_IN_LIST = -6,
-    ZENDRY_ORCA_LIBRARY_IO = -7,
-    ZENDRY_ORCA_OBJECT_EXISTS = -8,
-    ZENDRY_ORCA_INVALID_NAME = -9,
-    ZENDRY_ORCA_BUFFER_TOO_SMALL = -10,
-    ZENDRY_ORCA_COMPILE_ERROR = -11,
-    ZENDRY_ORCA_NO_CURRENT_APP = -13
+    ZENDRY_ORCA_OK = 0,                   /* success */
+    ZENDRY_ORCA_INVALID_PARAMETERS = -1,  /* invalid parameters (or no ORCA session) */
+    ZENDRY_ORCA_OBJECT_NOT_FOUND = -3,    /* object not found */
+    ZENDRY_ORCA_BAD_LIBRARY_NAME = -4,    /* bad library name */
+    ZENDRY_ORCA_NO_LIBRARY_LIST = -5,     /* library list not set */
+    ZENDRY_ORCA_LIBRARY_NOT_IN_LIST = -6, /* library not in the library list */
+    ZENDRY_ORCA_LIBRARY_IO = -7,          /* library I/O error */
+    ZENDRY_ORCA_OBJECT_EXISTS = -8,       /* object exists */
+    ZENDRY_ORCA_INVALID_NAME = -9,        /* invalid name */
+    ZENDRY_ORCA_BUFFER_TOO_SMALL = -10,   /* buffer too small */
+    ZENDRY_ORCA_COMPILE_ERROR = -11,      /* compile error */
+    ZENDRY_ORCA_NO_CURRENT_APP = -13      /* current application not set */
 };
 
 /* Field limits, in characters, without the terminator. */
@@ -356,7 +356,7 @@ int32_t ZENDRY_API GetObjectEventScriptsCount(ZendryObject obj);
 int32_t ZENDRY_API GetObjectBlockCount(ZendryObject obj);
 /* Returns 0, with the name of the n-th control block written when there is one.
    Null handle: -1.
-   Buffer: unterminated name; clear it first (256 bytes hold the names of real objects). */
+   Buffer: unterminated name; clear it first. 512 bytes hold any control block's name. */
 int32_t ZENDRY_API GetObjectComponent(ZendryObject obj, int32_t n, char* buffer);
 /* Returns the length of reference n's name, copied with its NUL, with its entry type in
    *type; 0 without entry n.
@@ -397,7 +397,8 @@ int32_t ZENDRY_API GetObjectError(ZendryObject obj, int32_t n, char* buffer, int
 /* Returns n with block n's code, offset, length and name written; 0 when there is no block n
    (nothing written). Any output pointer may be null.
    Null handle: -1.
-   Buffer: unterminated name; clear it first (256 bytes hold the names of real objects). */
+   Buffer: unterminated name; clear it first. A name is never longer than the source text
+   (GetSourceSize(obj) + 1 bytes hold any); 512 bytes hold all but a longer function prototype. */
 int32_t ZENDRY_API GetObjectBlock(ZendryObject obj, int32_t n, unsigned char* type,
                                   int32_t* offset, int32_t* length, char* name);
 /* Returns the position of the k-th block that matches the selector, written as by
