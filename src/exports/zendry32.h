@@ -297,8 +297,9 @@ int32_t ZENDRY_API GetObjectSize(ZendryObject obj);
 /* Objects from libraries (library may be blank-filled: the found library is copied back) */
 /* Returns the object of an entry of the application's libraries, completed to level (an open
    one is reused, only a missing level added); null with error 99 when no library holds it.
-   Buffer: library names the library to read; a text starting with a blank searches the
-   library list, and when blank-filled gets the library found (fill it again before reuse).
+   Buffer: library names the library to read (as the library list writes it); an empty text
+   searches the library list; a blank-filled one searches it too and gets the name of the
+   library found when that is shorter (fill it again before the next call).
    Null handle: null. */
 ZendryObject ZENDRY_API VGetObject(ZendryApp app, const char* name, char* library, int32_t type,
                                    int32_t level);
