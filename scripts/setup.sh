@@ -5,7 +5,8 @@ export DEBIAN_FRONTEND=noninteractive
 
 need=(cmake make g++ googletest libbenchmark-dev
       g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
-      wine wine32:i386)
+      wine wine32:i386
+      llvm clang lld zip unzip)  # the package: zendry32.lib, its link test, the zip
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

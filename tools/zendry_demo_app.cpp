@@ -2,7 +2,6 @@
 // found by the library), lists every library with its entries, and closes it again.
 #include <windows.h>
 
-#include <stddef.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -12,19 +11,6 @@
 namespace {
 
 const UINT kEntryMessage = WM_USER + 1;
-
-// The record VGetAppDirectory sends for each entry, as a caller declares it.
-struct EntryNotice {
-    char Comments[256];
-    char TimeText[20];
-    int32_t Time;
-    int32_t Size;
-    const char* EntryName;
-    int32_t EntryType;
-};
-static_assert(offsetof(EntryNotice, TimeText) == 256 && offsetof(EntryNotice, Time) == 276 &&
-                  offsetof(EntryNotice, EntryName) == 284 && offsetof(EntryNotice, EntryType) == 288,
-              "the notice layout of the library");
 
 const char* TypeName(int32_t type)
 {
@@ -39,9 +25,9 @@ int g_entries = 0;
 LRESULT CALLBACK PrintEntry(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != kEntryMessage) return DefWindowProcA(window, message, wParam, lParam);
-    const EntryNotice* notice = reinterpret_cast<const EntryNotice*>(lParam);
+    const ZendryDirectoryNotice* notice = reinterpret_cast<const ZendryDirectoryNotice*>(lParam);
     printf("    %-10s %-12s %s %7d  %s\n", notice->EntryName, TypeName(notice->EntryType),
-           notice->TimeText, (int)notice->Size, notice->Comments);
+           notice->TimeText, (int)notice->EntrySize, notice->Comments);
     g_entries++;
     return 0;
 }

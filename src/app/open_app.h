@@ -5,20 +5,14 @@
 #include <stdint.h>
 
 #include "app/app_record.h"
+#include "exports/zendry32.h"
 
-// The record whose address VGetAppDirectory sends for each library entry; valid only while
-// the message is handled.
-struct DirectoryNotice {
-    char Comments[256];      // the entry's comments, from its entry information
-    char TimeText[20];       // "mm/dd/yy hh:mm:ss" in local time, the year as "%2d"
-    int32_t Time;            // seconds since 1970
-    int32_t Size;            // as the library directory gives it
-    const char* EntryName;
-    int32_t EntryType;
-};
-// Callers declare the record with these offsets.
+// The record whose address VGetAppDirectory sends for each library entry (public).
+typedef ZendryDirectoryNotice DirectoryNotice;
+// PowerScript callers declare the record with these offsets.
 static_assert(offsetof(DirectoryNotice, TimeText) == 256 &&
-                  offsetof(DirectoryNotice, Time) == 276 && offsetof(DirectoryNotice, Size) == 280 &&
+                  offsetof(DirectoryNotice, CreateTime) == 276 &&
+                  offsetof(DirectoryNotice, EntrySize) == 280 &&
                   offsetof(DirectoryNotice, EntryName) == 284 &&
                   offsetof(DirectoryNotice, EntryType) == 288,
               "directory notice layout");

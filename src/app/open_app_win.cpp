@@ -217,8 +217,8 @@ void ORCA_CALL NotifyDirectoryEntry(OrcaDirEntry* entry, void* userData)
     snprintf(notice.TimeText, sizeof notice.TimeText, "%02d/%02d/%2d %02d:%02d:%02d",
              local.tm_mon + 1, local.tm_mday, local.tm_year % 100, local.tm_hour, local.tm_min,
              local.tm_sec);
-    notice.Time = entry->CreateTime;
-    notice.Size = entry->EntrySize;
+    notice.CreateTime = entry->CreateTime;
+    notice.EntrySize = entry->EntrySize;
     notice.EntryName = entry->EntryName;
     notice.EntryType = entry->EntryType;
 

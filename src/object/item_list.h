@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "exports/zendry32.h"
 #include "object/text_buffer.h"
 
 // The unpacked form of a script block, for adding and reading BlockEntry items. When read,
@@ -75,15 +76,15 @@ inline bool ShiftBlockSpan(uint32_t* offset, uint32_t* length, uint32_t pos, int
     return true;
 }
 
-// Block type codes recorded by the analysis.
+// Block type codes recorded by the analysis (their meanings are in the public header).
 enum BlockCode {
-    kBlockAttributes = 16,        // the object's own attributes
-    kBlockFunction = 32,          // function or subroutine
-    kBlockEventExtended = 49,     // event script that calls its ancestor's script
-    kBlockEventOverridden = 50,   // event script that does not
-    kBlockStructure = 64,         // local structure
-    kBlockUserEvent = 80,         // made by no scan; the dump has a label for it
-    kBlockControl = 96,           // a control's attributes
-    kBlockWholeData = 160,        // whole source of a DataWindow, query, pipeline or project
-    kBlockWholeOther = 176        // whole source of any other object that is not analysed
+    kBlockAttributes = ZENDRY_BLOCK_ATTRIBUTES,
+    kBlockFunction = ZENDRY_BLOCK_FUNCTION,
+    kBlockEventExtended = ZENDRY_BLOCK_EVENT_EXTENDED,
+    kBlockEventOverridden = ZENDRY_BLOCK_EVENT_OVERRIDDEN,
+    kBlockStructure = ZENDRY_BLOCK_STRUCTURE,
+    kBlockUserEvent = ZENDRY_BLOCK_USER_EVENT,
+    kBlockControl = ZENDRY_BLOCK_CONTROL,
+    kBlockWholeData = ZENDRY_BLOCK_WHOLE_DATA,
+    kBlockWholeOther = ZENDRY_BLOCK_WHOLE_OTHER
 };

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "exports/zendry32.h"
+
 #if defined(_WIN32)
 #define ORCA_CALL __stdcall
 #else
@@ -12,19 +14,19 @@
 
 typedef void* HPBORCA;  // an ORCA session handle; null = no session
 
-// Entry types, ORCA's numbering.
+// Entry types, ORCA's numbering, which callers use too (public header).
 enum OrcaEntryType {
-    kEntryApplication = 0,
-    kEntryDataWindow = 1,
-    kEntryFunction = 2,
-    kEntryMenu = 3,
-    kEntryQuery = 4,
-    kEntryStructure = 5,
-    kEntryUserObject = 6,
-    kEntryWindow = 7,
-    kEntryPipeline = 8,
-    kEntryProject = 9,
-    kEntryProxyObject = 10
+    kEntryApplication = ZENDRY_ENTRY_APPLICATION,
+    kEntryDataWindow = ZENDRY_ENTRY_DATAWINDOW,
+    kEntryFunction = ZENDRY_ENTRY_FUNCTION,
+    kEntryMenu = ZENDRY_ENTRY_MENU,
+    kEntryQuery = ZENDRY_ENTRY_QUERY,
+    kEntryStructure = ZENDRY_ENTRY_STRUCTURE,
+    kEntryUserObject = ZENDRY_ENTRY_USEROBJECT,
+    kEntryWindow = ZENDRY_ENTRY_WINDOW,
+    kEntryPipeline = ZENDRY_ENTRY_PIPELINE,
+    kEntryProject = ZENDRY_ENTRY_PROJECT,
+    kEntryProxyObject = ZENDRY_ENTRY_PROXYOBJECT
 };
 
 // One entry of a library directory listing.
@@ -72,6 +74,10 @@ static_assert(sizeof(OrcaDirEntry) == 272, "directory record layout");
 static_assert(sizeof(EntryInformation) == 268, "entry information layout");
 static_assert(sizeof(OrcaReference) == 12, "reference record layout");
 #endif
+// Callers read the reference and ancestor records through the public notices.
+static_assert(sizeof(OrcaReference) == sizeof(ZendryReferenceNotice) &&
+                  sizeof(OrcaHierarchy) == sizeof(ZendryAncestorNotice),
+              "the public notices describe ORCA's records");
 
 typedef void(ORCA_CALL* OrcaDirCallback)(OrcaDirEntry* entry, void* userData);
 typedef void(ORCA_CALL* OrcaCompileCallback)(OrcaCompileError* error, void* userData);

@@ -85,7 +85,8 @@ LRESULT CALLBACK CollectNotice(HWND window, UINT message, WPARAM wParam, LPARAM 
     if (message < WM_USER) return DefWindowProcA(window, message, wParam, lParam);
     const DirectoryNotice* notice = reinterpret_cast<const DirectoryNotice*>(lParam);
     ReceivedNotice received = {window, message, wParam, notice->Comments, notice->TimeText,
-                               notice->Time, notice->Size, notice->EntryName, notice->EntryType};
+                               notice->CreateTime, notice->EntrySize, notice->EntryName,
+                               notice->EntryType};
     NoticeWindow::Received().push_back(received);
     return 0;
 }

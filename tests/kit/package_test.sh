@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The release package: made by scripts/package.sh, unpacked, its files where its README says,
+# zendry32.lib checked against the module definition and used by lld-link (Microsoft's linker
+# conventions) for a program that then runs under Wine, loads the DLL from the package and
+# reads its version resource.
+# Usage: package_test.sh <build dir (win)> <source dir>; runs in the current (scratch) directory.
+set -euo pipefail
+build=$1
+source=$2
+here=$(cd "$(dirname "$0")" && pwd)
+version=$(head -n 1 "$source/VERSION" | tr -d ' \r')
+name="zendry-$version-win32"
+rm -rf ./*.zip "$name" probe
+fail() { echo "package: $*"; exit 1; }
+
+ZENDRY_BUILD_ROOT=$(dirname "$build") "$source/scripts/package.sh" "$PWD" >/dev/null
+[ -f "$name.zip" ] || fail "$name.zip was not made"
+unzip -q "$name.zip"
+for f in bin/zendry32.dll include/zendry32.h lib/libzendry32.a lib/zendry32.lib \
+         powerscript/n_zendry32.sru docs/reference.md docs/examples/session.c README.txt; do
+  [ -s "$name/$f" ] || fail "$f is missing"
+done
+if [ -f "$build/bin/zendry.exe" ]; then
+  [ -s "$name/bin/zendry.exe" ] || fail "bin/zendry.exe is missing although it was built"
+fi
+grep -q "^Zendry $version for 32-bit Windows" "$name/README.txt" || fail "README.txt names no version"
+
+# zendry32.lib: one import per line of the .def, each by its undecorated name with the .def's
+# ordinal as its hint. A short import member is a 20-byte header (signature 0 0 FF FF, version
+# 0, machine 14C; the hint at offset 16), then the symbol and the DLL name.
+lib="$name/lib/zendry32.lib"
+expected=$(grep -E '^ +[A-Za-z]' "$source/src/exports/zendry32.def" |
+           sed -E 's/^ +([A-Za-z0-9_]+)(@[0-9]+)? +@([0-9]+).*/\1 \3/' | sort)
+found=$(od -An -v -tu1 "$lib" | awk '
+  { for (i = 1; i <= NF; i++) b[n++] = $i }
+  END {
+    for (at = 0; at + 20 < n; at++) {
+      if (b[at] || b[at+1] || b[at+2] != 255 || b[at+3] != 255 || b[at+6] != 76 || b[at+7] != 1) continue
+      name = ""
+      for (i = at + 20; b[i] != 0; i++) name = name sprintf("%c", b[i])
+      sub(/^_/, "", name); sub(/@[0-9]+$/, "", name)
+      print name, b[at+16] + 256 * b[at+17]
+    }
+  }' | sort)
+[ "$(printf '%s\n' "$expected" | wc -l)" -eq 80 ] || fail "the .def does not list 80 exports"
+[ "$found" = "$expected" ] ||
+  { diff <(printf '%s\n' "$expected") <(printf '%s\n' "$found") || true; fail "zendry32.lib differs from the .def"; }
+llvm-readobj "$lib" | grep -q "Name type: undecorate" || fail "zendry32.lib imports decorated names"
+
+# A program linked the Microsoft way against the package alone.
+mkdir probe
+llvm-dlltool -m i386 -d "$here/kernel32.def" -l probe/kernel32.lib -k
+llvm-dlltool -m i386 -d "$here/version.def" -l probe/version.lib -k
+clang --target=i686-pc-windows-msvc -ffreestanding -fno-stack-protector -O1 \
+      -I "$name/include" -c "$here/package_probe.c" -o probe/probe.obj
+lld-link /nologo /entry:probe_main /subsystem:console /nodefaultlib /out:"$name/bin/probe.exe" \
+         probe/probe.obj "$lib" probe/kernel32.lib probe/version.lib
+out=$(cd "$name/bin" && wine ./probe.exe 2>&1 | tr -d '\r') || { printf '%s\n' "$out"; fail "the probe failed"; }
+printf '%s\n' "$out"
+for line in "VInit: 0" "FunctionMatch: 1" "GetCredits: 1 (a line)" "VGetError(NULL): 0" \
+            "hDLLInstance: null" "ProductName: Zendry" "FileVersion: $version" \
+            "FileDescription: Zendry: PowerScript source" "WEP: 1"; do
+  printf '%s\n' "$out" | grep -qF -- "$line" || fail "missing from the probe's output: $line"
+done
+echo "package: $name.zip as documented"
