@@ -14,9 +14,11 @@ rm -rf ./*.pbl ./*.pbd ./pb.ini ./dump.out ./*.srw ./*.exe ./*.dll ./dll
 mkdir dll
 cp "$build/bin/zendry32.dll" dll/
 cp "$build/bin/example_$name.exe" "$build/standin/"pborc0?0.dll .
+# The prefix shows the build tree as drive T:, which keeps the paths short and plain.
+drive_t() { local rel=${1#"$build"/}; printf 'T:\\%s' "${rel//\//\\}"; }
 export WINEPATH
-WINEPATH=$(winepath -w "$PWD/dll")
-examples=$(winepath -w "$build/examples")
+WINEPATH=$(drive_t "$PWD/dll")
+examples=$(drive_t "$build/examples")
 for run in 1 2; do
   status=0
   out=$(wine "./example_$name.exe" "$examples" 2>&1) || status=$?
@@ -24,7 +26,7 @@ for run in 1 2; do
   [ $status -eq 0 ] || { echo "example_$name exited with $status (run $run)"; exit 1; }
   while IFS= read -r line; do
     [ -n "$line" ] || continue
-    printf '%s\n' "$out" | tr -d '\r' | grep -qF -- "$line" ||
+    grep -qF -- "$line" <<<"${out//$'\r'/}" ||
       { echo "missing from the output of run $run: $line"; exit 1; }
   done < "$here/$name.expected"
 done
