@@ -296,7 +296,7 @@ int Search(Context& context, const std::vector<std::string>& args)
     int status = kExitOk;
     ZendryApp app = Prepare(context, paths, &targets, &items, &status);
     if (app == nullptr) return status;
-    Table table({"object", "block", "line", "excerpt"});
+    Table table({"object", "source", "block", "line", "excerpt"});
     size_t total = 0;
     Progress progress("searched", items.size());
     for (const WorkItem& item : items) {
@@ -332,7 +332,7 @@ int Search(Context& context, const std::vector<std::string>& args)
                     .Text("excerpt", excerpt)
                     .Print();
             } else {
-                table.Row({object.Source, blockName, std::to_string(line), excerpt});
+                table.Row({object.Name, object.Source, blockName, std::to_string(line), excerpt});
             }
             ++total;
         }
@@ -363,7 +363,7 @@ int Replace(Context& context, const std::vector<std::string>& args)
     std::vector<BlockCount> counts;
     context.S.OnMatch([&](WPARAM block, LPARAM count) { counts.push_back({(int32_t)block, (int32_t)count}); });
     HWND window = context.S.Window();
-    Table table({"object", "block", "name", "replacements", "result"});
+    Table table({"object", "source", "block", "name", "replacements", "result"});
     size_t total = 0;
     for (const WorkItem& item : items) {
         Loaded object;
@@ -420,7 +420,7 @@ int Replace(Context& context, const std::vector<std::string>& args)
                     .Text("result", result)
                     .Print();
             } else {
-                table.Row({object.Source, std::to_string(b), name, std::to_string(perBlock[b]), result});
+                table.Row({object.Name, object.Source, std::to_string(b), name, std::to_string(perBlock[b]), result});
             }
         }
     }

@@ -123,6 +123,32 @@ const char* OwnCodeText(int32_t code)
     }
 }
 
+// The version's ORCA library from the search path, or else from PowerBuilder's own directory as
+// its App Paths key names it (the directory where an installed PowerBuilder keeps ORCA).
+HMODULE LoadOrca(const char* name)
+{
+    HMODULE orca = LoadLibraryA(name);
+    if (orca != nullptr) return orca;
+    DWORD firstError = GetLastError();
+    HKEY key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\PB050.EXE",
+                      0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
+        for (const char* value : {"Path", ""}) {
+            char text[MAX_PATH] = "";
+            DWORD size = sizeof text - 1, type = 0;
+            if (RegQueryValueExA(key, value, nullptr, &type, (BYTE*)text, &size) != ERROR_SUCCESS) continue;
+            std::string directory = text;
+            if (*value == '\0') directory = ParentOf(directory);  // the default value names PB050.EXE
+            directory = directory.substr(0, directory.find(';'));
+            orca = LoadLibraryA((directory + "\\" + name).c_str());
+            if (orca != nullptr) break;
+        }
+        RegCloseKey(key);
+    }
+    if (orca == nullptr) SetLastError(firstError);
+    return orca;
+}
+
 }  // namespace
 
 std::string CodeText(int32_t code, ZendryApp app)
@@ -235,7 +261,7 @@ bool Session::MakeScratchLibrary(int version, std::string* error)
     }
     char orcaName[16];
     snprintf(orcaName, sizeof orcaName, "pborc0%d0.dll", version);
-    HMODULE orca = LoadLibraryA(orcaName);
+    HMODULE orca = LoadOrca(orcaName);
     if (orca == nullptr) {
         *error = std::string("the ORCA library ") + orcaName + " could not be loaded (Windows error " +
                  std::to_string(GetLastError()) + ")";

@@ -1,5 +1,7 @@
 // zendry: the command-line tool over zendry32.dll. It works only through the DLL's exports, as
 // any caller would; see docs/cli.md for the commands and their output.
+#include <fcntl.h>
+#include <io.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -189,7 +191,9 @@ int main(int argc, char** argv)
         PrintUsage(stderr);
         return kExitUsage;
     }
-    // Output is bytes: UTF-8 text written as it is.
+    // Output is bytes: UTF-8 text with line feeds, written as it is.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     int status;
     {
