@@ -99,6 +99,14 @@ grep -q is_client "$deep/w_main.srw" || fail "replace past 127 characters: file 
 z search --case is_client "$deep/salesui.pbl"
 expect_status 0 "replace past 127 characters: compiled back"
 
+# Progress goes to standard error only when it is a terminal: never here.
+mkdir many
+for n in $(seq 1 25); do cp ex/w_base.srw "many/w_base_$n.srw"; done
+z analyse --json many
+expect_status 0 "analyse a folder of 25 files"
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 25 ] || fail "analyse a folder: 25 objects expected"
+[ -z "$err" ] || fail "analyse wrote to a standard error that is no terminal: $err"
+
 # --- search: matches with object, block, line and excerpt; grep's exit codes
 z search ii_count ex salesui.pbl:w_main
 expect_status 0 "search"

@@ -41,15 +41,16 @@ const char kScratchSource[] =
     "end type\r\n"
     "global zendry_scratch zendry_scratch\r\n";
 
-// The ORCA calls that make the scratch library; every other call goes through the DLL.
+// The ORCA calls the tool makes itself (see DirectOrca); every other call goes through the DLL.
 typedef void* (__stdcall* SessionOpenFn)();
 typedef void(__stdcall* SessionCloseFn)(void*);
 typedef int32_t(__stdcall* SessionGetErrorFn)(void*, char*, int32_t);
 typedef int32_t(__stdcall* LibraryCreateFn)(void*, const char*, const char*);
 typedef int32_t(__stdcall* SetLibraryListFn)(void*, char**, int32_t);
-typedef void(__stdcall* CompileCallback)(void*, void*);
+typedef void(__stdcall* OrcaCallback)(void*, void*);
+typedef int32_t(__stdcall* DirectoryFn)(void*, const char*, char*, int32_t, OrcaCallback, void*);
 typedef int32_t(__stdcall* CompileImportFn)(void*, const char*, const char*, int32_t, const char*,
-                                            const char*, int32_t, CompileCallback, void*);
+                                            const char*, int32_t, OrcaCallback, void*);
 
 // An entry point of the ORCA library as the function type it has.
 template <typename F>
@@ -247,6 +248,66 @@ const std::string& Session::ScratchDirectory()
     return scratch_;
 }
 
+namespace {
+
+// A session of the tool's own with the version's ORCA library, for the two things the DLL does
+// not offer: making the scratch application library, and ORCA's text for a library it refused.
+class DirectOrca {
+public:
+    DirectOrca(int version, std::string* error)
+    {
+        char name[16];
+        snprintf(name, sizeof name, "pborc0%d0.dll", version);
+        module_ = LoadOrca(name);
+        if (module_ == nullptr) {
+            *error = std::string("the ORCA library ") + name + " could not be loaded (Windows error " +
+                     std::to_string(GetLastError()) + ")";
+            return;
+        }
+        auto open = Entry<SessionOpenFn>(module_, "PBORCA_SessionOpen");
+        close_ = Entry<SessionCloseFn>(module_, "PBORCA_SessionClose");
+        lastError_ = Entry<SessionGetErrorFn>(module_, "PBORCA_SessionGetError");
+        Create = Entry<LibraryCreateFn>(module_, "PBORCA_LibraryCreate");
+        SetList = Entry<SetLibraryListFn>(module_, "PBORCA_SessionSetLibraryList");
+        Import = Entry<CompileImportFn>(module_, "PBORCA_CompileEntryImport");
+        Directory = Entry<DirectoryFn>(module_, "PBORCA_LibraryDirectory");
+        if (!open || !close_ || !Create || !SetList || !Import || !Directory) {
+            *error = std::string(name) + " lacks an ORCA entry point";
+            return;
+        }
+        session_ = open();
+        if (session_ == nullptr) *error = std::string(name) + " gave no ORCA session";
+    }
+    ~DirectOrca()
+    {
+        if (session_ != nullptr) close_(session_);
+        if (module_ != nullptr) FreeLibrary(module_);
+    }
+    void* Handle() const { return session_; }
+    std::string LastErrorText()
+    {
+        char text[256] = "";
+        if (lastError_ != nullptr) lastError_(session_, text, sizeof text);
+        text[sizeof text - 1] = '\0';
+        return text;
+    }
+
+    LibraryCreateFn Create = nullptr;
+    SetLibraryListFn SetList = nullptr;
+    CompileImportFn Import = nullptr;
+    DirectoryFn Directory = nullptr;
+
+private:
+    HMODULE module_ = nullptr;
+    void* session_ = nullptr;
+    SessionCloseFn close_ = nullptr;
+    SessionGetErrorFn lastError_ = nullptr;
+};
+
+void __stdcall IgnoreEntry(void*, void*) {}
+
+}  // namespace
+
 bool Session::MakeScratchLibrary(int version, std::string* error)
 {
     if (ScratchDirectory().empty()) {
@@ -259,51 +320,33 @@ bool Session::MakeScratchLibrary(int version, std::string* error)
                  std::to_string(kAppLibraryField) + " characters of an application library";
         return false;
     }
-    char orcaName[16];
-    snprintf(orcaName, sizeof orcaName, "pborc0%d0.dll", version);
-    HMODULE orca = LoadOrca(orcaName);
-    if (orca == nullptr) {
-        *error = std::string("the ORCA library ") + orcaName + " could not be loaded (Windows error " +
-                 std::to_string(GetLastError()) + ")";
+    DirectOrca orca(version, error);
+    if (orca.Handle() == nullptr) return false;
+    DeleteFileA(library.c_str());
+    char* list[1] = {&library[0]};
+    int32_t result = orca.Create(orca.Handle(), library.c_str(), "zendry scratch application");
+    if (result == 0) result = orca.SetList(orca.Handle(), list, 1);
+    if (result == 0)
+        result = orca.Import(orca.Handle(), library.c_str(), kScratchApp, 0, "", kScratchSource,
+                             (int32_t)strlen(kScratchSource), nullptr, nullptr);
+    if (result != 0) {
+        std::string text = orca.LastErrorText();
+        *error = "the scratch application library could not be made: ORCA result " +
+                 std::to_string(result) + (text.empty() ? "" : ": " + text);
         return false;
     }
-    auto open = Entry<SessionOpenFn>(orca, "PBORCA_SessionOpen");
-    auto close = Entry<SessionCloseFn>(orca, "PBORCA_SessionClose");
-    auto lastError = Entry<SessionGetErrorFn>(orca, "PBORCA_SessionGetError");
-    auto create = Entry<LibraryCreateFn>(orca, "PBORCA_LibraryCreate");
-    auto setList = Entry<SetLibraryListFn>(orca, "PBORCA_SessionSetLibraryList");
-    auto import = Entry<CompileImportFn>(orca, "PBORCA_CompileEntryImport");
-    bool made = false;
-    if (open && close && create && setList && import) {
-        void* orcaSession = open();
-        if (orcaSession == nullptr) {
-            *error = std::string(orcaName) + " gave no ORCA session";
-        } else {
-            DeleteFileA(library.c_str());
-            char* list[1] = {&library[0]};
-            int32_t result = create(orcaSession, library.c_str(), "zendry scratch application");
-            if (result == 0) result = setList(orcaSession, list, 1);
-            if (result == 0)
-                result = import(orcaSession, library.c_str(), kScratchApp, 0, "", kScratchSource,
-                                (int32_t)strlen(kScratchSource), nullptr, nullptr);
-            if (result != 0) {
-                char text[256] = "";
-                if (lastError) lastError(orcaSession, text, sizeof text);
-                *error = "the scratch application library could not be made: ORCA result " +
-                         std::to_string(result) + (text[0] ? std::string(": ") + text : "");
-            }
-            made = result == 0;
-            close(orcaSession);
-        }
-    } else {
-        *error = std::string(orcaName) + " lacks an ORCA entry point";
-    }
-    FreeLibrary(orca);
-    if (made) {
-        scratchLibrary_ = library;
-        scratchVersion_ = version;
-    }
-    return made;
+    scratchLibrary_ = library;
+    scratchVersion_ = version;
+    return true;
+}
+
+std::string Session::OrcaLibraryMessage(const std::string& library)
+{
+    std::string error;
+    DirectOrca orca(appVersion_ ? appVersion_ : 5, &error);
+    if (orca.Handle() == nullptr) return std::string();
+    if (orca.Directory(orca.Handle(), library.c_str(), nullptr, 0, IgnoreEntry, nullptr) == 0) return std::string();
+    return orca.LastErrorText();
 }
 
 ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, std::string* error)
@@ -396,7 +439,10 @@ bool Session::ListEntries(const LibraryName& library, std::vector<LibraryEntry>*
     int32_t result = VGetAppDirectory(app_, index, window_, kDirectoryMessage);
     listing_ = nullptr;
     if (result != 0) {
-        *error = "the library could not be listed: " + CodeText(result, nullptr);
+        // ORCA's own words for a library it refused, from a session of the tool's.
+        std::string words = OrcaLibraryMessage(library.Dll);
+        *error = "the library could not be listed: " +
+                 (words.empty() ? CodeText(result, nullptr) : "ORCA result " + std::to_string(result) + ": " + words);
         return false;
     }
     std::sort(entries->begin(), entries->end(), [](const LibraryEntry& a, const LibraryEntry& b) {

@@ -71,6 +71,7 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     bool MakeScratchLibrary(int version, std::string* error);
+    std::string OrcaLibraryMessage(const std::string& library);
     void CloseCurrent();
 
     std::string home_;
