@@ -19,14 +19,21 @@ done
 count=$(ls "$work/sources" | wc -l)
 cd "$work"
 zendry() { ZENDRY_BUILD_ROOT="$build" "$root/scripts/zendry" "$@"; }
-zendry --help >/dev/null  # Wine's start-up is not the tool's work
+zendry --help >/dev/null  # the Wine server's start is no part of the figures
+# A run on one file: the fixed cost of a run (Wine's process start, the session's scratch
+# application), measured in the same run as the folder.
+start=$(date +%s.%N)
+zendry analyse "sources/$(ls sources | head -1)" > /dev/null
+end=$(date +%s.%N)
+fixed=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
+echo "one file: $fixed s (process start and session)"
 for format in table json; do
   flag=$([ $format = json ] && echo --json || true)
   start=$(date +%s.%N)
   zendry analyse $flag sources > "analyse.$format"
   end=$(date +%s.%N)
   awk -v n="$count" -v s="$start" -v e="$end" -v f="$format" \
-    'BEGIN { t = e - s; printf "analyse %s: %d files in %.2f s, %.0f files/s\n", f, n, t, n / t }'
+    -v fixed="$fixed" 'BEGIN { t = e - s; printf "analyse %s: %d files in %.2f s, %.0f files/s (%.0f files/s beyond the fixed cost)\n", f, n, t, n / t, n / (t - fixed) }'
 done
 objects=$(grep -c '^{"object"' analyse.json)
 [ "$objects" -eq "$count" ] || { echo "only $objects of $count files were analysed"; exit 1; }

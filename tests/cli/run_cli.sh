@@ -83,7 +83,8 @@ expect_status 0 "replace in an HA file"
 grep -q cb_shut w_later.srw || fail "replace in an HA file: not rewritten"
 
 # Paths beyond the DLL's 127 characters: files and libraries still work.
-deep=$(pwd)/$(printf 'a_folder_with_quite_a_long_name_%02d/' 1 2 3 4 5)
+# Relative, so that it lies in the test folder whatever drive that folder is on.
+deep=$(printf 'a_folder_with_quite_a_long_name_%02d/' 1 2 3 4 5)
 mkdir -p "$deep"
 [ ${#deep} -gt 130 ] || fail "the deep folder is too short: ${#deep}"
 cp ex/w_main.srw salesui.pbl "$deep"
