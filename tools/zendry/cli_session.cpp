@@ -351,6 +351,9 @@ std::string Session::OrcaLibraryMessage(const std::string& library)
 
 ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, std::string* error)
 {
+    // A library that keeps the application from opening leaves the list as it was, so the
+    // later commands of a batch still have their application.
+    std::vector<LibraryName> before = libraries_;
     bool grown = false;
     for (const LibraryName& library : libraries) {
         bool known = std::any_of(libraries_.begin(), libraries_.end(),
@@ -379,6 +382,7 @@ ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, s
     app_ = OpenApp(kScratchApp, scratchLibrary_.c_str(), iniPath.data(), version);
     if (app_ == nullptr) {
         *error = "the application could not be opened: " + CodeText(VGetError(nullptr), nullptr);
+        libraries_ = before;
         return nullptr;
     }
     appVersion_ = version;

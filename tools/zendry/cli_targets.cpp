@@ -244,8 +244,12 @@ bool ResolveEntry(Context& context, const LibraryName& library, const std::strin
     size_t dot = name.rfind('.');
     int32_t wanted = -1;
     std::string bare = name;
-    if (dot != std::string::npos && (wanted = EntryTypeFromText(name.substr(dot + 1))) >= 0)
-        bare = name.substr(0, dot);
+    if (dot != std::string::npos && (wanted = EntryTypeFromText(name.substr(dot + 1))) >= 0) {
+        // NAME.ext says all: the DLL tells when there is no such entry.
+        *entry = name.substr(0, dot);
+        *type = wanted;
+        return true;
+    }
     std::vector<LibraryEntry> entries;
     std::string error;
     if (!context.S.ListEntries(library, &entries, &error)) {
@@ -253,7 +257,7 @@ bool ResolveEntry(Context& context, const LibraryName& library, const std::strin
         return false;
     }
     for (const LibraryEntry& e : entries) {
-        if (lstrcmpiA(e.Name.c_str(), bare.c_str()) == 0 && (wanted < 0 || wanted == e.Type)) {
+        if (lstrcmpiA(e.Name.c_str(), bare.c_str()) == 0) {
             *entry = e.Name;
             *type = e.Type;
             return true;
