@@ -126,6 +126,8 @@ expect_status 1 "search --case"
 z search zzz_nowhere ex salesui.pbl
 expect_status 1 "search without a match"
 [ -z "$out" ] || fail "search without a match printed: $out"
+z search "" ex
+expect_status 2 "search for an empty text"
 z search --ini pb.ini of_count
 expect_status 0 "search --ini"
 has "salesui.pbl:w_main" "search --ini"

@@ -282,6 +282,10 @@ const Block* BlockAt(const std::vector<Block>& blocks, size_t position)
 int Search(Context& context, const std::vector<std::string>& args)
 {
     std::string find = args[0];
+    if (find.empty()) {
+        ReportError("search", "the text to find is empty");
+        return kExitUsage;
+    }
     std::vector<std::string> paths(args.begin() + 1, args.end());
     if (!context.O.Ini.empty()) {
         // The libraries of a PB.INI join the paths.

@@ -56,8 +56,8 @@ public:
     bool ListEntries(const LibraryName& library, std::vector<LibraryEntry>* entries,
                      std::string* error);
 
-    // Runs `work` with the match reports of the message number MatchMessage() routed to
-    // `handler` (wParam, lParam); the window to pass is Window().
+    // The window for the DLL's reports: match reports sent to it with kMatchMessage reach the
+    // handler given to OnMatch (wParam, lParam); null clears it.
     HWND Window();
     static const UINT kMatchMessage = WM_USER + 2;
     void OnMatch(std::function<void(WPARAM, LPARAM)> handler) { match_ = std::move(handler); }
@@ -65,7 +65,7 @@ public:
     // Where scratch copies of files go (made on first use).
     const std::string& ScratchDirectory();
 
-    // The user's current directory, to which every call that switched returns.
+    // The user's current directory when the run began (where dump.out goes).
     const std::string& HomeDirectory() const { return home_; }
 
 private:
