@@ -16,7 +16,11 @@ zendry run "$root/scripts/main-job.zendry"
 real="$root/../shared/realpbl/tutor_pb.pbl"
 if [ -f "$real" ]; then
   cp "$real" ./tutor_pb.pbl && chmod u+w ./tutor_pb.pbl
-  if ! zendry list --pb 4 tutor_pb.pbl 2>real.err; then
+  if zendry list --pb 4 tutor_pb.pbl 2>real.err; then
+    zendry export --pb 4 tutor_pb.pbl --out tutor
+    zendry analyse --pb 4 tutor | grep -E '^[a-z_0-9]+ \(' || true
+    zendry search --pb 4 open tutor_pb.pbl || true
+  else
     echo "real library: the ORCA in use does not read tutor_pb.pbl yet ($(tail -1 real.err))"
   fi
 fi
