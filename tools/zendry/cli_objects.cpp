@@ -503,7 +503,7 @@ int Export(Context& context, const std::vector<std::string>& args)
         }
         bytes += text;
         std::string path = out + "\\" + fileName;
-        if (!WriteFileAtomically(path, bytes, &error)) {
+        if (!WriteFileAtomically(path, bytes, &error, false)) {
             ReportError(path, "could not be written " + error);
             status = kExitFailure;
             continue;

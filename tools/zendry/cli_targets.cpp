@@ -215,7 +215,7 @@ bool LoadFile(Context& context, ZendryApp app, const std::string& path, int leve
         static int copies = 0;
         std::string copy = context.S.ScratchDirectory() + "\\copy" + std::to_string(++copies) + ".srx";
         std::string error;
-        if (!ok || !WriteFileAtomically(copy, later ? bytes.substr(2) : bytes, &error)) {
+        if (!ok || !WriteFileAtomically(copy, later ? bytes.substr(2) : bytes, &error, false)) {
             ReportError(path, "no scratch copy could be made for the DLL " + error);
             return false;
         }
@@ -286,7 +286,8 @@ bool LoadEntry(Context& context, ZendryApp app, const LibraryName& library,
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error)
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
+                         bool durable)
 {
     std::wstring target = WidePath(path);
     std::wstring temporary = target + L".zendry-tmp";
@@ -298,7 +299,7 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, std:
     }
     DWORD written = 0;
     bool ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr) &&
-              written == bytes.size() && FlushFileBuffers(file);
+              written == bytes.size() && (!durable || FlushFileBuffers(file));
     DWORD writeError = GetLastError();
     CloseHandle(file);
     if (ok && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

@@ -53,8 +53,10 @@ bool ResolveEntry(Context& context, const LibraryName& library, const std::strin
 // The libraries that the targets name, as DLL names; false with the error reported.
 bool TargetLibraries(const std::vector<Target>& targets, std::vector<LibraryName>* libraries);
 
-// Writes bytes to path through a temporary file in the same directory, then one rename.
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error);
+// Writes bytes to path through a temporary file in the same directory, then one rename; a
+// durable write reaches the disk before the rename (for files rewritten in place).
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
+                         bool durable = true);
 
 // Whether name matches the pattern of * and ? (case ignored).
 bool WildcardMatch(const char* pattern, const char* name);
