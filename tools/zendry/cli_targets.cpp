@@ -223,7 +223,7 @@ bool LoadFile(Context& context, ZendryApp app, const std::string& path, int leve
         if (later) head = head.substr(2);
     }
     if (!ParseHeader(head, out)) {
-        ReportError(path, "not an exported source file: it does not begin with a $PBExportHeader$ line");
+        ReportError(path, "not an exported source file: its first line must be $PBExportHeader$NAME.EXT, ended by CR LF");
         return false;
     }
     if (later) out->Header = "HA" + out->Header;
