@@ -242,6 +242,9 @@ z list damaged.pbl
 expect_status 3 "a damaged library"
 err_has "damaged.pbl" "a damaged library"
 err_has "ORCA result" "a damaged library names ORCA's code"
+z list --pb 4 sales.pbl
+expect_status 3 "a library of another PowerBuilder version"
+err_has "sales.pbl" "a library of another PowerBuilder version"
 printf 'forward\r\nend forward\r\n' > plain.srw
 z analyse plain.srw
 expect_status 3 "a file without an export header"

@@ -1,6 +1,7 @@
 // The tool's session: the scratch application, the library list, and the names given to the DLL.
 #include "cli_session.h"
 
+#include <ctype.h>
 #include <stddef.h>
 #include <stdio.h>
 #include <string.h>
@@ -447,6 +448,11 @@ bool Session::ListEntries(const LibraryName& library, std::vector<LibraryEntry>*
         std::string words = OrcaLibraryMessage(library.Dll);
         *error = "the library could not be listed: " +
                  (words.empty() ? CodeText(result, nullptr) : "ORCA result " + std::to_string(result) + ": " + words);
+        std::string lower = words;
+        for (char& c : lower) c = (char)tolower((unsigned char)c);
+        if (lower.find("version") != std::string::npos)
+            *error += " (this session is PowerBuilder " + std::to_string(appVersion_) +
+                      "; --pb 3, 4 or 5 names the library's version)";
         return false;
     }
     std::sort(entries->begin(), entries->end(), [](const LibraryEntry& a, const LibraryEntry& b) {
