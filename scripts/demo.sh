@@ -17,3 +17,5 @@ cp "$build/win/examples/"*.pbl "$build/win/examples/pb.ini" "$run_dir/"
 cp "$build/win/standin/"pborc0?0.dll "$run_dir/"
 cd "$run_dir"
 wine "$tool_build/win/bin/zendry_demo.exe" all 'S:\zendry\examples'
+# The main job with the command-line tool: scripts/main-job.zendry on fresh copies of the example.
+"$root/scripts/main-job.sh" "$build"

@@ -1,0 +1,205 @@
+// Commands on libraries: list, and the maintenance of libraries and entries.
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "cli_output.h"
+#include "cli_targets.h"
+
+bool IniLibraries(const std::string& ini, std::vector<std::string>* libraries)
+{
+    std::string path = FullPath(ini);
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        ReportError(ini, "no such PB.INI (Windows error " + std::to_string(GetLastError()) + ")");
+        return false;
+    }
+    std::string folder = path.substr(0, path.find_last_of('\\'));
+    std::vector<char> keys(65536, '\0');
+    DWORD got = GetPrivateProfileStringA("Application", nullptr, "", keys.data(), (DWORD)keys.size(), path.c_str());
+    size_t before = libraries->size();
+    for (const char* key = keys.data(); key < keys.data() + got && *key; key += strlen(key) + 1) {
+        if (key[0] != '$') continue;  // library lists are the keys $LIBRARY(APPLICATION)
+        std::vector<char> value(16384, '\0');
+        GetPrivateProfileStringA("Application", key, "", value.data(), (DWORD)value.size(), path.c_str());
+        std::string list = value.data();
+        size_t start = 0;
+        while (start <= list.size()) {
+            size_t end = list.find(';', start);
+            std::string name = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (!name.empty()) {
+                bool absolute = name.size() > 1 && (name[1] == ':' || name[0] == '\\');
+                std::string full = absolute ? name : folder + "\\" + name;
+                bool known = std::any_of(libraries->begin() + before, libraries->end(),
+                                         [&](const std::string& l) { return lstrcmpiA(l.c_str(), full.c_str()) == 0; });
+                if (!known) libraries->push_back(full);
+            }
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+    if (libraries->size() == before) {
+        ReportError(ini, "the PB.INI lists no libraries in its [Application] section");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+int List(Context& context, const std::vector<std::string>& args)
+{
+    std::vector<std::string> paths = args;
+    if (!context.O.Ini.empty() && !IniLibraries(context.O.Ini, &paths)) return kExitFailure;
+    if (paths.empty()) {
+        ReportError("list", "name a library or --ini PB.INI");
+        return kExitUsage;
+    }
+    std::vector<LibraryName> libraries;
+    int status = kExitOk;
+    for (const std::string& path : paths) {
+        LibraryName name;
+        std::string error;
+        if (MakeLibraryName(path, &name, &error)) libraries.push_back(name);
+        else {
+            ReportError(path, error);
+            status = kExitFailure;
+        }
+    }
+    ZendryApp app = OpenSessionApp(context, libraries);
+    if (app == nullptr) return kExitFailure;
+    size_t total = 0;
+    for (const LibraryName& library : libraries) {
+        std::vector<LibraryEntry> entries;
+        std::string error;
+        if (!context.S.ListEntries(library, &entries, &error)) {
+            ReportError(library.Given, error);
+            status = kExitFailure;
+            continue;
+        }
+        Table table({"entry", "type", "time", "size", "object", "source", "comments"});
+        for (const LibraryEntry& e : entries) {
+            // The compiled and source sizes come with the entry's information.
+            std::vector<char> argument(library.Dll.begin(), library.Dll.end());
+            argument.push_back('\0');
+            ZendryObject obj = VGetObject(app, e.Name.c_str(), argument.data(), e.Type, 0);
+            int32_t objectSize = obj ? GetObjectSize(obj) : -1, sourceSize = obj ? GetSourceSize(obj) : -1;
+            if (obj) VCloseObject(app, obj);
+            if (context.O.Json) {
+                JsonRecord()
+                    .Text("library", library.Given)
+                    .Text("entry", e.Name)
+                    .Number("type", e.Type)
+                    .Number("time", e.Time)
+                    .Text("time_text", e.TimeText)
+                    .Number("size", e.Size)
+                    .Number("object_size", objectSize)
+                    .Number("source_size", sourceSize)
+                    .Text("comments", e.Comments)
+                    .Print();
+            } else {
+                table.Row({e.Name, EntryTypeName(e.Type), e.TimeText, std::to_string(e.Size),
+                           std::to_string(objectSize), std::to_string(sourceSize), e.Comments});
+            }
+        }
+        total += entries.size();
+        if (!context.O.Json) {
+            std::string head = Utf8FromWindows1252(library.Given) + ": " + std::to_string(entries.size()) + " entries\n";
+            fwrite(head.data(), 1, head.size(), stdout);
+            if (!entries.empty()) table.Print();
+        }
+    }
+    if (status == kExitOk && total == 0) status = kExitNone;
+    return status;
+}
+
+// Reports one maintenance result; 0 is success.
+int Outcome(Context& context, const std::string& action, const std::string& subject, int32_t result)
+{
+    if (result != 0) {
+        ReportError(subject, action + " failed: " + CodeText(result, nullptr));
+        return kExitFailure;
+    }
+    if (context.O.Json) JsonRecord().Text("action", action).Text("subject", subject).Number("result", 0).Print();
+    else printf("%s: %s\n", action.c_str(), Utf8FromWindows1252(subject).c_str());
+    return kExitOk;
+}
+
+int LibraryCommand(Context& context, const std::vector<std::string>& args)
+{
+    const std::string& action = args[0];
+    if (args.size() < 2 || (action == "comment" && args.size() != 3) ||
+        (action != "create" && action != "delete" && action != "comment")) {
+        ReportError("library", "use: library create LIBRARY [COMMENT] | delete LIBRARY | comment LIBRARY TEXT");
+        return kExitUsage;
+    }
+    LibraryName library;
+    std::string error;
+    if (!MakeLibraryName(args[1], &library, &error)) {
+        ReportError(args[1], error);
+        return kExitFailure;
+    }
+    ZendryApp app = OpenSessionApp(context, {});
+    if (app == nullptr) return kExitFailure;
+    bool exists = GetFileAttributesA(FullPath(args[1]).c_str()) != INVALID_FILE_ATTRIBUTES;
+    if (action == "create") {
+        // The DLL takes an existing library as created; the tool says so instead.
+        if (exists) {
+            ReportError(args[1], "a file of that name exists already");
+            return kExitFailure;
+        }
+        std::string comment = args.size() > 2 ? args[2] : "";
+        return Outcome(context, "created", args[1], VCreateLibrary(app, library.Dll.c_str(), comment.c_str()));
+    }
+    if (!exists) {
+        ReportError(args[1], "no such library");
+        return kExitFailure;
+    }
+    if (action == "delete") return Outcome(context, "deleted", args[1], VDeleteLibrary(app, library.Dll.c_str()));
+    return Outcome(context, "commented", args[1], VSetLibraryComment(app, library.Dll.c_str(), args[2].c_str()));
+}
+
+int EntryCommand(Context& context, const std::vector<std::string>& args)
+{
+    const std::string& action = args[0];
+    bool twoPlaces = action == "copy" || action == "move";
+    if ((!twoPlaces && action != "delete") || args.size() != (twoPlaces ? 3u : 2u)) {
+        ReportError("entry", "use: entry copy|move LIBRARY.pbl:NAME LIBRARY.pbl | entry delete LIBRARY.pbl:NAME");
+        return kExitUsage;
+    }
+    std::vector<Target> targets;
+    if (!ExpandTargets({args[1]}, &targets) || targets[0].Kind != Target::kEntry) {
+        ReportError(args[1], "name the entry as LIBRARY.pbl:NAME");
+        return kExitUsage;
+    }
+    LibraryName source, destination;
+    std::string error;
+    if (!MakeLibraryName(targets[0].Path, &source, &error) ||
+        (twoPlaces && !MakeLibraryName(args[2], &destination, &error))) {
+        ReportError(twoPlaces ? args[2] : targets[0].Path, error);
+        return kExitFailure;
+    }
+    ZendryApp app = OpenSessionApp(context, {source});
+    if (app == nullptr) return kExitFailure;
+    std::string entry;
+    int32_t type = -1;
+    if (!ResolveEntry(context, source, targets[0].Entry, &entry, &type)) return kExitFailure;
+    std::string subject = targets[0].Path + ":" + entry;
+    if (action == "delete") return Outcome(context, "deleted", subject, VDeleteObject(app, source.Dll.c_str(), entry.c_str(), type));
+    if (GetFileAttributesA(FullPath(args[2]).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        ReportError(args[2], "no such library");
+        return kExitFailure;
+    }
+    int32_t result = action == "copy"
+                         ? VCopyObject(app, source.Dll.c_str(), destination.Dll.c_str(), entry.c_str(), type)
+                         : VMoveObject(app, source.Dll.c_str(), destination.Dll.c_str(), entry.c_str(), type);
+    return Outcome(context, action == "copy" ? "copied" : "moved", subject + " -> " + args[2], result);
+}
+
+}  // namespace
+
+extern const CommandInfo kLibraryCommands[] = {
+    {"list", "list LIBRARY... | list --ini PB.INI", List, 0},
+    {"library", "library create LIBRARY [COMMENT] | delete LIBRARY | comment LIBRARY TEXT", LibraryCommand, 2},
+    {"entry", "entry copy|move LIBRARY.pbl:NAME LIBRARY.pbl | entry delete LIBRARY.pbl:NAME", EntryCommand, 2},
+    {nullptr, nullptr, nullptr, 0}};

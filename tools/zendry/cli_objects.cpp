@@ -1,0 +1,693 @@
+// Commands on objects: analyse, search, replace, export, import, regenerate and dump.
+#include <ctype.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "cli_output.h"
+#include "cli_targets.h"
+
+namespace {
+
+const int kLevelAnalysed = 3;
+const int kLevelSource = 2;
+
+struct Block {
+    unsigned char Code = 0;
+    int32_t Offset = 0, Length = 0;
+    std::string Name;
+};
+
+const char* BlockLabel(unsigned char code)
+{
+    switch (code) {
+    case 16: return "attributes";
+    case 32: return "function";
+    case 49: return "event extended";
+    case 50: return "event overridden";
+    case 64: return "structure";
+    case 80: return "user event";
+    case 96: return "control attributes";
+    case 160:
+    case 176: return "whole source";
+    default: return "";
+    }
+}
+
+std::vector<Block> Blocks(ZendryObject obj)
+{
+    std::vector<Block> blocks;
+    // Names come without terminator: the buffer stays zero-filled behind each name.
+    static std::vector<char> name(65536, '\0');
+    int32_t count = GetObjectBlockCount(obj);
+    for (int32_t n = 1; n <= count; ++n) {
+        Block b;
+        if (GetObjectBlock(obj, n, &b.Code, &b.Offset, &b.Length, name.data()) == n) {
+            b.Name = name.data();
+            memset(name.data(), 0, b.Name.size());
+        }
+        blocks.push_back(b);
+    }
+    return blocks;
+}
+
+typedef int32_t(__stdcall* ListReader)(ZendryObject, int32_t, char*);
+typedef int32_t(__stdcall* ListCounter)(ZendryObject);
+
+std::vector<std::string> ReadList(ListReader read, ListCounter count, ZendryObject obj)
+{
+    std::vector<std::string> items;
+    std::string buffer;
+    int32_t entries = count(obj);
+    for (int32_t n = 1; n <= entries; ++n) {
+        int32_t length = -1;
+        for (size_t room = 512; room <= (1u << 20) && length < 0; room *= 8) {
+            buffer.assign(room, ' ');
+            length = read(obj, n, &buffer[0]);
+        }
+        items.push_back(length > 0 ? buffer.substr(0, (size_t)length) : std::string());
+    }
+    return items;
+}
+
+struct Reference {
+    std::string Name;
+    int32_t Type;
+};
+
+std::vector<Reference> References(ZendryObject obj)
+{
+    std::vector<Reference> references;
+    int32_t count = GetObjectReferencesCount(obj);
+    for (int32_t n = 1; n <= count; ++n) {
+        char name[256] = "";
+        int32_t type = -1;
+        if (GetObjectReferences(obj, n, name, &type) > 0) references.push_back({name, type});
+    }
+    return references;
+}
+
+void PrintList(const char* title, const std::vector<std::string>& items)
+{
+    std::string out = std::string(title) + " (" + std::to_string(items.size()) + ")\n";
+    for (const std::string& item : items) out += "  " + Utf8FromWindows1252(item) + "\n";
+    fwrite(out.data(), 1, out.size(), stdout);
+}
+
+void PrintAnalysis(Context& context, const Loaded& object)
+{
+    ZendryObject obj = object.Obj;
+    std::vector<Block> blocks = Blocks(obj);
+    auto variables = ReadList(GetObjectVariables, GetObjectVariablesCount, obj);
+    auto shared = ReadList(GetObjectSharedVariables, GetObjectSharedVarsCount, obj);
+    auto externals = ReadList(GetObjectExtFunctions, GetObjectExtFunctionsCount, obj);
+    auto events = ReadList(GetObjectUserEvents, GetObjectUEventsCount, obj);
+    auto ancestors = ReadList(GetObjectAncestors, GetObjectAncestorsCount, obj);
+    std::vector<Reference> references = References(obj);
+    int32_t components = GetObjectComponentsCount(obj), scripts = GetObjectEventScriptsCount(obj),
+            structures = GetObjectStructuresCount(obj), functions = GetObjectFunctionsCount(obj);
+    if (context.O.Json) {
+        std::string blockJson = "[";
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            blockJson += (i ? "," : "") + JsonRecord()
+                                              .Number("code", blocks[i].Code)
+                                              .Number("offset", blocks[i].Offset)
+                                              .Number("length", blocks[i].Length)
+                                              .Text("name", blocks[i].Name)
+                                              .Json();
+        }
+        std::string referenceJson = "[";
+        for (size_t i = 0; i < references.size(); ++i) {
+            referenceJson += (i ? "," : "") + JsonRecord()
+                                                  .Text("name", references[i].Name)
+                                                  .Number("type", references[i].Type)
+                                                  .Json();
+        }
+        JsonRecord()
+            .Text("object", object.Name)
+            .Number("type", object.Type)
+            .Text("source", object.Source)
+            .Number("size", GetSourceSize(obj))
+            .Raw("blocks", blockJson + "]")
+            .Texts("variables", variables)
+            .Texts("shared_variables", shared)
+            .Texts("external_functions", externals)
+            .Texts("user_events", events)
+            .Raw("counts", JsonRecord()
+                               .Number("components", components)
+                               .Number("event_scripts", scripts)
+                               .Number("structures", structures)
+                               .Number("functions", functions)
+                               .Json())
+            .Raw("references", referenceJson + "]")
+            .Texts("ancestors", ancestors)
+            .Print();
+        return;
+    }
+    std::string head = object.Name + " (" + EntryTypeName(object.Type) + ") from " + object.Source +
+                       ", " + std::to_string(GetSourceSize(obj)) + " bytes\n";
+    head = Utf8FromWindows1252(head);
+    fwrite(head.data(), 1, head.size(), stdout);
+    Table table({"  #", "code", "label", "offset", "length", "name"});
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        table.Row({"  " + std::to_string(i + 1), std::to_string(blocks[i].Code), BlockLabel(blocks[i].Code),
+                   std::to_string(blocks[i].Offset), std::to_string(blocks[i].Length), blocks[i].Name});
+    }
+    printf("Blocks (%u)\n", (unsigned)blocks.size());
+    table.Print();
+    PrintList("Variables", variables);
+    PrintList("Shared variables", shared);
+    PrintList("External functions", externals);
+    PrintList("User events", events);
+    printf("Counts: %ld components, %ld event scripts, %ld structures, %ld functions\n",
+           (long)components, (long)scripts, (long)structures, (long)functions);
+    std::vector<std::string> referenceLines;
+    for (const Reference& r : references) referenceLines.push_back(r.Name + " (" + EntryTypeName(r.Type) + ")");
+    PrintList("References", referenceLines);
+    PrintList("Ancestors", ancestors);
+    printf("\n");
+}
+
+// Every entry of the targets' libraries and entries, and the files, in the order given.
+struct WorkItem {
+    const Target* T;
+    std::string Entry;  // library entries
+};
+
+bool WorkItems(Context& context, const std::vector<Target>& targets, std::vector<WorkItem>* items)
+{
+    bool ok = true;
+    for (const Target& t : targets) {
+        if (t.Kind != Target::kLibrary) {
+            items->push_back({&t, t.Entry});
+            continue;
+        }
+        LibraryName library;
+        std::string error;
+        std::vector<LibraryEntry> entries;
+        if (!MakeLibraryName(t.Path, &library, &error) || !context.S.ListEntries(library, &entries, &error)) {
+            ReportError(t.Path, error);
+            ok = false;
+            continue;
+        }
+        for (const LibraryEntry& e : entries)
+            items->push_back({&t, e.Name + "." + EntryTypeExtension(e.Type)});
+    }
+    return ok;
+}
+
+bool LoadItem(Context& context, ZendryApp app, const WorkItem& item, int level, Loaded* out)
+{
+    if (item.T->Kind == Target::kFile) return LoadFile(context, app, item.T->Path, level, out);
+    LibraryName library;
+    std::string error;
+    if (!MakeLibraryName(item.T->Path, &library, &error)) {
+        ReportError(item.T->Path, error);
+        return false;
+    }
+    return LoadEntry(context, app, library, item.Entry, level, out);
+}
+
+// Opens the application over the targets' libraries and lists the work: false when nothing
+// can be done at all.
+ZendryApp Prepare(Context& context, const std::vector<std::string>& args, std::vector<Target>* targets,
+                  std::vector<WorkItem>* items, int* status)
+{
+    if (!ExpandTargets(args, targets)) *status = kExitFailure;
+    std::vector<LibraryName> libraries;
+    if (!TargetLibraries(*targets, &libraries)) {
+        *status = kExitFailure;
+        return nullptr;
+    }
+    ZendryApp app = OpenSessionApp(context, libraries);
+    if (app == nullptr) {
+        *status = kExitFailure;
+        return nullptr;
+    }
+    if (!WorkItems(context, *targets, items)) *status = kExitFailure;
+    return app;
+}
+
+int Analyse(Context& context, const std::vector<std::string>& args)
+{
+    std::vector<Target> targets;
+    std::vector<WorkItem> items;
+    int status = kExitOk;
+    ZendryApp app = Prepare(context, args, &targets, &items, &status);
+    if (app == nullptr) return status;
+    Progress progress("analysed", items.size());
+    for (const WorkItem& item : items) {
+        Loaded object;
+        if (LoadItem(context, app, item, kLevelAnalysed, &object)) PrintAnalysis(context, object);
+        else status = kExitFailure;
+        progress.Step();
+    }
+    if (items.empty() && status == kExitOk) status = kExitNone;
+    return status;
+}
+
+// Matches as the DLL counts them: from one character after the previous match, with letters
+// a to z compared without case unless the case must match.
+std::vector<size_t> FindMatches(const std::string& text, const std::string& find, bool matchCase)
+{
+    std::vector<size_t> matches;
+    if (find.empty()) return matches;
+    auto same = [&](char a, char b) {
+        if (matchCase) return a == b;
+        if (a >= 'A' && a <= 'Z') a += 32;
+        if (b >= 'A' && b <= 'Z') b += 32;
+        return a == b;
+    };
+    for (size_t at = 0; at + find.size() <= text.size(); ++at) {
+        size_t k = 0;
+        while (k < find.size() && same(text[at + k], find[k])) ++k;
+        if (k == find.size()) matches.push_back(at);
+    }
+    return matches;
+}
+
+const Block* BlockAt(const std::vector<Block>& blocks, size_t position)
+{
+    for (const Block& b : blocks) {
+        if ((size_t)b.Offset <= position && position < (size_t)b.Offset + (size_t)b.Length) return &b;
+    }
+    return nullptr;
+}
+
+int Search(Context& context, const std::vector<std::string>& args)
+{
+    std::string find = args[0];
+    if (find.empty()) {
+        ReportError("search", "the text to find is empty");
+        return kExitUsage;
+    }
+    std::vector<std::string> paths(args.begin() + 1, args.end());
+    if (!context.O.Ini.empty()) {
+        // The libraries of a PB.INI join the paths.
+        if (!IniLibraries(context.O.Ini, &paths)) return kExitFailure;
+    }
+    if (paths.empty()) {
+        ReportError("search", "no file, folder or library to search");
+        return kExitUsage;
+    }
+    std::vector<Target> targets;
+    std::vector<WorkItem> items;
+    int status = kExitOk;
+    ZendryApp app = Prepare(context, paths, &targets, &items, &status);
+    if (app == nullptr) return status;
+    Table table({"object", "source", "block", "line", "excerpt"});
+    size_t total = 0;
+    Progress progress("searched", items.size());
+    for (const WorkItem& item : items) {
+        progress.Step();
+        Loaded object;
+        if (!LoadItem(context, app, item, kLevelAnalysed, &object)) {
+            status = kExitFailure;
+            continue;
+        }
+        int32_t counted = VBrowseObjectSource(object.Obj, find.c_str(), context.O.MatchCase ? 1 : 0, nullptr, 0);
+        if (counted <= 0) continue;
+        std::string text = object.Text();
+        std::vector<Block> blocks = Blocks(object.Obj);
+        for (size_t at : FindMatches(text, find, context.O.MatchCase)) {
+            const Block* block = BlockAt(blocks, at);
+            size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
+            lineStart = lineStart == std::string::npos || at == 0 ? 0 : lineStart + 1;
+            size_t lineEnd = text.find_first_of("\r\n", at);
+            std::string excerpt = text.substr(lineStart, (lineEnd == std::string::npos ? text.size() : lineEnd) - lineStart);
+            size_t first = excerpt.find_first_not_of(" \t");
+            excerpt = first == std::string::npos ? std::string() : excerpt.substr(first);
+            if (excerpt.size() > 200) excerpt = excerpt.substr(0, 200);
+            long line = (long)std::count(text.begin(), text.begin() + at, '\n') + 1 + object.HeaderLines;
+            std::string blockName = block ? block->Name : "";
+            if (context.O.Json) {
+                JsonRecord()
+                    .Text("object", object.Name)
+                    .Number("type", object.Type)
+                    .Text("source", object.Source)
+                    .Text("block", blockName)
+                    .Number("line", line)
+                    .Number("offset", (int64_t)at)
+                    .Text("excerpt", excerpt)
+                    .Print();
+            } else {
+                table.Row({object.Name, object.Source, blockName, std::to_string(line), excerpt});
+            }
+            ++total;
+        }
+    }
+    if (!context.O.Json && total > 0) table.Print();
+    if (status == kExitOk && total == 0) status = kExitNone;
+    return status;
+}
+
+// Per-block counts of one replacement run, in the order the DLL reports them.
+struct BlockCount {
+    int32_t Block;
+    int32_t Count;
+};
+
+int Replace(Context& context, const std::vector<std::string>& args)
+{
+    std::string find = args[0], replacement = args[1];
+    if (find.empty()) {
+        ReportError("replace", "the text to find is empty");
+        return kExitUsage;
+    }
+    std::vector<Target> targets;
+    std::vector<WorkItem> items;
+    int status = kExitOk;
+    ZendryApp app = Prepare(context, std::vector<std::string>(args.begin() + 2, args.end()), &targets, &items, &status);
+    if (app == nullptr) return status;
+    std::vector<BlockCount> counts;
+    context.S.OnMatch([&](WPARAM block, LPARAM count) { counts.push_back({(int32_t)block, (int32_t)count}); });
+    HWND window = context.S.Window();
+    Table table({"object", "source", "block", "name", "replacements", "result"});
+    size_t total = 0;
+    for (const WorkItem& item : items) {
+        Loaded object;
+        if (!LoadItem(context, app, item, kLevelAnalysed, &object)) {
+            status = WorseStatus(status, kExitFailure);
+            continue;
+        }
+        std::vector<Block> blocks = Blocks(object.Obj);
+        counts.clear();
+        int32_t made = VObjectReplaceText(object.Obj, find.c_str(), replacement.c_str(),
+                                          context.O.MatchCase ? 1 : 0, window, Session::kMatchMessage);
+        if (made <= 0) continue;
+        total += (size_t)made;
+        std::string result = context.O.DryRun ? "dry run" : "";
+        if (!context.O.DryRun && item.T->Kind == Target::kFile) {
+            std::string error;
+            if (WriteFileAtomically(object.FilePath, object.Header + object.Text(), &error)) {
+                result = "file rewritten";
+            } else {
+                ReportError(object.Source, "the file could not be rewritten " + error + "; it is unchanged");
+                result = "failed";
+                status = WorseStatus(status, kExitFailure);
+            }
+        } else if (!context.O.DryRun) {
+            int32_t compiled = VCompileObject(app, object.Obj);
+            if (compiled == 0) {
+                result = "compiled";
+            } else {
+                std::vector<std::string> messages = CompileMessages(object.Obj);
+                PrintCompileMessages(context, object.Source, messages, 0);
+                ReportError(object.Source, std::string("not compiled, the library is unchanged: ") +
+                                                  (messages.empty() ? "" : "compile errors, ") + CodeText(compiled, app));
+                result = "not compiled";
+                status = WorseStatus(status, messages.empty() ? kExitFailure : kExitNone);
+            }
+        }
+        // Merge the runs of each block: one line per block.
+        std::map<int32_t, int32_t> perBlock;
+        std::vector<int32_t> order;
+        for (const BlockCount& c : counts) {
+            if (perBlock.find(c.Block) == perBlock.end()) order.push_back(c.Block);
+            perBlock[c.Block] += c.Count;
+        }
+        for (int32_t b : order) {
+            std::string name = b > 0 && (size_t)b <= blocks.size() ? blocks[b - 1].Name
+                               : b == 0 ? "(outside blocks)" : "(start of text)";
+            if (context.O.Json) {
+                JsonRecord()
+                    .Text("object", object.Name)
+                    .Text("source", object.Source)
+                    .Number("block", b)
+                    .Text("name", name)
+                    .Number("count", perBlock[b])
+                    .Text("result", result)
+                    .Print();
+            } else {
+                table.Row({object.Name, object.Source, std::to_string(b), name, std::to_string(perBlock[b]), result});
+            }
+        }
+    }
+    context.S.OnMatch(nullptr);
+    if (!context.O.Json && !table.Empty() && total > 0) table.Print();
+    if (status == kExitOk && total == 0) status = kExitNone;
+    return status;
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    if (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    size_t slash = folder.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 2) MakeFolders(folder.substr(0, slash));
+    return CreateDirectoryA(folder.c_str(), nullptr) != 0;
+}
+
+int Export(Context& context, const std::vector<std::string>& args)
+{
+    if (context.O.Out.empty()) {
+        ReportError("export", "--out DIR is needed");
+        return kExitUsage;
+    }
+    int32_t wantedType = -1;
+    if (!context.O.Type.empty() && (wantedType = EntryTypeFromText(context.O.Type)) < 0) {
+        ReportError("export", "unknown entry type " + context.O.Type);
+        return kExitUsage;
+    }
+    LibraryName library;
+    std::string error;
+    if (!MakeLibraryName(args[0], &library, &error)) {
+        ReportError(args[0], error);
+        return kExitFailure;
+    }
+    ZendryApp app = OpenSessionApp(context, {library});
+    if (app == nullptr) return kExitFailure;
+    std::vector<LibraryEntry> entries;
+    if (!context.S.ListEntries(library, &entries, &error)) {
+        ReportError(args[0], error);
+        return kExitFailure;
+    }
+    std::vector<std::string> patterns(args.begin() + 1, args.end());
+    if (patterns.empty()) patterns.push_back("*");
+    std::string out = FullPath(context.O.Out);
+    if (!MakeFolders(out)) {
+        ReportError(context.O.Out, "the folder could not be made (Windows error " + std::to_string(GetLastError()) + ")");
+        return kExitFailure;
+    }
+    int status = kExitOk;
+    size_t written = 0;
+    Table table({"entry", "type", "file", "bytes"});
+    Progress progress("exported", entries.size());
+    for (const LibraryEntry& e : entries) {
+        progress.Step();
+        std::string fileName = e.Name + "." + EntryTypeExtension(e.Type);
+        bool wanted = wantedType < 0 || wantedType == e.Type;
+        bool matched = false;
+        for (const std::string& p : patterns) {
+            matched = matched || WildcardMatch(p.c_str(), p.find('.') != std::string::npos ? fileName.c_str() : e.Name.c_str());
+        }
+        if (!wanted || !matched) continue;
+        Loaded object;
+        if (!LoadEntry(context, app, library, fileName, kLevelSource, &object)) {
+            status = kExitFailure;
+            continue;
+        }
+        char comments[257] = "";
+        GetObjectComments(object.Obj, comments, 256);
+        // PowerBuilder's export: the header line, the comments line when there are comments.
+        // An ORCA whose export text carries them already is written as it is.
+        std::string text = object.Text();
+        std::string bytes;
+        if (_strnicmp(text.c_str(), "$PBExportHeader$", 16) != 0) {
+            bytes = "$PBExportHeader$" + fileName + "\r\n";
+            if (comments[0] != '\0') bytes += std::string("$PBExportComments$") + comments + "\r\n";
+        }
+        bytes += text;
+        std::string path = out + "\\" + fileName;
+        if (!WriteFileAtomically(path, bytes, &error, false)) {
+            ReportError(path, "could not be written " + error);
+            status = kExitFailure;
+            continue;
+        }
+        ++written;
+        if (context.O.Json) {
+            JsonRecord().Text("library", args[0]).Text("entry", e.Name).Number("type", e.Type)
+                .Text("file", path).Number("bytes", (int64_t)bytes.size()).Print();
+        } else {
+            table.Row({e.Name, EntryTypeName(e.Type), path, std::to_string(bytes.size())});
+        }
+    }
+    if (!context.O.Json && written > 0) table.Print();
+    if (status == kExitOk && written == 0) status = kExitNone;
+    return status;
+}
+
+// The ancestor named by "global type NAME from ANCESTOR" in an object's text, lower case.
+std::string AncestorOf(const std::string& text, const std::string& name)
+{
+    std::string lower = text;
+    for (char& c : lower) c = (char)tolower((unsigned char)c);
+    std::string lowerName = name;
+    for (char& c : lowerName) c = (char)tolower((unsigned char)c);
+    std::string lead = "global type " + lowerName + " from ";
+    size_t at = lower.find(lead);
+    if (at == std::string::npos) return std::string();
+    size_t start = at + lead.size();
+    size_t end = lower.find_first_of(" \t\r\n`", start);
+    return lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+int Import(Context& context, const std::vector<std::string>& args)
+{
+    LibraryName library;
+    std::string error;
+    if (!MakeLibraryName(args[0], &library, &error)) {
+        ReportError(args[0], error);
+        return kExitFailure;
+    }
+    int status = kExitOk;
+    std::vector<Target> targets;
+    if (!ExpandTargets(std::vector<std::string>(args.begin() + 1, args.end()), &targets)) status = kExitFailure;
+    ZendryApp app = OpenSessionApp(context, {});
+    if (app == nullptr) return kExitFailure;
+    if (GetFileAttributesA(FullPath(args[0]).c_str()) == INVALID_FILE_ATTRIBUTES) {
+        int32_t created = VCreateLibrary(app, library.Dll.c_str(), "");
+        if (created != 0) {
+            ReportError(args[0], "the library could not be made: " + CodeText(created, nullptr));
+            return kExitFailure;
+        }
+    }
+    app = OpenSessionApp(context, {library});
+    if (app == nullptr) return kExitFailure;
+    if (VGetReadOnly(app) == 1) {
+        ReportError("import", CodeText(113, nullptr));
+        return kExitFailure;
+    }
+    std::vector<std::unique_ptr<Loaded>> objects;
+    for (const Target& t : targets) {
+        if (t.Kind != Target::kFile) {
+            ReportError(t.Path, "not an export file");
+            status = kExitFailure;
+            continue;
+        }
+        std::unique_ptr<Loaded> object(new Loaded);
+        if (LoadFile(context, app, t.Path, kLevelSource, object.get())) objects.push_back(std::move(object));
+        else status = kExitFailure;
+    }
+    // Ancestors first: each object after the objects of the batch it descends from.
+    std::map<std::string, size_t> byName;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        std::string lower = objects[i]->Name;
+        for (char& c : lower) c = (char)tolower((unsigned char)c);
+        byName[lower] = i;
+    }
+    std::vector<size_t> order;
+    std::vector<int> state(objects.size(), 0);  // 0 new, 1 visiting, 2 placed
+    std::function<void(size_t)> place = [&](size_t i) {
+        if (state[i] != 0) return;
+        state[i] = 1;
+        auto parent = byName.find(AncestorOf(objects[i]->Text(), objects[i]->Name));
+        if (parent != byName.end() && parent->second != i) place(parent->second);
+        state[i] = 2;
+        order.push_back(i);
+    };
+    for (size_t i = 0; i < objects.size(); ++i) place(i);
+    Table table({"file", "entry", "result"});
+    for (size_t i : order) {
+        Loaded& object = *objects[i];
+        VSetLibrary(object.Obj, library.Dll.c_str());
+        int32_t compiled = VCompileObject(app, object.Obj);
+        std::string result = "imported";
+        if (compiled != 0) {
+            std::vector<std::string> messages = CompileMessages(object.Obj);
+            PrintCompileMessages(context, object.Source, messages, object.HeaderLines);
+            ReportError(object.Source, std::string("not imported, nothing of it stored: ") +
+                                                  (messages.empty() ? "" : "compile errors, ") + CodeText(compiled, app));
+            result = "failed";
+            status = WorseStatus(status, messages.empty() ? kExitFailure : kExitNone);
+        }
+        if (context.O.Json) {
+            JsonRecord().Text("file", object.Source).Text("entry", object.Name).Number("type", object.Type)
+                .Text("library", args[0]).Bool("imported", compiled == 0).Print();
+        } else {
+            table.Row({object.Source, object.Name, result});
+        }
+    }
+    if (!context.O.Json && !order.empty()) table.Print();
+    return status;
+}
+
+int Regenerate(Context& context, const std::vector<std::string>& args)
+{
+    std::vector<Target> targets;
+    std::vector<WorkItem> items;
+    int status = kExitOk;
+    ZendryApp app = Prepare(context, args, &targets, &items, &status);
+    if (app == nullptr) return status;
+    Table table({"entry", "result"});
+    for (const WorkItem& item : items) {
+        if (item.T->Kind == Target::kFile) {
+            ReportError(item.T->Path, "regenerate works on library entries");
+            status = kExitUsage;
+            continue;
+        }
+        LibraryName library;
+        std::string error, entry;
+        int32_t type = -1;
+        if (!MakeLibraryName(item.T->Path, &library, &error)) {
+            ReportError(item.T->Path, error);
+            status = kExitFailure;
+            continue;
+        }
+        if (!ResolveEntry(context, library, item.Entry, &entry, &type)) {
+            status = kExitFailure;
+            continue;
+        }
+        int32_t result = VRegenerateObject(app, library.Dll.c_str(), entry.c_str(), type);
+        std::string subject = item.T->Path + ":" + entry;
+        if (result != 0) {
+            ReportError(subject, "not regenerated: " + CodeText(result, nullptr));
+            status = WorseStatus(status, kExitFailure);
+        }
+        if (context.O.Json) JsonRecord().Text("entry", subject).Number("type", type).Number("result", result).Print();
+        else table.Row({subject, result == 0 ? "regenerated" : "failed"});
+    }
+    if (!context.O.Json) table.Print();
+    return status;
+}
+
+int Dump(Context& context, const std::vector<std::string>& args)
+{
+    std::vector<Target> targets;
+    std::vector<WorkItem> items;
+    int status = kExitOk;
+    ZendryApp app = Prepare(context, args, &targets, &items, &status);
+    if (app == nullptr) return status;
+    std::string where = context.S.HomeDirectory() + "\\dump.out";
+    if (args.empty()) {
+        VDump(app);
+    }
+    for (const WorkItem& item : items) {
+        Loaded object;
+        if (!LoadItem(context, app, item, kLevelAnalysed, &object)) {
+            status = kExitFailure;
+            continue;
+        }
+        VObjectDump(object.Obj);
+    }
+    if (context.O.Json) JsonRecord().Text("dump", where).Print();
+    else printf("dump appended to %s\n", Utf8FromWindows1252(where).c_str());
+    return status;
+}
+
+}  // namespace
+
+// The commands of this file, for the table in zendry_main.cpp.
+extern const CommandInfo kObjectCommands[] = {
+    {"analyse", "analyse [--pb 3|4|5] PATH...   export files, folders, LIBRARY.pbl, LIBRARY.pbl:NAME", Analyse, 1},
+    {"search", "search [--case] TEXT PATH...   files, folders, libraries, entries, or --ini PB.INI", Search, 1},
+    {"replace", "replace [--case] [--dry-run] FIND REPLACE TARGET...", Replace, 3},
+    {"export", "export LIBRARY [PATTERN...] [--type T] --out DIR", Export, 1},
+    {"import", "import LIBRARY FILE...", Import, 2},
+    {"regenerate", "regenerate LIBRARY[:NAME]...", Regenerate, 1},
+    {"dump", "dump [PATH...]                 appends to dump.out in the current folder", Dump, 0},
+    {nullptr, nullptr, nullptr, 0}};

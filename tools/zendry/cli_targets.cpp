@@ -1,0 +1,363 @@
+// Targets and loading objects through the DLL.
+#include "cli_targets.h"
+
+#include <stdio.h>
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+
+#include "cli_output.h"
+
+namespace {
+
+const char kHeaderPrefix[] = "$PBExportHeader$";
+const char kCommentsPrefix[] = "$PBExportComments$";
+const size_t kHeaderArea = 348;
+
+bool EndsWithNoCase(const std::string& text, const char* suffix)
+{
+    size_t n = strlen(suffix);
+    return text.size() >= n && lstrcmpiA(text.c_str() + text.size() - n, suffix) == 0;
+}
+
+bool IsLibraryPath(const std::string& path)
+{
+    return EndsWithNoCase(path, ".pbl") || EndsWithNoCase(path, ".pbd");
+}
+
+// An export file: an extension of three characters that begins with "sr".
+bool IsExportFile(const std::string& name)
+{
+    size_t dot = name.rfind('.');
+    return dot != std::string::npos && name.size() - dot == 4 &&
+           (name[dot + 1] | 0x20) == 's' && (name[dot + 2] | 0x20) == 'r';
+}
+
+void CollectFolder(const std::string& folder, std::vector<Target>* targets)
+{
+    std::vector<std::string> files, folders;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(name);
+        else if (IsExportFile(name)) files.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(files.begin(), files.end());
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& name : files) {
+        Target t;
+        t.Path = folder + "\\" + name;
+        targets->push_back(t);
+    }
+    for (const std::string& name : folders) CollectFolder(folder + "\\" + name, targets);
+}
+
+// The position of the ':' that ends LIBRARY.pbl in LIBRARY.pbl:NAME, or npos.
+size_t EntrySeparator(const std::string& arg)
+{
+    for (size_t at = arg.size(); at-- > 4;) {
+        if (arg[at] != ':') continue;
+        std::string head = arg.substr(0, at);
+        if (IsLibraryPath(head)) return at;
+    }
+    return std::string::npos;
+}
+
+std::wstring WidePath(const std::string& path);
+
+// Up to `most` bytes of a file (all of it for 0), through the wide calls that take any length.
+bool ReadBytes(const std::string& path, size_t most, std::string* bytes)
+{
+    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    bytes->clear();
+    char piece[65536];
+    DWORD got = 0;
+    while ((most == 0 || bytes->size() < most) &&
+           ReadFile(file, piece, most == 0 ? sizeof piece : (DWORD)std::min(sizeof piece, most - bytes->size()), &got, nullptr) &&
+           got > 0)
+        bytes->append(piece, got);
+    CloseHandle(file);
+    return true;
+}
+
+// Name, type and header of an export file's first bytes, by the DLL's reading rules.
+bool ParseHeader(const std::string& bytes, Loaded* out)
+{
+    size_t prefix = strlen(kHeaderPrefix);
+    if (bytes.compare(0, prefix, kHeaderPrefix) != 0) return false;
+    size_t end = bytes.find_first_of(".\r", prefix + 1);
+    if (end == std::string::npos) return false;
+    out->Name = bytes.substr(prefix, end - prefix);
+    out->Type = end + 4 <= bytes.size() ? EntryTypeFromText(bytes.substr(end + 1, 3)) : -1;
+    size_t lineEnd = bytes.find("\r\n", end);
+    if (lineEnd == std::string::npos) return false;
+    size_t textStart = lineEnd + 2;
+    out->HeaderLines = 1;
+    size_t comments = strlen(kCommentsPrefix);
+    if (bytes.compare(textStart, comments, kCommentsPrefix) == 0) {
+        size_t commentsEnd = bytes.find("\r\n", textStart);
+        if (commentsEnd != std::string::npos && commentsEnd > textStart + comments) {
+            textStart = commentsEnd + 2;
+            out->HeaderLines = 2;
+        }
+    }
+    out->Header = bytes.substr(0, textStart);
+    return true;
+}
+
+std::wstring WidePath(const std::string& path)
+{
+    std::string full = FullPath(path);
+    int n = MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, nullptr, 0);
+    std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, &wide[0], n);
+    if (wide.size() >= MAX_PATH - 12 && wide.compare(0, 4, L"\\\\?\\") != 0) wide = L"\\\\?\\" + wide;
+    return wide;
+}
+
+}  // namespace
+
+Loaded::~Loaded()
+{
+    if (Obj != nullptr && App != nullptr) VCloseObject(App, Obj);
+}
+
+std::string Loaded::Text() const
+{
+    int32_t size = GetSourceSize(Obj);
+    if (size <= 0) return std::string();
+    std::string text((size_t)size + 1, '\0');
+    if (GetObjectSource(Obj, &text[0], size + 1) != 0) return std::string();
+    text.resize((size_t)size);
+    return text;
+}
+
+bool ExpandTargets(const std::vector<std::string>& args, std::vector<Target>* targets)
+{
+    bool ok = true;
+    for (const std::string& arg : args) {
+        size_t separator = EntrySeparator(arg);
+        if (separator != std::string::npos) {
+            Target t;
+            t.Kind = Target::kEntry;
+            t.Path = arg.substr(0, separator);
+            t.Entry = arg.substr(separator + 1);
+            targets->push_back(t);
+            continue;
+        }
+        DWORD attributes = GetFileAttributesA(arg.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            ReportError(arg, "no such file or folder (Windows error " + std::to_string(GetLastError()) + ")");
+            ok = false;
+        } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            std::string folder = arg;
+            while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+            CollectFolder(folder, targets);
+        } else {
+            Target t;
+            t.Kind = IsLibraryPath(arg) ? Target::kLibrary : Target::kFile;
+            t.Path = arg;
+            targets->push_back(t);
+        }
+    }
+    return ok;
+}
+
+bool TargetLibraries(const std::vector<Target>& targets, std::vector<LibraryName>* libraries)
+{
+    for (const Target& t : targets) {
+        if (t.Kind == Target::kFile) continue;
+        LibraryName name;
+        std::string error;
+        if (!MakeLibraryName(t.Path, &name, &error)) {
+            ReportError(t.Path, error);
+            return false;
+        }
+        libraries->push_back(name);
+    }
+    return true;
+}
+
+ZendryApp OpenSessionApp(Context& context, const std::vector<LibraryName>& libraries)
+{
+    std::string error;
+    ZendryApp app = context.S.App(context.O.Version, libraries, &error);
+    if (app == nullptr) ReportError("session", error);
+    return app;
+}
+
+bool LoadFile(Context& context, ZendryApp app, const std::string& path, int level, Loaded* out)
+{
+    out->App = app;
+    out->Source = path;
+    out->FilePath = FullPath(path);
+    std::string head;
+    if (!ReadBytes(out->FilePath, kHeaderArea + 2, &head)) {
+        ReportError(path, "no such file (Windows error " + std::to_string(GetLastError()) + ")");
+        return false;
+    }
+    // Later releases write "HA" before the header: the DLL reads a copy without it. A path
+    // longer than the DLL's file checks take (the existence test holds 127 characters, whatever
+    // the current folder) is read from a copy in the scratch folder too.
+    bool later = head.compare(0, 2, "HA") == 0 && head.compare(2, 16, kHeaderPrefix) == 0;
+    std::string readFrom = out->FilePath;
+    if (later || (int32_t)readFrom.size() > kOpenFilePath) {
+        std::string bytes;
+        bool ok = ReadBytes(out->FilePath, 0, &bytes);
+        static int copies = 0;
+        std::string copy = context.S.ScratchDirectory() + "\\copy" + std::to_string(++copies) + ".srx";
+        std::string error;
+        if (!ok || !WriteFileAtomically(copy, later ? bytes.substr(2) : bytes, &error, false)) {
+            ReportError(path, "no scratch copy could be made for the DLL " + error);
+            return false;
+        }
+        readFrom = copy;
+        if (later) head = head.substr(2);
+    }
+    if (!ParseHeader(head, out)) {
+        ReportError(path, "not an exported source file: its first line must be $PBExportHeader$NAME.EXT, ended by CR LF");
+        return false;
+    }
+    if (later) out->Header = "HA" + out->Header;
+    out->Obj = VGetObjectFromFile(app, readFrom.c_str(), level);
+    int32_t code = VGetError(app);
+    if (out->Obj == nullptr || code != 0) {
+        ReportError(path, DllError(app));
+        // An object returned with an error is not listed in the application: it stays open.
+        out->Obj = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool ResolveEntry(Context& context, const LibraryName& library, const std::string& name,
+                  std::string* entry, int32_t* type)
+{
+    size_t dot = name.rfind('.');
+    int32_t wanted = -1;
+    std::string bare = name;
+    if (dot != std::string::npos && (wanted = EntryTypeFromText(name.substr(dot + 1))) >= 0) {
+        // NAME.ext says all: the DLL tells when there is no such entry.
+        *entry = name.substr(0, dot);
+        *type = wanted;
+        return true;
+    }
+    std::vector<LibraryEntry> entries;
+    std::string error;
+    if (!context.S.ListEntries(library, &entries, &error)) {
+        ReportError(library.Given, error);
+        return false;
+    }
+    for (const LibraryEntry& e : entries) {
+        if (lstrcmpiA(e.Name.c_str(), bare.c_str()) == 0) {
+            *entry = e.Name;
+            *type = e.Type;
+            return true;
+        }
+    }
+    ReportError(library.Given + ":" + name, "no such entry in the library");
+    return false;
+}
+
+bool LoadEntry(Context& context, ZendryApp app, const LibraryName& library,
+               const std::string& name, int level, Loaded* out)
+{
+    out->App = app;
+    out->Library = library;
+    if (!ResolveEntry(context, library, name, &out->Name, &out->Type)) return false;
+    out->Source = library.Given + ":" + out->Name;
+    std::vector<char> libraryArgument(library.Dll.begin(), library.Dll.end());
+    libraryArgument.push_back('\0');
+    out->Obj = VGetObject(app, out->Name.c_str(), libraryArgument.data(), out->Type, level);
+    int32_t code = VGetError(app);
+    if (out->Obj == nullptr || code != 0) {
+        ReportError(out->Source, DllError(app));
+        out->Obj = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
+                         bool durable)
+{
+    std::wstring target = WidePath(path);
+    std::wstring temporary = target + L".zendry-tmp";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        *error = "(Windows error " + std::to_string(GetLastError()) + " creating it)";
+        return false;
+    }
+    DWORD written = 0;
+    bool ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr) &&
+              written == bytes.size() && (!durable || FlushFileBuffers(file));
+    DWORD writeError = GetLastError();
+    CloseHandle(file);
+    if (ok && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ok = false;
+        writeError = GetLastError();
+    }
+    if (!ok) {
+        DeleteFileW(temporary.c_str());
+        *error = "(Windows error " + std::to_string(writeError) + " writing it)";
+    }
+    return ok;
+}
+
+bool WildcardMatch(const char* pattern, const char* name)
+{
+    for (; *pattern; ++pattern, ++name) {
+        if (*pattern == '*') {
+            for (const char* rest = name;; ++rest) {
+                if (WildcardMatch(pattern + 1, rest)) return true;
+                if (*rest == '\0') return false;
+            }
+        }
+        if (*name == '\0') return false;
+        if (*pattern != '?' && tolower((unsigned char)*pattern) != tolower((unsigned char)*name))
+            return false;
+    }
+    return *name == '\0';
+}
+
+std::vector<std::string> CompileMessages(ZendryObject obj)
+{
+    std::vector<std::string> messages;
+    std::string buffer;
+    for (int32_t n = 1;; ++n) {
+        int32_t length = -1;
+        for (size_t room = 600; room <= 65536 && length < 0; room *= 4) {
+            buffer.assign(room, ' ');
+            length = GetObjectError(obj, n, &buffer[0], 0);
+        }
+        if (length <= 0) break;
+        messages.push_back(buffer.substr(0, (size_t)length));
+    }
+    return messages;
+}
+
+void PrintCompileMessages(Context& context, const std::string& subject,
+                          const std::vector<std::string>& messages, int lineOffset)
+{
+    for (const std::string& message : messages) {
+        size_t colon = message.find(':');
+        long line = colon == std::string::npos ? 0 : strtol(message.c_str(), nullptr, 10);
+        std::string text = colon == std::string::npos ? message : message.substr(colon + 1);
+        if (line > 0) line += lineOffset;
+        if (context.O.Json) {
+            JsonRecord().Text("file", subject).Number("line", line).Text("message", text).Print();
+        } else {
+            std::string out = Utf8FromWindows1252(subject + ":" + std::to_string(line) + ": " + text) + "\n";
+            fwrite(out.data(), 1, out.size(), stdout);
+        }
+    }
+}
