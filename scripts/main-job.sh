@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The main job's work with zendry: runs scripts/main-job.zendry on copies of the bundled example
-# in a folder of its own, then lists a copy of a real PowerBuilder library when one is at hand.
+# in a folder of its own, then lists, exports, analyses and searches a copy of a real library.
 # Usage: main-job.sh [build root] [folder]; exits with zendry's status.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,16 +11,14 @@ cp "$build/win/examples/"*.pbl "$build/win/examples/pb.ini" "$work/"
 cd "$work"
 zendry() { ZENDRY_BUILD_ROOT="$build" "$root/scripts/zendry" "$@"; }
 zendry run "$root/scripts/main-job.zendry"
-# A real library: tutor_pb.pbl is a PowerBuilder 4 library. The stand-in reads real libraries
-# once it speaks their format; until then it refuses the copy, which is said and not an error.
+# A real library: tutor_pb.pbl, a PowerBuilder 4 library, read through the stand-in's ORCA.
 real="$root/../shared/realpbl/tutor_pb.pbl"
 if [ -f "$real" ]; then
   cp "$real" ./tutor_pb.pbl && chmod u+w ./tutor_pb.pbl
-  if zendry list --pb 4 tutor_pb.pbl 2>real.err; then
-    zendry export --pb 4 tutor_pb.pbl --out tutor
-    zendry analyse --pb 4 tutor | grep -E '^[a-z_0-9]+ \(' || true
-    zendry search --pb 4 open tutor_pb.pbl || true
-  else
-    echo "real library: the ORCA in use does not read tutor_pb.pbl yet ($(tail -1 real.err))"
-  fi
+  zendry list --pb 4 tutor_pb.pbl
+  zendry export --pb 4 tutor_pb.pbl --out tutor
+  zendry analyse --pb 4 tutor | grep -E '^[a-z_0-9]+ \(' || true
+  zendry search --pb 4 open tutor_pb.pbl
+else
+  echo "real library: none at $real (the checkout's ../shared/realpbl), so none is shown"
 fi

@@ -22,6 +22,6 @@ expect_status() {
 }
 
 # has TEXT what / has_not TEXT what: the last run's output holds TEXT, or not.
-has() { printf '%s\n' "$out" | grep -qF -- "$1" || fail "$2: no '$1' in: $out"; }
-has_not() { ! printf '%s\n' "$out" | grep -qF -- "$1" || fail "$2: '$1' in: $out"; }
-err_has() { printf '%s\n' "$err" | grep -qF -- "$1" || fail "$2: no '$1' in the errors: $err"; }
+has() { grep -qF -- "$1" <<<"$out" || fail "$2: no '$1' in: $out"; }
+has_not() { ! grep -qF -- "$1" <<<"$out" || fail "$2: '$1' in: $out"; }
+err_has() { grep -qF -- "$1" <<<"$err" || fail "$2: no '$1' in the errors: $err"; }

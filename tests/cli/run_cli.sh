@@ -171,7 +171,7 @@ grep -q "end functn" u_broken.sru || fail "fixture: u_broken.sru"
 cp menus/m_main.srm m_good.srm
 z import --json rebuilt.pbl u_broken.sru m_good.srm
 expect_status 1 "import with a compile error"
-printf '%s\n' "$out" | grep -E -- "$MESSAGE" | grep -qF '"file":"u_broken.sru"' || fail "import: JSON message: $out"
+grep -E -- "$MESSAGE" <<<"$out" | grep -qF '"file":"u_broken.sru"' || fail "import: JSON message: $out"
 z import rebuilt.pbl u_broken.sru
 has "u_broken.sru:" "import: file:line: message"
 msg_line=$(printf '%s\n' "$out" | grep -F 'u_broken.sru:' | head -1 | cut -d: -f2)

@@ -10,7 +10,7 @@ printf '%s\n' "$out"
 [ $status -eq 0 ] || { echo "FAIL: main-job.sh exited with $status"; exit 1; }
 for expected in "salesui.pbl: 4 entries" "exported\\w_main.srw" "public integer ii_count = 0" \
                 "compiled" "file rewritten" "ii_total = of_count" "rebuilt.pbl: 4 entries" "regenerated"; do
-  printf '%s\n' "$out" | grep -qF -- "$expected" || { echo "FAIL: missing from the output: $expected"; exit 1; }
+  grep -qF -- "$expected" <<<"$out" || { echo "FAIL: missing from the output: $expected"; exit 1; }
 done
 # The launcher itself: help and a usage error's exit code.
 "$source/scripts/zendry" --help | grep -q "zendry run SCRIPT" || { echo "FAIL: launcher --help"; exit 1; }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # zendry on copies of real PowerBuilder libraries: list, export, analyse, search and replace.
-# Skipped (exit 77) while the ORCA in use refuses the real library format.
+# Skipped (exit 77) when the real libraries are not beside the checkout.
 # Usage: run_real_library.sh <build dir> <source dir>; runs in the current (scratch) folder.
 set -uo pipefail
 . "$(dirname "$0")/cli_support.sh" "$1" "$2"
@@ -9,14 +9,12 @@ real="$source/../shared/realpbl"
 # tutor_pb.pbl: PowerBuilder 4, a small tutorial application; pbexamfn.pbl: PowerBuilder 5.
 cp "$real/tutor_pb.pbl" "$real/pbexamfn.pbl" . && chmod u+w ./*.pbl
 z list --pb 4 tutor_pb.pbl
-if [ "$status" -ne 0 ]; then
-  echo "SKIP: the ORCA in use does not read the real library tutor_pb.pbl: $err"
-  exit 77
-fi
+expect_status 0 "list a version 4 real library"
 has "entries" "list a real library"
 z list --json --pb 5 pbexamfn.pbl
 expect_status 0 "list a version 5 real library"
-[ "$(printf '%s\n' "$out" | wc -l)" -eq 38 ] || fail "pbexamfn.pbl holds 38 entries: $(printf '%s\n' "$out" | wc -l)"
+# 38 directory entries: 19 objects, each a source entry and a compiled one.
+[ "$(printf '%s\n' "$out" | wc -l)" -eq 19 ] || fail "pbexamfn.pbl holds 19 objects: $(printf '%s\n' "$out" | wc -l)"
 z export --pb 4 tutor_pb.pbl --out ex
 expect_status 0 "export a real library"
 first=$(ls ex | head -1)

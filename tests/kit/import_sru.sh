@@ -10,5 +10,5 @@ cp "$source/sdk/powerscript/n_zendry32.sru" .
 wine "$build/standin/orcatool.exe" create kit.pbl 5 "zendry32.dll declarations" n_zendry32.sru
 listing=$(wine "$build/standin/orcatool.exe" list kit.pbl)
 printf '%s\n' "$listing"
-printf '%s\n' "$listing" | grep -qi "^n_zendry32\.sru" || { echo "n_zendry32 is not in kit.pbl"; exit 1; }
+grep -qi "^n_zendry32\.sru" <<<"$listing" || { echo "n_zendry32 is not in kit.pbl"; exit 1; }
 echo "import: n_zendry32 compiled"

@@ -60,6 +60,6 @@ printf '%s\n' "$out"
 for line in "VInit: 0" "FunctionMatch: 1" "GetCredits: 1 (a line)" "VGetError(NULL): 0" \
             "hDLLInstance: null" "ProductName: Zendry" "FileVersion: $version" \
             "FileDescription: Zendry: PowerScript source" "WEP: 1"; do
-  printf '%s\n' "$out" | grep -qF -- "$line" || fail "missing from the probe's output: $line"
+  grep -qF -- "$line" <<<"$out" || fail "missing from the probe's output: $line"
 done
 echo "package: $name.zip as documented"
