@@ -4,8 +4,6 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,43 +15,6 @@
 namespace {
 
 using Entries = std::vector<std::string>;
-
-// A small deterministic generator, so that a failure can be replayed.
-class Random {
-public:
-    explicit Random(uint32_t seed) : state_(seed) {}
-    uint32_t Below(uint32_t n)
-    {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return n ? state_ % n : 0;
-    }
-
-private:
-    uint32_t state_;
-};
-
-std::string ExampleText(const char* file)
-{
-    std::ifstream in(std::string(ZENDRY_SOURCE_DIR) + "/examples/" + file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A window that uses every construct the scans know, after the example window itself.
-std::string RichText()
-{
-    std::string text = ExampleText("salesui/w_main.srw");
-    return text.substr(text.find("forward")) +
-           Crlf("on cb_ok::clicked;call w_base`cb_ok::clicked;x = 1\nend on\n"
-                "event cb_ok::getfocus;call w_base::cb_ok::getfocus;\nx = 2\nend event\n"
-                "type s_two from structure\n\tlong a\nend type\n"
-                "forward prototypes\npublic function integer of_x(integer a) // c\n"
-                "public subroutine of_y\nend prototypes\n"
-                "public function integer of_x(integer a);return 1\nend function\n");
-}
 
 // The analysis holds what it must, whatever the text: blocks inside the text, names inside
 // the name area, buffers consistent.
@@ -91,30 +52,10 @@ TEST(Robustness, EveryTruncationOfARichText)
 
 TEST(Robustness, KeywordSoup)
 {
-    const char* const vocabulary[] = {
-        "\r\n", "\r\n", "\r", "\n", " ", "\t", "forward\r\n", "end forward", "global type ",
-        "end type", "type ", " within ", "within", "on ", "event ", "end on", "end event",
-        "w_main", "w_main.", "cb_1", "cb_1.", "w_base`", "w_base`cb_1", "::", ":", ";",
-        "call ", "create", "destroy", "(", ")", ",", "{", "}", "&", "//", "/*", "*/", "'",
-        "type variables", "end variables", "shared variables", "global variables",
-        "type prototypes", "end prototypes", "forward prototypes", "public function ",
-        "public subroutine ", "function ", "end function", "end subroutine",
-        " from structure\r\n", "public", "private:", "protected ", "int a", "x",
-        "\r\nevent ue_x ( )", "\r\non clicked;", "\r\nend on\r\n", "\r\nend event\r\n",
-    };
-    const size_t words = sizeof vocabulary / sizeof vocabulary[0];
     const Entries ancestorChoices[] = {{}, {"w_base"}, {""}, {std::string(300, 'a')}};
     Random random(20261222);
     for (int round = 0; round < 4000; ++round) {
-        std::string text;
-        uint32_t tokens = random.Below(80);
-        for (uint32_t t = 0; t < tokens; ++t) {
-            if (random.Below(40) == 0) {
-                text += std::string(random.Below(700), 'n');  // long names and headers
-            } else {
-                text += vocabulary[random.Below((uint32_t)words)];
-            }
-        }
+        std::string text = KeywordSoup(random, 80);
         int32_t type = (int32_t)random.Below(12);
         int32_t version = random.Below(2) ? 5 : 4;
         TextObject obj(type, "w_main", text, ancestorChoices[random.Below(4)], version);
