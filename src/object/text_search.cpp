@@ -31,26 +31,30 @@ const char* FindWithin(const char* text, const char* sub, int32_t n)
     const size_t limit = (size_t)n;
     if (subLength == 0) return text;
     if (subLength > limit) return nullptr;
-    // The text's end is looked for a window at a time, so that a search costs what lies before
-    // its match rather than the length of the whole text.
-    const size_t kWindow = 4096;
+    const char first = sub[0];
+    const char last = sub[subLength - 1];
+    // The text's end is looked for a window at a time, the window doubling from a small one,
+    // so that a search costs about what lies before its match, however near that is.
+    size_t window = 256;
+    const size_t kLargestWindow = 65536;
     size_t known = 0;  // text[0, known) holds no NUL
     size_t next = 0;   // the first position not yet tried as a start
     for (bool ended = false; !ended;) {
-        size_t want = limit - known < kWindow ? limit - known : kWindow;
+        size_t want = limit - known < window ? limit - known : window;
         size_t found = strnlen(text + known, want);
         known += found;
         ended = found < want || known == limit;
+        if (window < kLargestWindow) window *= 2;
         if (known < subLength) continue;
-        const size_t lastStart = known - subLength;
-        for (const char* p = text + next; p <= text + lastStart;) {
-            const void* hit = memchr(p, sub[0], (size_t)(text + lastStart - p) + 1);
+        const char* lastStart = text + (known - subLength);
+        for (const char* p = text + next; p <= lastStart;) {
+            const void* hit = memchr(p, first, (size_t)(lastStart - p) + 1);
             if (hit == nullptr) break;
             p = static_cast<const char*>(hit);
-            if (memcmp(p, sub, subLength) == 0) return p;
+            if (p[subLength - 1] == last && memcmp(p, sub, subLength) == 0) return p;
             ++p;
         }
-        next = lastStart + 1;
+        next = known - subLength + 1;
     }
     return nullptr;
 }

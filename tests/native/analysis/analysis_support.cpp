@@ -10,7 +10,6 @@
 
 #include "object/item_list.h"
 #include "object/parse_object.h"
-#include "object/section_scanner.h"
 
 std::string Crlf(const std::string& text)
 {
@@ -100,11 +99,6 @@ std::vector<std::string> StringsOf(const ItemList* list)
     return entries;
 }
 
-void ResetAccessLevelToPublic()
-{
-    char label[] = "public:";
-    AddAccessEntries(label, nullptr);
-}
 
 std::string ExampleText(const char* file)
 {

@@ -45,9 +45,6 @@ std::vector<BlockRow> BlocksOf(const ObjectRecord& obj);
 // The entries of a string list; a missing list gives none.
 std::vector<std::string> StringsOf(const ItemList* list);
 
-// Makes the current access level public again (it is carried from object to object).
-void ResetAccessLevelToPublic();
-
 // A small deterministic generator, so that a failure can be replayed.
 class Random {
 public:

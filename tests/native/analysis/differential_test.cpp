@@ -174,3 +174,35 @@ TEST(Differential, RealLibrarySources)
 }
 
 }  // namespace
+
+namespace {
+
+// Many short keys over a small alphabet, so that keys end inside one another and the one-pass
+// search must follow its fail links: forward type lines against bodies, prototypes against
+// function bodies.
+TEST(Differential, ManyKeysThatOverlap)
+{
+    Random random(99);
+    auto word = [&](uint32_t most) {
+        std::string w;
+        for (uint32_t n = random.Below(most) + 1; n > 0; --n) w += "ab `"[random.Below(4)];
+        return w;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string forward = "forward\n", prototypes = "forward prototypes\n", bodies;
+        for (uint32_t n = random.Below(30) + 9; n > 0; --n) {
+            forward += "type " + word(6) + "\nend type\n";
+            prototypes += word(5) + "(" + word(2) + ")\n";
+        }
+        for (uint32_t n = random.Below(60); n > 0; --n) {
+            bodies += word(8) + (random.Below(3) ? "\n" : "\nend type\n");
+            if (random.Below(4) == 0) bodies += "\nend function\n";
+            if (random.Below(4) == 0) bodies += "\nend subroutine\n";
+        }
+        std::string text = Crlf(forward + "end forward\n" + prototypes + "end prototypes\n" + bodies);
+        ExpectSameAnalysis(kEntryWindow, "w_k", text, {"a"}, 5, "round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
+}
+
+}  // namespace
