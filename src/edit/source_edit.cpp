@@ -89,12 +89,16 @@ int32_t ReplaceAll(ObjectRecord* obj, const char* find, const char* replacement,
     const bool reporting = reporter.Wanted();
     BlockSpans spans;
     if ((shifting || reporting) && !spans.Load(obj->Blocks)) return 0;
-    if (shifting || reporting) {
-        for (int64_t i = 0; i < count; ++i) {
-            int64_t position = (int64_t)starts[(size_t)i] + i * delta;
-            if (shifting) spans.Shift((uint32_t)position, (int32_t)delta);
-            if (reporting) reporter.Count(spans.Find(position));
+    if (shifting) {
+        for (int32_t block : spans.ShiftForReplacements(starts, delta, reporting)) {
+            reporter.Count(block);
         }
+    } else if (reporting) {
+        std::vector<int64_t> positions(starts.size());
+        for (size_t i = 0; i < starts.size(); ++i) {
+            positions[i] = (int64_t)starts[i] + (int64_t)i * delta;
+        }
+        for (int32_t block : spans.FindEach(positions)) reporter.Count(block);
     }
 
     // A longer text is built once in new memory of its final size; a shorter one in place.

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <new>
+#include <vector>
 
 #include "edit/block_spans.h"
 #include "edit/match_reporter.h"
@@ -93,10 +94,15 @@ int32_t SearchObjectSource(ObjectRecord* obj, const char* find, int32_t matchCas
         BlockSpans spans;
         const bool reporting = reporter.Wanted();
         if (reporting && !spans.Load(obj->Blocks)) return 0;
+        std::vector<int64_t> positions;
         int32_t matches = ForEachMatch(text, obj->SourceSize, find, matchCase,
                                        [&](const char* match, const char*) {
-                                           if (reporting) reporter.Count(spans.Find(match - text));
+                                           if (reporting) positions.push_back(match - text);
                                        });
+        // The matches come in text order: their blocks are found in one sweep.
+        if (reporting) {
+            for (int32_t block : spans.FindEach(positions)) reporter.Count(block);
+        }
         reporter.Deliver();
         return matches;
     } catch (const std::bad_alloc&) {
