@@ -38,6 +38,18 @@ std::vector<uint32_t> FindReplacements(const char* text, int64_t size, const cha
                                        int64_t findLength, int32_t matchCase)
 {
     std::vector<uint32_t> starts;
+    if (matchCase != 0) {
+        // Every search stops at the text's NUL: the part before it is measured once.
+        const ExactSearch search(find);
+        const int64_t end = (int64_t)strnlen(text, (size_t)size);
+        for (int64_t cursor = 0; cursor < end;) {
+            const char* hit = search.Find(text + cursor, (size_t)(end - cursor));
+            if (hit == nullptr) break;
+            starts.push_back((uint32_t)(hit - text));
+            cursor = (hit - text) + findLength;
+        }
+        return starts;
+    }
     for (int64_t cursor = 0; cursor < size;) {
         const char* hit = FindMatch(text + cursor, find, (int32_t)(size - cursor), matchCase);
         if (hit == nullptr) break;

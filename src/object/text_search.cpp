@@ -83,3 +83,22 @@ const char* FindTextNoCase(const char* text, const char* pattern, int32_t limit)
     }
     return nullptr;
 }
+
+ExactSearch::ExactSearch(const char* pattern) : Pattern(pattern), Length(strlen(pattern))
+{
+    for (size_t& skip : Skip) skip = Length;
+    for (size_t i = 0; i + 1 < Length; ++i) Skip[(unsigned char)pattern[i]] = Length - 1 - i;
+}
+
+const char* ExactSearch::Find(const char* text, size_t n) const
+{
+    if (Length == 0 || n < Length) return nullptr;
+    const size_t last = Length - 1;
+    const char final = Pattern[last];
+    for (size_t at = 0; at + Length <= n;) {
+        const char c = text[at + last];
+        if (c == final && memcmp(text + at, Pattern, last) == 0) return text + at;
+        at += Skip[(unsigned char)c];
+    }
+    return nullptr;
+}
