@@ -137,45 +137,57 @@ void BM_StepByStepGrowing(benchmark::State& state)
     RunReplace(state, StepByStepReplace, "ls_grand_total");
 }
 
-// The least a replace-all must do: one memmem pass that builds the new text, then the block
+// The least a replace-all must do: one memmem pass over a text of its own that builds the new
+// text in new memory and drops the old one, as the object's text is replaced, then the block
 // offsets (sorted once) moved by a merge with the matches.
 void BM_OnePassReplace(benchmark::State& state)
 {
     const SyntheticExport& e = ExportOfSize(state.range(0));
     const std::string replacement = "ls_grand_total";
     const size_t findLength = strlen(kFind);
+    const int64_t delta = (int64_t)replacement.size() - (int64_t)findLength;
+    std::vector<uint32_t> starts;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<uint32_t> offsets;
         for (const BlockInfo& b : e.Blocks) offsets.push_back(b.Offset);
+        char* text = static_cast<char*>(malloc(e.Text.size() + 1));
+        memcpy(text, e.Text.c_str(), e.Text.size() + 1);
+        starts.clear();
         state.ResumeTiming();
-        std::string out;
-        out.reserve(e.Text.size() + (size_t)e.Matches * (replacement.size() - findLength));
-        std::vector<uint32_t> starts;
-        const char* text = e.Text.data();
         const char* end = text + e.Text.size();
         for (const char* p = text;;) {
             const void* hit = memmem(p, (size_t)(end - p), kFind, findLength);
-            if (hit == nullptr) {
-                out.append(p, (size_t)(end - p));
-                break;
-            }
-            const char* h = static_cast<const char*>(hit);
-            out.append(p, (size_t)(h - p));
-            out += replacement;
-            starts.push_back((uint32_t)(h - text));
-            p = h + findLength;
+            if (hit == nullptr) break;
+            starts.push_back((uint32_t)(static_cast<const char*>(hit) - text));
+            p = static_cast<const char*>(hit) + findLength;
         }
+        const size_t newSize = e.Text.size() + starts.size() * (size_t)delta;
+        char* out = static_cast<char*>(malloc(newSize + 2));
+        char* write = out;
+        const char* read = text;
+        for (uint32_t start : starts) {
+            memcpy(write, read, (size_t)(text + start - read));
+            write += text + start - read;
+            memcpy(write, replacement.data(), replacement.size());
+            write += replacement.size();
+            read = text + start + findLength;
+        }
+        memcpy(write, read, (size_t)(end - read));
+        out[newSize] = '\0';
+        free(text);
         std::sort(offsets.begin(), offsets.end());
         size_t m = 0;
-        const int64_t delta = (int64_t)replacement.size() - (int64_t)findLength;
         for (uint32_t& offset : offsets) {
             while (m < starts.size() && starts[m] < offset) ++m;
             offset = (uint32_t)(offset + (int64_t)m * delta);
         }
-        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(out);
         benchmark::DoNotOptimize(offsets.data());
+        state.PauseTiming();
         if ((int64_t)starts.size() != e.Matches) state.SkipWithError("wrong number of matches");
+        free(out);
+        state.ResumeTiming();
     }
     state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)e.Text.size());
 }

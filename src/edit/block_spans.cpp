@@ -81,6 +81,23 @@ size_t FirstAtLeast(const std::vector<int64_t>& values, int64_t v)
     return (size_t)(std::lower_bound(values.begin(), values.end(), v) - values.begin());
 }
 
+// The first i below count for which below(i) is false; below must be true up to some i, false
+// from there on.
+template <typename Below>
+size_t FirstIndex(size_t count, Below below)
+{
+    size_t low = 0, high = count;
+    while (low < high) {
+        size_t middle = low + (high - low) / 2;
+        if (below(middle)) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
+}
+
 void AddWindow(std::vector<Window>* windows, size_t first, size_t last, size_t index)
 {
     if (first < last) windows->push_back({first, last, (int32_t)(index + 1)});
@@ -115,10 +132,15 @@ std::vector<int32_t> BlockSpans::ShiftForReplacements(const std::vector<uint32_t
                                                      int64_t delta, bool located)
 {
     const size_t count = starts.size();
-    // Match i lies at starts[i] + i * delta once the matches before it are replaced.
-    std::vector<int64_t> before(starts.begin(), starts.end());
-    std::vector<int64_t> positions(count);
-    for (size_t i = 0; i < count; ++i) positions[i] = before[i] + (int64_t)i * delta;
+    // Match i lies at starts[i] + i * delta once the matches before it are replaced; both rise.
+    auto before = [&](size_t i) { return (int64_t)starts[i]; };
+    auto position = [&](size_t i) { return (int64_t)starts[i] + (int64_t)i * delta; };
+    auto firstBefore = [&](int64_t v) {
+        return FirstIndex(count, [&](size_t i) { return before(i) < v; });
+    };
+    auto firstPosition = [&](int64_t v) {
+        return FirstIndex(count, [&](size_t i) { return position(i) < v; });
+    };
     std::vector<Window> windows;
 
     for (size_t b = 0; b < Offsets.size(); ++b) {
@@ -127,14 +149,10 @@ std::vector<int32_t> BlockSpans::ShiftForReplacements(const std::vector<uint32_t
         // A span moves with every match before it and stops at the first match at or after
         // it (k); one that starts at that match changes its length instead, and again for
         // each later match at the same position (e in all).
-        const size_t k = FirstAtLeast(before, offset);
+        const size_t k = firstBefore(offset);
         const int64_t stopped = offset + (int64_t)k * delta;
         size_t e = 0;
-        if (k < count && before[k] == offset) {
-            e = (size_t)(std::upper_bound(positions.begin() + (ptrdiff_t)k, positions.end(),
-                                          positions[k]) -
-                         positions.begin()) - k;
-        }
+        if (k < count && before(k) == offset) e = firstPosition(position(k) + 1) - k;
         // Offsets that leave 0 .. INT32_MAX on the way (or lengths below zero that change
         // more than once) compare otherwise as unsigned: such a span is followed match by match.
         const bool plain = offset <= INT32_MAX && stopped >= 0 && stopped <= INT32_MAX &&
@@ -144,8 +162,8 @@ std::vector<int32_t> BlockSpans::ShiftForReplacements(const std::vector<uint32_t
             size_t first = 0;
             bool holding = false;
             for (size_t i = 0; i < count; ++i) {
-                ShiftBlockSpan(&o, &l, (uint32_t)positions[i], (int32_t)delta);
-                bool holds = located && Holds(o, l, positions[i]);
+                ShiftBlockSpan(&o, &l, (uint32_t)position(i), (int32_t)delta);
+                bool holds = located && Holds(o, l, position(i));
                 if (holds && !holding) first = i;
                 if (!holds && holding) AddWindow(&windows, first, i, b);
                 holding = holds;
@@ -160,8 +178,8 @@ std::vector<int32_t> BlockSpans::ShiftForReplacements(const std::vector<uint32_t
             // While it moves: it holds match i when starts[i] lies in [offset + delta,
             // offset + delta + length).
             if (signedLength > 0) {
-                size_t first = FirstAtLeast(before, offset + delta);
-                size_t last = FirstAtLeast(before, offset + delta + signedLength);
+                size_t first = firstBefore(offset + delta);
+                size_t last = firstBefore(offset + delta + signedLength);
                 AddWindow(&windows, first, std::min(last, k), b);
             }
             // At its stop, the matches at its very start while its length changes.
@@ -176,8 +194,8 @@ std::vector<int32_t> BlockSpans::ShiftForReplacements(const std::vector<uint32_t
             if (k < count) {
                 const int64_t finalLength = (int32_t)(uint32_t)(length + (uint32_t)((int64_t)e * delta));
                 if (finalLength > 0) {
-                    size_t first = std::max(k + e, FirstAtLeast(positions, stopped));
-                    AddWindow(&windows, first, FirstAtLeast(positions, stopped + finalLength), b);
+                    size_t first = std::max(k + e, firstPosition(stopped));
+                    AddWindow(&windows, first, firstPosition(stopped + finalLength), b);
                 }
             }
         }
@@ -186,8 +204,6 @@ std::vector<int32_t> BlockSpans::ShiftForReplacements(const std::vector<uint32_t
     }
     if (!located) return {};
     std::vector<int32_t> found = Sweep(windows, count);
-    for (size_t i = 0; i < count; ++i) {
-        if (positions[i] == 0) found[i] = -1;
-    }
+    for (size_t i = 0; i < count && position(i) == 0; ++i) found[i] = -1;
     return found;
 }

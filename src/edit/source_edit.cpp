@@ -113,11 +113,13 @@ int32_t ReplaceAll(ObjectRecord* obj, const char* find, const char* replacement,
         for (int32_t block : spans.FindEach(positions)) reporter.Count(block);
     }
 
-    // A longer text is built once in new memory of its final size; a shorter one in place.
+    // A longer text is built once in new memory of its final size, every byte of it written
+    // (so it need not be cleared first); a shorter one in place.
     char* target = text;
     if (delta > 0) {
-        target = static_cast<char*>(calloc((size_t)(newSize + kTextSlack), 1));
+        target = static_cast<char*>(malloc((size_t)(newSize + kTextSlack)));
         if (target == nullptr) return 0;
+        target[newSize + 1] = '\0';
     }
     BuildReplacedText(text, size, starts, findLength, replacement, replacementLength, target);
     InstallText(obj, target, newSize);

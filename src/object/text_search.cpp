@@ -94,10 +94,12 @@ const char* ExactSearch::Find(const char* text, size_t n) const
 {
     if (Length == 0 || n < Length) return nullptr;
     const size_t last = Length - 1;
+    const char first = Pattern[0];
     const char final = Pattern[last];
     for (size_t at = 0; at + Length <= n;) {
         const char c = text[at + last];
-        if (c == final && memcmp(text + at, Pattern, last) == 0) return text + at;
+        if (c == final && text[at] == first && memcmp(text + at, Pattern, last) == 0)
+            return text + at;
         at += Skip[(unsigned char)c];
     }
     return nullptr;
