@@ -75,13 +75,30 @@ bool WordAt(const SourceView& view, int32_t at, const char* word, int32_t limit)
 class KeywordIndex {
 public:
     explicit KeywordIndex(const char* keyword)
-        : Keyword(keyword), KeywordLength((int32_t)strlen(keyword)), State(kUnbuilt)
+        : Keyword(keyword), KeywordLength((int32_t)strlen(keyword)), State(kUnbuilt),
+          Group(nullptr), GroupSize(0)
     {
+    }
+
+    // Indexes whose keywords all begin with the same character are built together, in one
+    // pass over the occurrences of that character, when the first of them is used.
+    static void Together(KeywordIndex* const* group, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            group[i]->Group = group;
+            group[i]->GroupSize = n;
+        }
     }
 
     int32_t Next(const SourceView& view, int32_t from, int32_t to)
     {
-        if (State == kUnbuilt) Build(view);
+        if (State == kUnbuilt) {
+            if (Group != nullptr) {
+                BuildGroup(view, Group, GroupSize);
+            } else {
+                Build(view);
+            }
+        }
         if (State == kFailed) return FindIn(view, Keyword, from, to);
         if (from < 0) from = 0;
         if (to > view.Length) to = view.Length;
@@ -111,10 +128,39 @@ private:
         }
     }
 
+    static void BuildGroup(const SourceView& view, KeywordIndex* const* group, size_t n)
+    {
+        for (size_t k = 0; k < n; ++k) group[k]->State = kFailed;
+        try {
+            const char lead = group[0]->Keyword[0];
+            const char* end = view.Text + view.Length;
+            for (const char* p = view.Text; p < end;) {
+                const void* hit = memchr(p, lead, (size_t)(end - p));
+                if (hit == nullptr) break;
+                p = static_cast<const char*>(hit);
+                for (size_t k = 0; k < n; ++k) {
+                    KeywordIndex& index = *group[k];
+                    const int32_t length = index.KeywordLength;
+                    if (end - p < length) continue;
+                    // Keywords are short: compared in place, the first character known equal.
+                    int32_t same = 1;
+                    while (same < length && p[same] == index.Keyword[same]) ++same;
+                    if (same == length) index.Positions.push_back((int32_t)(p - view.Text));
+                }
+                ++p;
+            }
+            for (size_t k = 0; k < n; ++k) group[k]->State = kBuilt;
+        } catch (const std::bad_alloc&) {
+            for (size_t k = 0; k < n; ++k) group[k]->Positions.clear();
+        }
+    }
+
     enum { kUnbuilt, kBuilt, kFailed };
     const char* Keyword;
     int32_t KeywordLength;
     int State;
+    KeywordIndex* const* Group;
+    size_t GroupSize;
     std::vector<int32_t> Positions;
 };
 
@@ -229,6 +275,11 @@ private:
 
         int32_t state = 0;
         for (int32_t i = from < 0 ? 0 : from; i < view.Length && missing > 0; ++i) {
+            // At the root, the characters that begin no key are passed over in a tight loop.
+            if (state == 0) {
+                while (i < view.Length && RootNext[(unsigned char)view.Text[i]] < 0) ++i;
+                if (i == view.Length) break;
+            }
             unsigned char c = (unsigned char)view.Text[i];
             int32_t next = Child(state, c);
             while (next < 0 && state != 0) {
@@ -262,8 +313,11 @@ public:
         : Obj(obj), Scratch(scratch), View(ViewOf(obj)), EndType("end type"),
           LineBreak("\r\n"), CarriageReturn("\r"), LineFeed("\n"), EventLine("\r\nevent "),
           OnLine("\r\non "), EndOn("\r\nend on\r\n"), EndEvent("\r\nend event\r\n"),
-          EndFunction("\r\nend function"), EndSubroutine("\r\nend subroutine")
+          EndFunction("\r\nend function"), EndSubroutine("\r\nend subroutine"),
+          LineIndexes{&CarriageReturn, &LineBreak, &EventLine, &OnLine, &EndOn, &EndEvent,
+                      &EndFunction, &EndSubroutine}
     {
+        KeywordIndex::Together(LineIndexes, sizeof LineIndexes / sizeof LineIndexes[0]);
     }
 
     int32_t TypeDefinitions();
@@ -299,6 +353,7 @@ private:
     const SourceView View;
     KeywordIndex EndType, LineBreak, CarriageReturn, LineFeed, EventLine, OnLine, EndOn,
         EndEvent, EndFunction, EndSubroutine;
+    KeywordIndex* const LineIndexes[8];  // the keywords that begin with a carriage return
 };
 
 const char* Scan::FirstAncestor() const
