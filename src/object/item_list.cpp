@@ -28,6 +28,7 @@ ItemList* ItemList::Create(TextBuffer* buffer)
     list->Count = 0;
     list->Buffer = buffer;
     list->Grows = false;
+    list->GrowthLimit = UINT32_MAX;
     list->CursorItem = 0;
     list->CursorOffset = 0;
     return list;
@@ -56,9 +57,12 @@ bool ItemList::MakeRoom(uint32_t n)
     if (Buffer->Free < n && Grows) {
         // Doubling keeps a long run of adds linear; the exact need is the fallback.
         uint32_t need = n - Buffer->Free;
-        uint32_t more = Buffer->Size > need ? Buffer->Size : need;
-        Buffer->Grow(more);
-        if (Buffer->Free < n) Buffer->Grow(need);
+        if (Buffer->Size <= GrowthLimit && need <= GrowthLimit - Buffer->Size) {
+            uint32_t more = Buffer->Size > need ? Buffer->Size : need;
+            if (more > GrowthLimit - Buffer->Size) more = GrowthLimit - Buffer->Size;
+            Buffer->Grow(more);
+            if (Buffer->Free < n) Buffer->Grow(need);
+        }
     }
     if (Buffer->Free < n || Buffer->Data == nullptr) return false;
     if (Count == 0) {

@@ -4,8 +4,9 @@
 // sets Start to the buffer's Used and every later item goes to the buffer's end, so lists that
 // share a buffer are filled one after another, each in one run. An item is either wholly
 // present or absent: a full buffer drops it silently, unless the list Grows, when the buffer
-// is enlarged at its end for it (items keep their offsets, so the run stays one; only
-// addresses read out of the list before the add go stale). Positions count from 1.
+// is enlarged at its end for it, up to its GrowthLimit (items keep their offsets, so the run
+// stays one; only addresses read out of the list before the add go stale). Positions count
+// from 1.
 //
 // Reading items in order costs one step each: the list remembers the last item it reached.
 #pragma once
@@ -29,6 +30,7 @@ struct ItemList {
     int32_t Count;
     TextBuffer* Buffer;   // not owned
     bool Grows;           // whether a full buffer is enlarged rather than the item dropped
+    uint32_t GrowthLimit; // while Grows: the buffer size it is not enlarged beyond
 
     static ItemList* Create(TextBuffer* buffer);  // an empty list; null when memory is lacking
     static void Destroy(ItemList* list);          // null is fine

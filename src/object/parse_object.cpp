@@ -16,23 +16,32 @@ namespace {
 // What stays free of the declaration buffer after the pass.
 const uint32_t kDeclSlack = 1536;
 
+// How far the analysis lists may enlarge their buffers, per byte of text: far more than any
+// export needs (an instance-variable entry of 127 characters from a two-character declarator
+// is 64 times its text), but a bound on texts whose scripts are recorded over and over.
+const uint32_t kGrowthPerTextByte = 64;
+
 // The lists of an earlier analysis were dropped by PrepareAnalysis; a list still present is
 // dropped here rather than leaked. The analysis lists grow past their buffer's first room.
-void ReplaceList(ItemList** list, TextBuffer* buffer)
+void ReplaceList(ItemList** list, TextBuffer* buffer, const ObjectRecord* obj)
 {
     ItemList::Destroy(*list);
     *list = ItemList::Create(buffer);
-    if (*list != nullptr) (*list)->Grows = true;
+    if (*list == nullptr) return;
+    (*list)->Grows = true;
+    uint64_t limit = (uint64_t)buffer->Size +
+                     (uint64_t)(obj->SourceSize > 0 ? obj->SourceSize : 0) * kGrowthPerTextByte;
+    (*list)->GrowthLimit = limit < UINT32_MAX ? (uint32_t)limit : UINT32_MAX;
 }
 
 void AnalyseDeclarationsAndBlocks(ObjectRecord* obj, const char* text, int32_t version)
 {
     AnalysisScratch scratch;
     TextBuffer* decl = &obj->DeclBuffer;
-    ReplaceList(&obj->SharedVariables, decl);
-    ReplaceList(&obj->Variables, decl);
-    ReplaceList(&obj->ExtFunctions, decl);
-    ReplaceList(&obj->UserEvents, decl);
+    ReplaceList(&obj->SharedVariables, decl, obj);
+    ReplaceList(&obj->Variables, decl, obj);
+    ReplaceList(&obj->ExtFunctions, decl, obj);
+    ReplaceList(&obj->UserEvents, decl, obj);
     ScanSection(&scratch, obj, text, obj->SharedVariables, "\r\nshared variables",
                 "\r\nend variables", false);
     ScanSection(&scratch, obj, text, obj->Variables, "\r\ntype variables", "\r\nend variables",
@@ -69,7 +78,7 @@ int32_t AnalyseObjectSource(ObjectRecord* obj, int32_t version)
     if (obj == nullptr) return 0;
     const char* text = EnsureSource(obj);
     if (text == nullptr) text = "";
-    ReplaceList(&obj->Blocks, &obj->BlockBuffer);
+    ReplaceList(&obj->Blocks, &obj->BlockBuffer, obj);
     if (IsAnalysedType(obj->EntryType)) {
         AnalyseDeclarationsAndBlocks(obj, text, version);
     } else {

@@ -119,4 +119,25 @@ TEST(LongNames, AreCutToTheNameAreaOrLeftUnmatched)
     EXPECT_EQ(longAncestor.ComponentCount, 0);
 }
 
+// A declared control whose body is missing gets a block at 0, so the stretch after it runs from
+// the text's start, and every script before the next control is recorded once more. The lists
+// grow for such repeats only up to their bound: 64 bytes per byte of text past the first room.
+TEST(Robustness, ScriptsRecordedOverAndOverStayWithinTheGrowthBound)
+{
+    std::string forward = "forward\nglobal type w_r from window\nend type\n", bodies;
+    for (int i = 0; i < 1000; ++i) {
+        std::string n = std::to_string(i);
+        forward += "type lost_" + n + " from x within w_r\nend type\n"
+                   "type cb_" + n + " from x within w_r\nend type\n";
+        bodies += "on ue_" + n + ";beep(1)\nend on\n\ntype cb_" + n + " from x within w_r\nend type\n";
+    }
+    const std::string text = Crlf(forward + "end forward\n" + bodies);
+    TextObject obj(kEntryWindow, "w_r", text);
+    obj.Analyse();
+    ExpectSoundResults(obj, "repeats");
+    EXPECT_GT(obj.BlockBuffer.Used, 65535u) << "the repeats fill more than the first room";
+    EXPECT_LE(obj.BlockBuffer.Used, 65535u + 64u * (uint32_t)text.size());
+    EXPECT_EQ(obj.ComponentCount, 2000);
+}
+
 }  // namespace
