@@ -113,11 +113,14 @@ private:
     {
         State = kFailed;
         try {
+            // Candidates are found by the keyword's rarest character, anchor bytes into it.
+            const size_t anchor = RarestCharacter(Keyword, (size_t)KeywordLength);
             const char* end = view.Text + view.Length;
             for (const char* p = view.Text; end - p >= KeywordLength;) {
-                const void* hit = memchr(p, Keyword[0], (size_t)(end - p - KeywordLength) + 1);
+                const void* hit =
+                    memchr(p + anchor, Keyword[anchor], (size_t)(end - p - KeywordLength) + 1);
                 if (hit == nullptr) break;
-                p = static_cast<const char*>(hit);
+                p = static_cast<const char*>(hit) - anchor;
                 if (memcmp(p, Keyword, (size_t)KeywordLength) == 0)
                     Positions.push_back((int32_t)(p - view.Text));
                 ++p;

@@ -24,6 +24,23 @@ const char* FindCharNoCase(const char* text, char ch, int32_t limit)
     return nullptr;
 }
 
+size_t RarestCharacter(const char* sub, size_t n)
+{
+    // The characters of export text from the most common on; any other counts as rare.
+    static const char kCommon[] = " etaoinsrlhdcu\r\n\tmfpg_wybv.=()\"k1023,x;4567895jqz";
+    size_t best = 0;
+    size_t bestRank = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const char* common = sub[i] != '\0' ? strchr(kCommon, sub[i]) : nullptr;
+        size_t rank = common ? (size_t)(common - kCommon) + 1 : sizeof kCommon + 1;
+        if (rank > bestRank) {
+            best = i;
+            bestRank = rank;
+        }
+    }
+    return best;
+}
+
 const char* FindWithin(const char* text, const char* sub, int32_t n)
 {
     if (text == nullptr || sub == nullptr || n < 1) return nullptr;
@@ -33,6 +50,9 @@ const char* FindWithin(const char* text, const char* sub, int32_t n)
     if (subLength > limit) return nullptr;
     const char first = sub[0];
     const char last = sub[subLength - 1];
+    // Candidates are found by the pattern's rarest character, anchor bytes into it.
+    const size_t anchor = RarestCharacter(sub, subLength);
+    const char anchorChar = sub[anchor];
     // The text's end is looked for a window at a time, the window doubling from a small one,
     // so that a search costs about what lies before its match, however near that is.
     size_t window = 256;
@@ -48,10 +68,11 @@ const char* FindWithin(const char* text, const char* sub, int32_t n)
         if (known < subLength) continue;
         const char* lastStart = text + (known - subLength);
         for (const char* p = text + next; p <= lastStart;) {
-            const void* hit = memchr(p, first, (size_t)(lastStart - p) + 1);
+            const void* hit = memchr(p + anchor, anchorChar, (size_t)(lastStart - p) + 1);
             if (hit == nullptr) break;
-            p = static_cast<const char*>(hit);
-            if (p[subLength - 1] == last && memcmp(p, sub, subLength) == 0) return p;
+            p = static_cast<const char*>(hit) - anchor;
+            if (p[0] == first && p[subLength - 1] == last && memcmp(p, sub, subLength) == 0)
+                return p;
             ++p;
         }
         next = known - subLength + 1;

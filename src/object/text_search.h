@@ -21,6 +21,10 @@ const char* FindWithin(const char* text, const char* sub, int32_t n);
 // and before any NUL; null when none or the pattern is empty.
 const char* FindTextNoCase(const char* text, const char* pattern, int32_t limit);
 
+// The position in sub[0, n) of the character least likely to occur in export text, by a
+// fixed ranking of the common ones: the character a search looks for first.
+size_t RarestCharacter(const char* sub, size_t n);
+
 // Repeated exact searches for one pattern, with a skip table (Horspool's) built once: for the
 // loops that look for every occurrence in a long text.
 class ExactSearch {
