@@ -359,6 +359,9 @@ private:
     KeywordIndex* const LineIndexes[8];  // the keywords that begin with a carriage return
 };
 
+// Whether a list is missing or takes no more items.
+bool Full(const ItemList* list) { return list == nullptr || list->Full; }
+
 const char* Scan::FirstAncestor() const
 {
     if (Obj->Ancestors == nullptr || Obj->Ancestors->Count < 1) return nullptr;
@@ -383,7 +386,8 @@ void Scan::UserEvents(int32_t start, int32_t length)
 {
     if (length <= 0 || Obj->UserEvents == nullptr) return;
     const int32_t end = start + length;
-    for (int32_t at = EventLine.Next(View, start - 2, end); at >= 0;) {
+    // A list that is full takes nothing more: what is left need not be read.
+    for (int32_t at = EventLine.Next(View, start - 2, end); at >= 0 && !Obj->UserEvents->Full;) {
         int32_t from = at + 8;
         int32_t lineEnd = CarriageReturn.Next(View, from, View.Length);
         if (lineEnd < 0) lineEnd = View.Length;
@@ -409,6 +413,7 @@ int32_t Scan::InheritedControls(int32_t from)
     int32_t wordEnd = -1;
     for (int32_t at = FindIn(View, pattern.Data, from, View.Length); at >= 0;
          at = FindIn(View, pattern.Data, at + 1, View.Length)) {
+        if (Full(Obj->Blocks) && Full(Obj->UserEvents)) break;  // nothing more is recorded
         // Occurrences before the space found for an earlier one end at that same space.
         if (wordEnd < at) wordEnd = FindCharIn(View, ' ', at, View.Length);
         if (wordEnd < 0) break;  // no space left in the text
@@ -578,6 +583,7 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
 
     int32_t count = 0;
     for (int32_t at = keywords.Start->Next(View, start, stretchEnd); at >= 0;) {
+        if (Full(Obj->Blocks)) break;  // no script can be recorded any more
         int32_t header = at + keywords.StartLength;
         size_t ownerLength = strlen(owner);
         if (WordAt(View, header, owner, stretchEnd) &&

@@ -29,6 +29,7 @@ ItemList* ItemList::Create(TextBuffer* buffer)
     list->Buffer = buffer;
     list->Grows = false;
     list->GrowthLimit = UINT32_MAX;
+    list->Full = false;
     list->CursorItem = 0;
     list->CursorOffset = 0;
     return list;
@@ -54,6 +55,7 @@ char* ItemList::ItemAddress(int32_t n, uint32_t (*itemSize)(const char*)) const
 
 bool ItemList::MakeRoom(uint32_t n)
 {
+    if (Full) return false;
     if (Buffer->Free < n && Grows) {
         // Doubling keeps a long run of adds linear; the exact need is the fallback.
         uint32_t need = n - Buffer->Free;
@@ -64,7 +66,10 @@ bool ItemList::MakeRoom(uint32_t n)
             if (Buffer->Free < n) Buffer->Grow(need);
         }
     }
-    if (Buffer->Free < n || Buffer->Data == nullptr) return false;
+    if (Buffer->Free < n || Buffer->Data == nullptr) {
+        if (Grows) Full = true;
+        return false;
+    }
     if (Count == 0) {
         Start = Buffer->Used;
         CursorItem = 0;

@@ -5,8 +5,8 @@
 // share a buffer are filled one after another, each in one run. An item is either wholly
 // present or absent: a full buffer drops it silently, unless the list Grows, when the buffer
 // is enlarged at its end for it, up to its GrowthLimit (items keep their offsets, so the run
-// stays one; only addresses read out of the list before the add go stale). Positions count
-// from 1.
+// stays one; only addresses read out of the list before the add go stale); once it could not
+// take an item it is Full and takes none after it. Positions count from 1.
 //
 // Reading items in order costs one step each: the list remembers the last item it reached.
 #pragma once
@@ -31,6 +31,7 @@ struct ItemList {
     TextBuffer* Buffer;   // not owned
     bool Grows;           // whether a full buffer is enlarged rather than the item dropped
     uint32_t GrowthLimit; // while Grows: the buffer size it is not enlarged beyond
+    bool Full;            // a growing list that once could not take an item takes no more
 
     static ItemList* Create(TextBuffer* buffer);  // an empty list; null when memory is lacking
     static void Destroy(ItemList* list);          // null is fine
@@ -67,6 +68,7 @@ struct ItemList {
     {
         Start = 0;
         Count = 0;
+        Full = false;
         CursorItem = 0;
     }
 

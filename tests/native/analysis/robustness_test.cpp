@@ -140,4 +140,24 @@ TEST(Robustness, ScriptsRecordedOverAndOverStayWithinTheGrowthBound)
     EXPECT_EQ(obj.ComponentCount, 2000);
 }
 
+// Every "e`" of a long word names an inherited control over the same body, whose user events
+// would be listed again for each: once a list reaches its bound it takes nothing more, and the
+// scan ends instead of reading the body again for each of the rest.
+TEST(Robustness, AnInheritedBodyNamedOverAndOverFillsTheListsOnce)
+{
+    std::string events;
+    for (int i = 0; i < 5000; ++i) events += "\r\nevent ue_" + std::to_string(i);
+    std::string word;
+    for (int i = 0; i < 20000; ++i) word += "e`";
+    const std::string text = Crlf("forward\nglobal type w_e from e\nend type\nend forward\n\n"
+                                  "global type w_e from e\nend type\n" + word + " within w_e\n") +
+                             events + "\r\nend type\r\n";
+    TextObject obj(kEntryWindow, "w_e", text, {"e"});
+    obj.Analyse();
+    ExpectSoundResults(obj, "inherited");
+    EXPECT_TRUE(obj.UserEvents->Full);
+    EXPECT_LE(obj.DeclBuffer.Used, 65535u + 64u * (uint32_t)text.size());
+    EXPECT_LE(obj.BlockBuffer.Used, 65535u + 64u * (uint32_t)text.size());
+}
+
 }  // namespace
