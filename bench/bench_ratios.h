@@ -2,6 +2,7 @@
 // program can print, after its run, ratios between figures measured in that same run.
 #pragma once
 
+#include <malloc.h>
 #include <math.h>
 #include <stdio.h>
 
@@ -48,9 +49,13 @@ private:
     std::map<std::string, double> Seconds;
 };
 
-// Runs the benchmarks selected on the command line with reporter.
+// Runs the benchmarks selected on the command line with reporter. Large blocks stay with the
+// allocator between iterations, neither mapped anew nor given back, so that what is timed is
+// the code and not the kernel clearing fresh pages, whichever benchmark happens to free last.
 inline void RunWith(int argc, char** argv, RatioReporter* reporter)
 {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(reporter);
     benchmark::Shutdown();
