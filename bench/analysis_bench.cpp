@@ -112,6 +112,28 @@ const std::vector<Text>& RealSources(const std::string& only)
     return made.back().second;
 }
 
+// The example application's export files, each analysed as a file object would be.
+const std::vector<Text>& ExampleFiles()
+{
+    static std::vector<Text> texts;
+    if (texts.empty()) {
+        const struct {
+            const char* Path;
+            const char* Name;
+            int32_t Type;
+        } files[] = {{"sales/sales.sra", "sales", kEntryApplication},
+                     {"sales/f_tax.srf", "f_tax", kEntryFunction},
+                     {"sales/s_order.srs", "s_order", kEntryStructure},
+                     {"salesdat/d_orders.srd", "d_orders", kEntryDataWindow},
+                     {"salesui/m_main.srm", "m_main", kEntryMenu},
+                     {"salesui/u_button.sru", "u_button", kEntryUserObject},
+                     {"salesui/w_base.srw", "w_base", kEntryWindow},
+                     {"salesui/w_main.srw", "w_main", kEntryWindow}};
+        for (const auto& f : files) texts.push_back({f.Type, f.Name, ExampleText(f.Path)});
+    }
+    return texts;
+}
+
 void BM_AnalyseWindow(benchmark::State& state) { Analyse(state, Window((int)state.range(0)), {"w_base"}); }
 void BM_LineScanWindow(benchmark::State& state) { Scan(state, Window((int)state.range(0))); }
 void BM_AnalyseCraftedInherited(benchmark::State& state) { Analyse(state, Crafted(0), {"e"}); }
@@ -125,6 +147,8 @@ void BM_AnalyseRealLibraries(benchmark::State& state)
     state.counters["sources"] = (double)RealSources("").size();
 }
 void BM_LineScanRealLibraries(benchmark::State& state) { Scan(state, RealSources("")); }
+void BM_AnalyseExampleFiles(benchmark::State& state) { Analyse(state, ExampleFiles(), {"w_base"}); }
+void BM_LineScanExampleFiles(benchmark::State& state) { Scan(state, ExampleFiles()); }
 void BM_AnalyseLargestLibrary(benchmark::State& state)
 {
     if (RealSources("pbexamd1").empty()) state.SkipWithError("no pbexamd1.pbl beside the checkout");
@@ -142,6 +166,8 @@ BENCHMARK(BM_AnalyseCraftedDeclarators)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseRealLibraries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineScanRealLibraries)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseLargestLibrary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseExampleFiles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LineScanExampleFiles)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -157,5 +183,7 @@ int main(int argc, char** argv)
                         "BM_AnalyseCraftedInherited", "BM_LineScanCraftedInherited");
     reporter.PrintRatio("analysis / line scan, every real source entry", "BM_AnalyseRealLibraries",
                         "BM_LineScanRealLibraries");
+    reporter.PrintRatio("analysis / line scan, the example export files", "BM_AnalyseExampleFiles",
+                        "BM_LineScanExampleFiles");
     return 0;
 }
