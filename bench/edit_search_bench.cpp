@@ -1,12 +1,18 @@
 // Throughput of replace-all and of both searches on a large synthetic window export, with
-// the straightforward replacement loop for comparison on smaller texts.
+// the straightforward replacement loop for comparison on smaller texts, and the baselines the
+// ratios printed at the end compare against: a one-pass replace that moves the block offsets
+// by a merge, and memmem counting the matches.
 #include <stdlib.h>
 #include <string.h>
 
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
+
+#include "bench_ratios.h"
 
 #include "edit/source_edit.h"
 #include "object/object_record.h"
@@ -131,6 +137,79 @@ void BM_StepByStepGrowing(benchmark::State& state)
     RunReplace(state, StepByStepReplace, "ls_grand_total");
 }
 
+// The least a replace-all must do: one memmem pass over a text of its own that builds the new
+// text in new memory and drops the old one, as the object's text is replaced, then the block
+// offsets (sorted once) moved by a merge with the matches.
+void BM_OnePassReplace(benchmark::State& state)
+{
+    const SyntheticExport& e = ExportOfSize(state.range(0));
+    const std::string replacement = "ls_grand_total";
+    const size_t findLength = strlen(kFind);
+    const int64_t delta = (int64_t)replacement.size() - (int64_t)findLength;
+    std::vector<uint32_t> starts;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<uint32_t> offsets;
+        for (const BlockInfo& b : e.Blocks) offsets.push_back(b.Offset);
+        char* text = static_cast<char*>(malloc(e.Text.size() + 1));
+        memcpy(text, e.Text.c_str(), e.Text.size() + 1);
+        starts.clear();
+        state.ResumeTiming();
+        const char* end = text + e.Text.size();
+        for (const char* p = text;;) {
+            const void* hit = memmem(p, (size_t)(end - p), kFind, findLength);
+            if (hit == nullptr) break;
+            starts.push_back((uint32_t)(static_cast<const char*>(hit) - text));
+            p = static_cast<const char*>(hit) + findLength;
+        }
+        const size_t newSize = e.Text.size() + starts.size() * (size_t)delta;
+        char* out = static_cast<char*>(malloc(newSize + 2));
+        char* write = out;
+        const char* read = text;
+        for (uint32_t start : starts) {
+            memcpy(write, read, (size_t)(text + start - read));
+            write += text + start - read;
+            memcpy(write, replacement.data(), replacement.size());
+            write += replacement.size();
+            read = text + start + findLength;
+        }
+        memcpy(write, read, (size_t)(end - read));
+        out[newSize] = '\0';
+        free(text);
+        std::sort(offsets.begin(), offsets.end());
+        size_t m = 0;
+        for (uint32_t& offset : offsets) {
+            while (m < starts.size() && starts[m] < offset) ++m;
+            offset = (uint32_t)(offset + (int64_t)m * delta);
+        }
+        benchmark::DoNotOptimize(out);
+        benchmark::DoNotOptimize(offsets.data());
+        state.PauseTiming();
+        if ((int64_t)starts.size() != e.Matches) state.SkipWithError("wrong number of matches");
+        free(out);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)e.Text.size());
+}
+
+// Counting the matches with memmem, each search resuming one past the last match's start.
+void BM_Memmem(benchmark::State& state)
+{
+    const SyntheticExport& e = LargeExport();
+    const size_t findLength = strlen(kFind);
+    for (auto _ : state) {
+        int64_t found = 0;
+        const char* end = e.Text.data() + e.Text.size();
+        for (const char* p = e.Text.data();; ++found) {
+            const void* hit = memmem(p, (size_t)(end - p), kFind, findLength);
+            if (hit == nullptr) break;
+            p = static_cast<const char*>(hit) + 1;
+        }
+        if (found != e.Matches) state.SkipWithError("wrong number of matches");
+    }
+    state.SetBytesProcessed((int64_t)state.iterations() * (int64_t)e.Text.size());
+}
+
 void BM_SearchObjectSource(benchmark::State& state)
 {
     const SyntheticExport& e = LargeExport();
@@ -170,5 +249,18 @@ BENCHMARK(BM_ReplaceAllShrinking)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StepByStepGrowing)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SearchObjectSource)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchEntryTextWithExcerpts)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OnePassReplace)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Memmem)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    RatioReporter reporter;
+    RunWith(argc, argv, &reporter);
+    reporter.PrintRatio("replace-all / one-pass replace, 5 MB (must be <= 2)",
+                        "BM_ReplaceAllGrowing/5120", "BM_OnePassReplace/5120");
+    reporter.PrintRatio("object search with reports, match case / memmem (must be <= 1.5)",
+                        "BM_SearchObjectSource/1", "BM_Memmem");
+    reporter.PrintRatio("entry search with excerpts, match case / memmem (must be <= 1.5)",
+                        "BM_SearchEntryTextWithExcerpts/1", "BM_Memmem");
+    return 0;
+}

@@ -25,4 +25,15 @@ struct BlockSpans {
     // The number of the block that contains position pos: -1 for position 0, else the first
     // block in list order with offset <= pos < offset + length, 0 when none does.
     int32_t Find(int64_t pos) const;
+
+    // Find for each of positions, which must not decrease, in one sweep over the blocks.
+    // May throw std::bad_alloc.
+    std::vector<int32_t> FindEach(const std::vector<int64_t>& positions) const;
+    // Replacing the matches at starts (in the text before any replacement, in order) one after
+    // the other, each delta bytes longer than its match: the spans end as Shift at each
+    // replacement's position would leave them, and the result gives, when located, for each
+    // replacement what Find would give at its position just after its own Shift. Costs about
+    // (blocks + matches) log blocks; may throw std::bad_alloc.
+    std::vector<int32_t> ShiftForReplacements(const std::vector<uint32_t>& starts, int64_t delta,
+                                              bool located);
 };

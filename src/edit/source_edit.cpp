@@ -38,6 +38,18 @@ std::vector<uint32_t> FindReplacements(const char* text, int64_t size, const cha
                                        int64_t findLength, int32_t matchCase)
 {
     std::vector<uint32_t> starts;
+    if (matchCase != 0) {
+        // Every search stops at the text's NUL: the part before it is measured once.
+        const ExactSearch search(find);
+        const int64_t end = (int64_t)strnlen(text, (size_t)size);
+        for (int64_t cursor = 0; cursor < end;) {
+            const char* hit = search.Find(text + cursor, (size_t)(end - cursor));
+            if (hit == nullptr) break;
+            starts.push_back((uint32_t)(hit - text));
+            cursor = (hit - text) + findLength;
+        }
+        return starts;
+    }
     for (int64_t cursor = 0; cursor < size;) {
         const char* hit = FindMatch(text + cursor, find, (int32_t)(size - cursor), matchCase);
         if (hit == nullptr) break;
@@ -89,19 +101,25 @@ int32_t ReplaceAll(ObjectRecord* obj, const char* find, const char* replacement,
     const bool reporting = reporter.Wanted();
     BlockSpans spans;
     if ((shifting || reporting) && !spans.Load(obj->Blocks)) return 0;
-    if (shifting || reporting) {
-        for (int64_t i = 0; i < count; ++i) {
-            int64_t position = (int64_t)starts[(size_t)i] + i * delta;
-            if (shifting) spans.Shift((uint32_t)position, (int32_t)delta);
-            if (reporting) reporter.Count(spans.Find(position));
+    if (shifting) {
+        for (int32_t block : spans.ShiftForReplacements(starts, delta, reporting)) {
+            reporter.Count(block);
         }
+    } else if (reporting) {
+        std::vector<int64_t> positions(starts.size());
+        for (size_t i = 0; i < starts.size(); ++i) {
+            positions[i] = (int64_t)starts[i] + (int64_t)i * delta;
+        }
+        for (int32_t block : spans.FindEach(positions)) reporter.Count(block);
     }
 
-    // A longer text is built once in new memory of its final size; a shorter one in place.
+    // A longer text is built once in new memory of its final size, every byte of it written
+    // (so it need not be cleared first); a shorter one in place.
     char* target = text;
     if (delta > 0) {
-        target = static_cast<char*>(calloc((size_t)(newSize + kTextSlack), 1));
+        target = static_cast<char*>(malloc((size_t)(newSize + kTextSlack)));
         if (target == nullptr) return 0;
+        target[newSize + 1] = '\0';
     }
     BuildReplacedText(text, size, starts, findLength, replacement, replacementLength, target);
     InstallText(obj, target, newSize);

@@ -1,5 +1,6 @@
 // The application's global lists, rebuilt from its analysed application object.
 #include "app/app_record.h"
+#include "object/analysis_scratch.h"
 #include "object/object_record.h"
 #include "object/section_scanner.h"
 
@@ -23,9 +24,10 @@ void RebuildGlobalLists(AppRecord* app, ObjectRecord* obj)
     }
     const char* text = EnsureSource(obj);
     if (text != nullptr) {
-        ScanSection(obj, text, app->GlobalVariables, "\r\nglobal variables", "\r\nend variables",
-                    false);
-        ScanSection(obj, text, app->GlobalExtFunctions, "\r\ntype prototypes",
+        AnalysisScratch scratch;
+        ScanSection(&scratch, obj, text, app->GlobalVariables, "\r\nglobal variables",
+                    "\r\nend variables", false);
+        ScanSection(&scratch, obj, text, app->GlobalExtFunctions, "\r\ntype prototypes",
                     "\r\nend prototypes", false);
     }
     buffer.Resize(0);

@@ -4,8 +4,12 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <new>
 #include <string>
+#include <vector>
 
+#include "object/analysis_scratch.h"
 #include "object/bounded_text.h"
 #include "object/item_list.h"
 #include "object/object_record.h"
@@ -14,13 +18,12 @@
 
 namespace {
 
-const size_t kNameAreaSize = 512;
-const size_t kPatternAreaSize = 128;
 // An event header's terminator is looked for among the characters after its first one.
 const int32_t kHeaderWindow = 42;
-
-char g_nameArea[kNameAreaSize];        // the owner name while event scripts are scanned
-char g_patternArea[kPatternAreaSize];  // the inherited-control and ancestor-call patterns
+// A forward "type" line is read up to its line break within this many characters.
+const int32_t kTypeLineRoom = 123;
+// Up to this many keys are looked for one by one; more are looked for in one pass.
+const size_t kKeysSearchedAlone = 8;
 
 // The object's text as the scans see it: never more than SourceSize characters, and never past
 // its NUL, so Text[Length] can always be read.
@@ -66,94 +69,405 @@ bool WordAt(const SourceView& view, int32_t at, const char* word, int32_t limit)
     return at >= 0 && at + n <= limit && memcmp(view.Text + at, word, (size_t)n) == 0;
 }
 
-const char* FirstAncestor(const ObjectRecord* obj)
+// Every occurrence of one keyword in the text, overlapping ones included, found in one pass
+// on first use. Next gives what FindIn gives, from a binary search. Without memory for the
+// positions it falls back to FindIn.
+class KeywordIndex {
+public:
+    explicit KeywordIndex(const char* keyword)
+        : Keyword(keyword), KeywordLength((int32_t)strlen(keyword)), State(kUnbuilt),
+          Group(nullptr), GroupSize(0)
+    {
+    }
+
+    // Indexes whose keywords all begin with the same character are built together, in one
+    // pass over the occurrences of that character, when the first of them is used.
+    static void Together(KeywordIndex* const* group, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            group[i]->Group = group;
+            group[i]->GroupSize = n;
+        }
+    }
+
+    int32_t Next(const SourceView& view, int32_t from, int32_t to)
+    {
+        if (State == kUnbuilt) {
+            if (Group != nullptr) {
+                BuildGroup(view, Group, GroupSize);
+            } else {
+                Build(view);
+            }
+        }
+        if (State == kFailed) return FindIn(view, Keyword, from, to);
+        if (from < 0) from = 0;
+        if (to > view.Length) to = view.Length;
+        if (from >= to) return -1;
+        auto at = std::lower_bound(Positions.begin(), Positions.end(), from);
+        if (at == Positions.end() || *at + KeywordLength > to) return -1;
+        return *at;
+    }
+
+private:
+    void Build(const SourceView& view)
+    {
+        State = kFailed;
+        try {
+            // Candidates are found by the keyword's rarest character, anchor bytes into it.
+            const size_t anchor = RarestCharacter(Keyword, (size_t)KeywordLength);
+            const char* end = view.Text + view.Length;
+            for (const char* p = view.Text; end - p >= KeywordLength;) {
+                const void* hit =
+                    memchr(p + anchor, Keyword[anchor], (size_t)(end - p - KeywordLength) + 1);
+                if (hit == nullptr) break;
+                p = static_cast<const char*>(hit) - anchor;
+                if (memcmp(p, Keyword, (size_t)KeywordLength) == 0)
+                    Positions.push_back((int32_t)(p - view.Text));
+                ++p;
+            }
+            State = kBuilt;
+        } catch (const std::bad_alloc&) {
+            Positions.clear();
+        }
+    }
+
+    static void BuildGroup(const SourceView& view, KeywordIndex* const* group, size_t n)
+    {
+        for (size_t k = 0; k < n; ++k) group[k]->State = kFailed;
+        try {
+            const char lead = group[0]->Keyword[0];
+            const char* end = view.Text + view.Length;
+            for (const char* p = view.Text; p < end;) {
+                const void* hit = memchr(p, lead, (size_t)(end - p));
+                if (hit == nullptr) break;
+                p = static_cast<const char*>(hit);
+                for (size_t k = 0; k < n; ++k) {
+                    KeywordIndex& index = *group[k];
+                    const int32_t length = index.KeywordLength;
+                    if (end - p < length) continue;
+                    // Keywords are short: compared in place, the first character known equal.
+                    int32_t same = 1;
+                    while (same < length && p[same] == index.Keyword[same]) ++same;
+                    if (same == length) index.Positions.push_back((int32_t)(p - view.Text));
+                }
+                ++p;
+            }
+            for (size_t k = 0; k < n; ++k) group[k]->State = kBuilt;
+        } catch (const std::bad_alloc&) {
+            for (size_t k = 0; k < n; ++k) group[k]->Positions.clear();
+        }
+    }
+
+    enum { kUnbuilt, kBuilt, kFailed };
+    const char* Keyword;
+    int32_t KeywordLength;
+    int State;
+    KeywordIndex* const* Group;
+    size_t GroupSize;
+    std::vector<int32_t> Positions;
+};
+
+// A key to look for, not terminated.
+struct Key {
+    const char* Text;
+    size_t Length;
+};
+
+// For each key, the first occurrence lying wholly within [from, view.Length), or -1: one
+// search per key when they are few, else one Aho-Corasick pass over the text that stops once
+// every key is found.
+class FirstOccurrences {
+public:
+    static std::vector<int32_t> Find(const SourceView& view, const std::vector<Key>& keys,
+                                     int32_t from)
+    {
+        if (keys.size() > kKeysSearchedAlone) {
+            try {
+                FirstOccurrences machine;
+                return machine.Run(view, keys, from);
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        std::vector<int32_t> found(keys.size(), -1);
+        std::string key;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            key.assign(keys[i].Text, keys[i].Length);
+            found[i] = FindIn(view, key.c_str(), from, view.Length);
+        }
+        return found;
+    }
+
+private:
+    struct Node {
+        int32_t FirstChild = -1;
+        int32_t Sibling = -1;
+        int32_t Fail = 0;
+        int32_t Output = -1;    // the nearest node on the fail chain (itself included) ending a key
+        int32_t Depth = 0;
+        int32_t Found = -1;     // the first start of its key in the text
+        unsigned char Byte = 0;
+        bool Ends = false;      // whether a key ends here
+        bool Done = false;      // its key and every shorter one on its fail chain are found
+    };
+
+    int32_t Child(int32_t node, unsigned char c) const
+    {
+        if (node == 0) return RootNext[c];
+        for (int32_t k = Nodes[(size_t)node].FirstChild; k >= 0; k = Nodes[(size_t)k].Sibling) {
+            if (Nodes[(size_t)k].Byte == c) return k;
+        }
+        return -1;
+    }
+
+    int32_t AddChild(int32_t node, unsigned char c)
+    {
+        Node child;
+        child.Byte = c;
+        child.Depth = Nodes[(size_t)node].Depth + 1;
+        Nodes.push_back(child);
+        int32_t k = (int32_t)Nodes.size() - 1;
+        if (node == 0) {
+            RootNext[c] = k;
+        }
+        Nodes[(size_t)k].Sibling = Nodes[(size_t)node].FirstChild;
+        Nodes[(size_t)node].FirstChild = k;
+        return k;
+    }
+
+    std::vector<int32_t> Run(const SourceView& view, const std::vector<Key>& keys, int32_t from)
+    {
+        std::fill(RootNext, RootNext + 256, -1);
+        Nodes.push_back(Node());
+        std::vector<int32_t> ends(keys.size(), -1);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].Length == 0) continue;
+            int32_t node = 0;
+            for (size_t j = 0; j < keys[i].Length; ++j) {
+                unsigned char c = (unsigned char)keys[i].Text[j];
+                int32_t next = Child(node, c);
+                node = next >= 0 ? next : AddChild(node, c);
+            }
+            Nodes[(size_t)node].Ends = true;
+            ends[i] = node;
+        }
+        // Fail links breadth first, so that a node's fail target is complete before it.
+        std::vector<int32_t> queue;
+        queue.reserve(Nodes.size());
+        for (int32_t k = Nodes[0].FirstChild; k >= 0; k = Nodes[(size_t)k].Sibling) {
+            Nodes[(size_t)k].Fail = 0;
+            queue.push_back(k);
+        }
+        for (size_t q = 0; q < queue.size(); ++q) {
+            int32_t node = queue[q];
+            Node& n = Nodes[(size_t)node];
+            n.Output = n.Ends ? node : Nodes[(size_t)n.Fail].Output;
+            for (int32_t k = n.FirstChild; k >= 0; k = Nodes[(size_t)k].Sibling) {
+                unsigned char c = Nodes[(size_t)k].Byte;
+                int32_t f = Nodes[(size_t)node].Fail;
+                int32_t target = Child(f, c);
+                while (target < 0 && f != 0) {
+                    f = Nodes[(size_t)f].Fail;
+                    target = Child(f, c);
+                }
+                Nodes[(size_t)k].Fail = target >= 0 && target != k ? target : 0;
+                queue.push_back(k);
+            }
+        }
+        size_t missing = 0;
+        for (const Node& n : Nodes) missing += n.Ends ? 1 : 0;
+
+        int32_t state = 0;
+        for (int32_t i = from < 0 ? 0 : from; i < view.Length && missing > 0; ++i) {
+            // At the root, the characters that begin no key are passed over in a tight loop.
+            if (state == 0) {
+                while (i < view.Length && RootNext[(unsigned char)view.Text[i]] < 0) ++i;
+                if (i == view.Length) break;
+            }
+            unsigned char c = (unsigned char)view.Text[i];
+            int32_t next = Child(state, c);
+            while (next < 0 && state != 0) {
+                state = Nodes[(size_t)state].Fail;
+                next = Child(state, c);
+            }
+            state = next >= 0 ? next : 0;
+            for (int32_t k = Nodes[(size_t)state].Output; k >= 0 && !Nodes[(size_t)k].Done;
+                 k = Nodes[(size_t)Nodes[(size_t)k].Fail].Output) {
+                Node& n = Nodes[(size_t)k];
+                n.Found = i - n.Depth + 1;
+                n.Done = true;
+                --missing;
+            }
+        }
+        std::vector<int32_t> found(keys.size(), -1);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (ends[i] >= 0) found[i] = Nodes[(size_t)ends[i]].Found;
+        }
+        return found;
+    }
+
+    std::vector<Node> Nodes;
+    int32_t RootNext[256];
+};
+
+// One analysis's scans over one object's text, with the indexes they share.
+class Scan {
+public:
+    Scan(ObjectRecord* obj, AnalysisScratch* scratch)
+        : Obj(obj), Scratch(scratch), View(ViewOf(obj)), EndType("end type"),
+          LineBreak("\r\n"), CarriageReturn("\r"), LineFeed("\n"), EventLine("\r\nevent "),
+          OnLine("\r\non "), EndOn("\r\nend on\r\n"), EndEvent("\r\nend event\r\n"),
+          EndFunction("\r\nend function"), EndSubroutine("\r\nend subroutine"),
+          LineIndexes{&CarriageReturn, &LineBreak, &EventLine, &OnLine, &EndOn, &EndEvent,
+                      &EndFunction, &EndSubroutine}
+    {
+        KeywordIndex::Together(LineIndexes, sizeof LineIndexes / sizeof LineIndexes[0]);
+    }
+
+    int32_t TypeDefinitions();
+    int32_t EventScripts(EventSyntax syntax);
+    int32_t Structures();
+    int32_t Functions();
+
+private:
+    struct EventKeywords {
+        KeywordIndex* Start;
+        int32_t StartLength;
+        KeywordIndex* End;
+    };
+
+    void UserEvents(int32_t start, int32_t length);
+    int32_t InheritedControls(int32_t from);
+    int32_t DeclaredControls();
+    int32_t EventStretch(const char* firstAncestor, int32_t start, int32_t length,
+                         const EventKeywords& keywords, EventSyntax syntax);
+    bool CallsAncestor(int32_t header, int32_t length, int32_t terminator, int32_t endKeyword,
+                       bool doubleColon, EventSyntax syntax);
+    void SetOwnerFromBlock(const BlockInfo& block);
+    bool AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const char* name,
+                       size_t nameLength);
+    bool AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const BoundedText& name)
+    {
+        return AddNamedBlock(code, offset, length, name.Data, name.Length);
+    }
+    const char* FirstAncestor() const;
+
+    ObjectRecord* Obj;
+    AnalysisScratch* Scratch;
+    const SourceView View;
+    KeywordIndex EndType, LineBreak, CarriageReturn, LineFeed, EventLine, OnLine, EndOn,
+        EndEvent, EndFunction, EndSubroutine;
+    KeywordIndex* const LineIndexes[8];  // the keywords that begin with a carriage return
+};
+
+// Whether a list is missing or takes no more items.
+bool Full(const ItemList* list) { return list == nullptr || list->Full; }
+
+const char* Scan::FirstAncestor() const
 {
-    if (obj->Ancestors == nullptr || obj->Ancestors->Count < 1) return nullptr;
-    return obj->Ancestors->StringAt(1);
+    if (Obj->Ancestors == nullptr || Obj->Ancestors->Count < 1) return nullptr;
+    return Obj->Ancestors->StringAt(1);
 }
 
 // Appends one block; true when it was recorded. A name is stored with the byte that follows it
 // in its area, so name[length] must be readable.
-bool AddNamedBlock(ObjectRecord* obj, BlockCode code, int32_t offset, int32_t length,
-                   const char* name, size_t nameLength)
+bool Scan::AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const char* name,
+                         size_t nameLength)
 {
-    if (obj->Blocks == nullptr) return false;
+    if (Obj->Blocks == nullptr) return false;
     if (nameLength > 0xFFFF) nameLength = 0xFFFF;  // the entry keeps a 16-bit name length
     BlockInfo info{(uint32_t)code, (uint32_t)offset, (uint32_t)length, (uint32_t)nameLength,
                    name};
-    return obj->Blocks->AddBlock(info) != 0;
+    return Obj->Blocks->AddBlock(info) != 0;
 }
 
-bool AddNamedBlock(ObjectRecord* obj, BlockCode code, int32_t offset, int32_t length,
-                   const BoundedText& name)
+// Appends the user event declarations of the block at start (the two characters before it
+// included, so that one on its first line is seen) to UserEvents. A block of length 0 has none.
+void Scan::UserEvents(int32_t start, int32_t length)
 {
-    return AddNamedBlock(obj, code, offset, length, name.Data, name.Length);
-}
-
-void AddUserEvent(ObjectRecord* obj, const SourceView& view, int32_t from, int32_t to)
-{
-    std::string declaration(view.Text + from, (size_t)(to - from));
-    obj->UserEvents->AddString(declaration.c_str());
+    if (length <= 0 || Obj->UserEvents == nullptr) return;
+    const int32_t end = start + length;
+    // A list that is full takes nothing more: what is left need not be read.
+    for (int32_t at = EventLine.Next(View, start - 2, end); at >= 0 && !Obj->UserEvents->Full;) {
+        int32_t from = at + 8;
+        int32_t lineEnd = CarriageReturn.Next(View, from, View.Length);
+        if (lineEnd < 0) lineEnd = View.Length;
+        std::string declaration(View.Text + from, (size_t)(lineEnd - from));
+        Obj->UserEvents->AddString(declaration.c_str());
+        at = EventLine.Next(View, lineEnd, end);
+    }
 }
 
 // Inherited controls: "<ancestor>`<control> within ..." after the object's own definition.
-int32_t ScanInheritedControls(ObjectRecord* obj, const SourceView& view, int32_t from)
+int32_t Scan::InheritedControls(int32_t from)
 {
-    const char* ancestor = FirstAncestor(obj);
+    const char* ancestor = FirstAncestor();
     if (ancestor == nullptr || ancestor[0] == '\0') return 0;
     // A pattern that does not fit would match other names: such an ancestor has none.
     size_t ancestorLength = strlen(ancestor);
     if (ancestorLength + 2 > kPatternAreaSize) return 0;
-    BoundedText pattern(g_patternArea, kPatternAreaSize);
+    BoundedText pattern(Scratch->PatternArea, kPatternAreaSize);
     pattern.Append(ancestor, ancestorLength);
     pattern.Append('`');
 
     int32_t count = 0;
     int32_t wordEnd = -1;
-    for (int32_t at = FindIn(view, pattern.Data, from, view.Length); at >= 0;
-         at = FindIn(view, pattern.Data, at + 1, view.Length)) {
+    for (int32_t at = FindIn(View, pattern.Data, from, View.Length); at >= 0;
+         at = FindIn(View, pattern.Data, at + 1, View.Length)) {
+        if (Full(Obj->Blocks) && Full(Obj->UserEvents)) break;  // nothing more is recorded
         // Occurrences before the space found for an earlier one end at that same space.
-        if (wordEnd < at) wordEnd = FindCharIn(view, ' ', at, view.Length);
+        if (wordEnd < at) wordEnd = FindCharIn(View, ' ', at, View.Length);
         if (wordEnd < 0) break;  // no space left in the text
-        if (!WordAt(view, wordEnd, " within", view.Length)) continue;
-        int32_t lineFeed = FindCharIn(view, '\n', wordEnd, view.Length);
+        if (!WordAt(View, wordEnd, " within", View.Length)) continue;
+        int32_t lineFeed = LineFeed.Next(View, wordEnd, View.Length);
         if (lineFeed < 0) continue;
         int32_t start = lineFeed + 1;
-        int32_t end = FindIn(view, "end type", start, view.Length);
+        int32_t end = EndType.Next(View, start, View.Length);
         if (end < 0) continue;
-        BoundedText name(g_nameArea, kNameAreaSize);
-        name.Append(view.Text + at, (size_t)(wordEnd - at));
-        if (AddNamedBlock(obj, kBlockControl, start, end - start, name)) ++count;
-        ScanUserEvents(obj, start, end - start);
+        BoundedText name(Scratch->NameArea, kNameAreaSize);
+        name.Append(View.Text + at, (size_t)(wordEnd - at));
+        if (AddNamedBlock(kBlockControl, start, end - start, name)) ++count;
+        UserEvents(start, end - start);
     }
     return count;
 }
 
 // Declared controls: each "type" line of the forward section, its body found after it.
-int32_t ScanDeclaredControls(ObjectRecord* obj, const SourceView& view)
+int32_t Scan::DeclaredControls()
 {
-    int32_t forward = FindIn(view, "forward\r\n", 0, view.Length);
+    int32_t forward = FindIn(View, "forward\r\n", 0, View.Length);
     if (forward < 0) return 0;
-    int32_t forwardEnd = FindIn(view, "\r\nend forward", forward, view.Length);
+    int32_t forwardEnd = FindIn(View, "\r\nend forward", forward, View.Length);
     if (forwardEnd < 0) return 0;
     const int32_t bodiesFrom = forwardEnd + 13;
-    const int32_t kTypeLineRoom = 123;
+
+    // The lines first, then every body in one search.
+    struct TypeLine {
+        int32_t Start;
+        int32_t Length;  // at most 121 characters: it fits the name area whole
+    };
+    std::vector<TypeLine> lines;
+    std::vector<Key> keys;
+    for (int32_t at = FindIn(View, "\r\ntype ", forward, forwardEnd); at >= 0;
+         at = FindIn(View, "\r\ntype ", at + 7, forwardEnd)) {
+        int32_t lineStart = at + 7;
+        int32_t lineEnd = FindIn(View, "\r\n", lineStart, lineStart + kTypeLineRoom);
+        if (lineEnd < 0 || !WordAt(View, lineEnd + 2, "end type", View.Length)) continue;
+        lines.push_back({lineStart, lineEnd - lineStart});
+        if (lineEnd > lineStart) keys.push_back({View.Text + lineStart, (size_t)(lineEnd - lineStart)});
+    }
+    const std::vector<int32_t> bodies = FirstOccurrences::Find(View, keys, bodiesFrom);
 
     int32_t count = 0;
-    for (int32_t at = FindIn(view, "\r\ntype ", forward, forwardEnd); at >= 0;
-         at = FindIn(view, "\r\ntype ", at + 7, forwardEnd)) {
-        int32_t lineStart = at + 7;
-        int32_t lineEnd = FindIn(view, "\r\n", lineStart, lineStart + kTypeLineRoom);
-        if (lineEnd < 0 || !WordAt(view, lineEnd + 2, "end type", view.Length)) continue;
-        // The line is at most 121 characters: it fits the name area whole.
-        BoundedText line(g_nameArea, kNameAreaSize);
-        line.Append(view.Text + lineStart, (size_t)(lineEnd - lineStart));
+    size_t key = 0;
+    for (const TypeLine& typeLine : lines) {
+        BoundedText line(Scratch->NameArea, kNameAreaSize);
+        line.Append(View.Text + typeLine.Start, (size_t)typeLine.Length);
         int32_t offset = 0;
         int32_t length = 0;
-        int32_t found = line.Length > 0 ? FindIn(view, line.Data, bodiesFrom, view.Length) : -1;
+        int32_t found = line.Length > 0 ? bodies[key++] : -1;
         if (found >= 0) {
-            int32_t bodyLineBreak = FindIn(view, "\r\n", found, view.Length);
-            int32_t end = FindIn(view, "end type", found + (int32_t)line.Length, view.Length);
+            int32_t bodyLineBreak = LineBreak.Next(View, found, View.Length);
+            int32_t end = EndType.Next(View, found + (int32_t)line.Length, View.Length);
             if (bodyLineBreak >= 0 && end >= bodyLineBreak + 2) {
                 offset = bodyLineBreak + 2;
                 length = end - offset;
@@ -162,32 +476,21 @@ int32_t ScanDeclaredControls(ObjectRecord* obj, const SourceView& view)
         // The name is the line up to "within", the blank before it kept.
         const char* within = strstr(line.Data, "within");
         size_t nameLength = within ? (size_t)(within - line.Data) : line.Length;
-        if (AddNamedBlock(obj, kBlockControl, offset, length, line.Data, nameLength)) ++count;
-        ScanUserEvents(obj, offset, length);
+        if (AddNamedBlock(kBlockControl, offset, length, line.Data, nameLength)) ++count;
+        UserEvents(offset, length);
     }
     return count;
 }
 
-struct EventKeywords {
-    const char* Start;
-    const char* End;
-};
-
-EventKeywords KeywordsOf(EventSyntax syntax)
-{
-    if (syntax == kSyntaxEvent) return {"\r\nevent ", "\r\nend event\r\n"};
-    return {"\r\non ", "\r\nend on\r\n"};
-}
-
 // The owner of the stretch after a block: a control's name up to its first space.
-void SetOwnerFromBlock(const BlockInfo& block)
+void Scan::SetOwnerFromBlock(const BlockInfo& block)
 {
     size_t length = block.NameLength;
     if ((block.Type & 0xFF) == kBlockControl) {
         const void* space = memchr(block.Name, ' ', length);
         if (space) length = (size_t)(static_cast<const char*>(space) - block.Name);
     }
-    BoundedText owner(g_nameArea, kNameAreaSize);
+    BoundedText owner(Scratch->NameArea, kNameAreaSize);
     owner.Append(block.Name, length);
 }
 
@@ -196,126 +499,112 @@ int32_t BlockEnd(const BlockInfo& block) { return (int32_t)(block.Offset + block
 // Whether the script at the header [header, header + length) with its terminator at
 // terminator calls its ancestor's script: its text begins with "call " and the call pattern
 // stands on the header's line after the header.
-bool CallsAncestor(const SourceView& view, int32_t header, int32_t length, int32_t terminator,
-                   int32_t endKeyword, bool doubleColon, EventSyntax syntax)
+bool Scan::CallsAncestor(int32_t header, int32_t length, int32_t terminator, int32_t endKeyword,
+                         bool doubleColon, EventSyntax syntax)
 {
-    if (!WordAt(view, terminator + 1, "call ", endKeyword)) return false;
-    BoundedText pattern(g_patternArea, kPatternAreaSize);
+    if (!WordAt(View, terminator + 1, "call ", endKeyword)) return false;
+    BoundedText pattern(Scratch->PatternArea, kPatternAreaSize);
     pattern.Append(doubleColon && syntax == kSyntaxOn ? "`" : "::");
-    pattern.Append(view.Text + header, (size_t)length);
-    if (!doubleColon) pattern.Append(view.Text[terminator]);
-    int32_t lineEnd = view.Text[terminator] == '\r'
+    pattern.Append(View.Text + header, (size_t)length);
+    if (!doubleColon) pattern.Append(View.Text[terminator]);
+    int32_t lineEnd = View.Text[terminator] == '\r'
                           ? terminator
-                          : FindCharIn(view, '\r', terminator + 1, endKeyword + 1);
-    return lineEnd >= 0 && FindIn(view, pattern.Data, terminator, lineEnd) >= 0;
+                          : CarriageReturn.Next(View, terminator + 1, endKeyword + 1);
+    return lineEnd >= 0 && FindIn(View, pattern.Data, terminator, lineEnd) >= 0;
 }
 
-}  // namespace
-
-void SetEventOwner(const char* name)
+int32_t Scan::TypeDefinitions()
 {
-    BoundedText owner(g_nameArea, kNameAreaSize);
-    owner.Append(name);
-}
-
-void ScanUserEvents(ObjectRecord* obj, int32_t start, int32_t length)
-{
-    if (length <= 0 || obj->UserEvents == nullptr) return;
-    SourceView view = ViewOf(obj);
-    const int32_t end = start + length;
-    for (int32_t at = FindIn(view, "\r\nevent ", start - 2, end); at >= 0;) {
-        int32_t from = at + 8;
-        int32_t lineEnd = FindCharIn(view, '\r', from, view.Length);
-        if (lineEnd < 0) lineEnd = view.Length;
-        AddUserEvent(obj, view, from, lineEnd);
-        at = FindIn(view, "\r\nevent ", lineEnd, end);
-    }
-}
-
-int32_t ScanTypeDefinitions(ObjectRecord* obj)
-{
-    SourceView view = ViewOf(obj);
     // The first "global type" is the forward declaration, the second the definition itself.
     int32_t inheritedFrom = 0;
-    int32_t declaration = FindIn(view, "\r\nglobal type ", 0, view.Length);
+    int32_t declaration = FindIn(View, "\r\nglobal type ", 0, View.Length);
     int32_t definition =
-        declaration < 0 ? -1 : FindIn(view, "\r\nglobal type ", declaration + 10, view.Length);
+        declaration < 0 ? -1 : FindIn(View, "\r\nglobal type ", declaration + 10, View.Length);
     if (definition >= 0) {
         int32_t start = definition + 2;
-        int32_t end = FindIn(view, "end type", start + 10, view.Length);
+        int32_t end = EndType.Next(View, start + 10, View.Length);
         if (end >= 0) {
-            AddNamedBlock(obj, kBlockAttributes, start, end - start, obj->EntryName,
-                          strlen(obj->EntryName));
-            ScanUserEvents(obj, start, end - start);
+            AddNamedBlock(kBlockAttributes, start, end - start, Obj->EntryName,
+                          strlen(Obj->EntryName));
+            UserEvents(start, end - start);
             inheritedFrom = end;
         }
     }
-    int32_t count = ScanInheritedControls(obj, view, inheritedFrom);
-    return count + ScanDeclaredControls(obj, view);
+    int32_t count = InheritedControls(inheritedFrom);
+    return count + DeclaredControls();
 }
 
-int32_t ScanEventScripts(ObjectRecord* obj, EventSyntax syntax)
+int32_t Scan::EventScripts(EventSyntax syntax)
 {
-    SourceView view = ViewOf(obj);
-    const char* ancestor = FirstAncestor(obj);
-    int32_t blockCount = obj->Blocks ? obj->Blocks->Count : 0;
+    const EventKeywords keywords = syntax == kSyntaxEvent
+                                       ? EventKeywords{&EventLine, 8, &EndEvent}
+                                       : EventKeywords{&OnLine, 5, &EndOn};
+    // Only whether there is an ancestor counts here.
+    const char* ancestor = FirstAncestor();
+    int32_t blockCount = Obj->Blocks ? Obj->Blocks->Count : 0;
     if (blockCount == 0) {
-        SetEventOwner(obj->EntryName);
-        return ScanEventStretch(obj, ancestor, 0, view.Length, syntax);
+        BoundedText owner(Scratch->NameArea, kNameAreaSize);
+        owner.Append(Obj->EntryName);
+        return EventStretch(ancestor, 0, View.Length, keywords, syntax);
     }
     BlockInfo block;
-    obj->Blocks->BlockAt(1, &block);
+    Obj->Blocks->BlockAt(1, &block);
     SetOwnerFromBlock(block);
     int32_t start = BlockEnd(block);
     int32_t count = 0;
     for (int32_t n = 2; n <= blockCount; ++n) {
-        obj->Blocks->BlockAt(n, &block);
+        Obj->Blocks->BlockAt(n, &block);
         if ((block.Type & 0xFF) != kBlockControl) continue;
         int32_t end = (int32_t)block.Offset;
-        if (end > start) count += ScanEventStretch(obj, ancestor, start, end - start, syntax);
+        if (end > start) {
+            count += EventStretch(ancestor, start, end - start, keywords, syntax);
+            // The blocks recorded may have moved the list: its name is read again.
+            Obj->Blocks->BlockAt(n, &block);
+        }
         SetOwnerFromBlock(block);
         start = BlockEnd(block);
     }
-    if (view.Length > start) {
-        count += ScanEventStretch(obj, ancestor, start, view.Length - start, syntax);
+    if (View.Length > start) {
+        count += EventStretch(ancestor, start, View.Length - start, keywords, syntax);
     }
     return count;
 }
 
-int32_t ScanEventStretch(ObjectRecord* obj, const char* firstAncestor, int32_t start,
-                         int32_t length, EventSyntax syntax)
+// Records the event scripts of one stretch, whose owner name is in the name area;
+// firstAncestor (null when none) enables the ancestor-call test. Returns their number.
+int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t length,
+                           const EventKeywords& keywords, EventSyntax syntax)
 {
-    SourceView view = ViewOf(obj);
     if (start < 0) start = 0;
     int32_t stretchEnd = start + length;
-    if (stretchEnd > view.Length) stretchEnd = view.Length;
-    const EventKeywords keywords = KeywordsOf(syntax);
-    const int32_t startLength = (int32_t)strlen(keywords.Start);
-    const size_t entryNameLength = strlen(obj->EntryName);
+    if (stretchEnd > View.Length) stretchEnd = View.Length;
+    const size_t entryNameLength = strlen(Obj->EntryName);
+    char* const owner = Scratch->NameArea;
 
     int32_t count = 0;
-    for (int32_t at = FindIn(view, keywords.Start, start, stretchEnd); at >= 0;) {
-        int32_t header = at + startLength;
-        size_t ownerLength = strlen(g_nameArea);
-        if (WordAt(view, header, g_nameArea, stretchEnd) &&
-            WordAt(view, header + (int32_t)ownerLength, ".", stretchEnd)) {
+    for (int32_t at = keywords.Start->Next(View, start, stretchEnd); at >= 0;) {
+        if (Full(Obj->Blocks)) break;  // no script can be recorded any more
+        int32_t header = at + keywords.StartLength;
+        size_t ownerLength = strlen(owner);
+        if (WordAt(View, header, owner, stretchEnd) &&
+            WordAt(View, header + (int32_t)ownerLength, ".", stretchEnd)) {
             header += (int32_t)ownerLength + 1;
         }
-        int32_t endKeyword = FindIn(view, keywords.End, header, stretchEnd);
+        int32_t endKeyword = keywords.End->Next(View, header, stretchEnd);
         // No end keyword from here on: no later header can have one either.
         if (endKeyword < 0) break;
         const int32_t next = endKeyword + 8;
-        at = FindIn(view, keywords.Start, next, stretchEnd);
-        if (WordAt(view, header, "create", endKeyword) ||
-            WordAt(view, header, "destroy", endKeyword)) {
+        at = keywords.Start->Next(View, next, stretchEnd);
+        if (WordAt(View, header, "create", endKeyword) ||
+            WordAt(View, header, "destroy", endKeyword)) {
             continue;
         }
         // A header without its terminator in the window cannot be read: its script is skipped.
-        int32_t headerLength = FindAnyOf(view.Text + header, ";\r", kHeaderWindow - 1);
+        int32_t headerLength = FindAnyOf(View.Text + header, ";\r", kHeaderWindow - 1);
         int32_t terminator = header + headerLength;
         if (headerLength == 0 || terminator >= endKeyword) continue;
 
-        const char* headerText = view.Text + header;
+        const char* headerText = View.Text + header;
         const void* colon = memchr(headerText, ':', (size_t)headerLength);
         const bool doubleColon = colon != nullptr;
         char nameArea[kNameAreaSize];
@@ -331,106 +620,132 @@ int32_t ScanEventStretch(ObjectRecord* obj, const char* firstAncestor, int32_t s
                 name.Append(headerText + colonAt + 2, (size_t)headerLength - colonAt - 2);
             }
         } else {
-            name.Append(g_nameArea);
+            name.Append(owner);
             ownerPart = name.Length;
             name.Append('.');
             name.Append(headerText, (size_t)headerLength);
         }
         const bool extended =
             firstAncestor != nullptr &&
-            CallsAncestor(view, header, headerLength, terminator, endKeyword, doubleColon,
-                          syntax);
+            CallsAncestor(header, headerLength, terminator, endKeyword, doubleColon, syntax);
         int32_t offset = terminator + 1;
         int32_t blockLength = endKeyword - offset;
         if (blockLength > 1) {
             // The object's own events are named by the event alone.
             const char* stored = name.Data;
-            if (strncmp(name.Data, obj->EntryName, entryNameLength) == 0) {
+            if (strncmp(name.Data, Obj->EntryName, entryNameLength) == 0) {
                 const char* dot = strchr(name.Data, '.');
                 if (dot) stored = dot + 1;
             }
-            if (AddNamedBlock(obj, extended ? kBlockEventExtended : kBlockEventOverridden, offset,
+            if (AddNamedBlock(extended ? kBlockEventExtended : kBlockEventOverridden, offset,
                               blockLength, stored, strlen(stored))) {
                 ++count;
             }
         }
         // A double-colon header names the owner of the scripts after it in this stretch.
         if (doubleColon) {
-            BoundedText owner(g_nameArea, kNameAreaSize);
-            owner.Append(name.Data, ownerPart);
+            BoundedText newOwner(owner, kNameAreaSize);
+            newOwner.Append(name.Data, ownerPart);
         }
     }
     return count;
 }
 
-int32_t ScanStructures(ObjectRecord* obj)
+int32_t Scan::Structures()
 {
-    SourceView view = ViewOf(obj);
-    int32_t regionStart = obj->EntryType == 0 ? 0 : FindIn(view, "\r\nglobal type ", 0, view.Length);
+    int32_t regionStart =
+        Obj->EntryType == 0 ? 0 : FindIn(View, "\r\nglobal type ", 0, View.Length);
     if (regionStart < 0) return 0;
-    int32_t regionEnd = FindIn(view, "\r\nglobal type ", regionStart + 10, view.Length);
+    int32_t regionEnd = FindIn(View, "\r\nglobal type ", regionStart + 10, View.Length);
     if (regionEnd < 0) return 0;
     const char* keyword = " from structure\r\n";
     const int32_t keywordLength = (int32_t)strlen(keyword);
 
     int32_t count = 0;
-    for (int32_t at = FindIn(view, keyword, regionStart, regionEnd); at >= 0;
-         at = FindIn(view, keyword, at + 1, regionEnd)) {
+    for (int32_t at = FindIn(View, keyword, regionStart, regionEnd); at >= 0;
+         at = FindIn(View, keyword, at + 1, regionEnd)) {
         int32_t start = at + keywordLength;
-        int32_t end = FindIn(view, "end type", start, regionEnd);
+        int32_t end = EndType.Next(View, start, regionEnd);
         if (end < 0) break;
         int32_t nameStart = at;
-        while (nameStart > regionStart && view.Text[nameStart - 1] != ' ') --nameStart;
-        BoundedText name(g_nameArea, kNameAreaSize);
-        name.Append(view.Text + nameStart, (size_t)(at - nameStart));
-        if (AddNamedBlock(obj, kBlockStructure, start, end - start, name)) ++count;
+        while (nameStart > regionStart && View.Text[nameStart - 1] != ' ') --nameStart;
+        BoundedText name(Scratch->NameArea, kNameAreaSize);
+        name.Append(View.Text + nameStart, (size_t)(at - nameStart));
+        if (AddNamedBlock(kBlockStructure, start, end - start, name)) ++count;
     }
     return count;
 }
 
-int32_t ScanFunctions(ObjectRecord* obj)
+int32_t Scan::Functions()
 {
-    SourceView view = ViewOf(obj);
-    int32_t section = FindIn(view, "\r\nforward prototypes", 0, view.Length);
+    int32_t section = FindIn(View, "\r\nforward prototypes", 0, View.Length);
     if (section < 0) return 0;
-    int32_t sectionEnd = FindIn(view, "\r\nend prototypes", section, view.Length);
+    int32_t sectionEnd = FindIn(View, "\r\nend prototypes", section, View.Length);
     if (sectionEnd < 0) return 0;
     const int32_t bodiesFrom = sectionEnd + 16;
     // From "forward prototypes" through the line break that opens "end prototypes".
-    SectionCopy copy(view.Text + section + 2, (size_t)(sectionEnd - section));
+    SectionCopy copy(Scratch, View.Text + section + 2, (size_t)(sectionEnd - section));
     char* cursor = copy.Text();
     if (cursor == nullptr) return 0;
     NextLine(&cursor);  // the keyword line
 
-    int32_t count = 0;
+    // The lines and their keys first, then every body in one search.
+    struct Prototype {
+        const char* Line;
+        size_t LineLength;
+        bool HasKey;
+    };
+    std::vector<Prototype> prototypes;
+    std::vector<Key> keys;
     while (char* line = NextLine(&cursor)) {
         if (*line == '\0') continue;
-        size_t lineLength = strlen(line);
-        int32_t offset = 0;
-        int32_t length = 0;
         // The key is the line up to its "(" without the blanks before it; a line without "("
         // is no prototype, and its body is not looked for.
         char* keyEnd = strchr(line, '(');
         if (keyEnd != nullptr) {
             while (keyEnd > line && keyEnd[-1] == ' ') --keyEnd;
         }
-        if (keyEnd != nullptr && keyEnd > line) {
-            char saved = *keyEnd;
-            *keyEnd = '\0';
-            int32_t key = FindIn(view, line, bodiesFrom, view.Length);
-            *keyEnd = saved;
-            if (key >= 0) {
-                const char* space = strchr(line, ' ');
-                bool isFunction = space != nullptr && strncmp(space + 1, "function ", 9) == 0;
-                int32_t end = FindIn(view, isFunction ? "\r\nend function" : "\r\nend subroutine",
-                                     key, view.Length);
-                if (end >= 0) {
-                    offset = key;
-                    length = end - key;
-                }
+        const bool hasKey = keyEnd != nullptr && keyEnd > line;
+        prototypes.push_back({line, strlen(line), hasKey});
+        if (hasKey) keys.push_back({line, (size_t)(keyEnd - line)});
+    }
+    const std::vector<int32_t> bodies = FirstOccurrences::Find(View, keys, bodiesFrom);
+
+    int32_t count = 0;
+    size_t key = 0;
+    for (const Prototype& prototype : prototypes) {
+        int32_t offset = 0;
+        int32_t length = 0;
+        int32_t found = prototype.HasKey ? bodies[key++] : -1;
+        if (found >= 0) {
+            const char* space = strchr(prototype.Line, ' ');
+            bool isFunction = space != nullptr && strncmp(space + 1, "function ", 9) == 0;
+            int32_t end = (isFunction ? EndFunction : EndSubroutine).Next(View, found, View.Length);
+            if (end >= 0) {
+                offset = found;
+                length = end - found;
             }
         }
-        if (AddNamedBlock(obj, kBlockFunction, offset, length, line, lineLength)) ++count;
+        if (AddNamedBlock(kBlockFunction, offset, length, prototype.Line, prototype.LineLength))
+            ++count;
     }
     return count;
+}
+
+}  // namespace
+
+BlockCounts ScanBlocks(ObjectRecord* obj, AnalysisScratch* scratch, int32_t version)
+{
+    BlockCounts counts{0, 0, 0, 0};
+    try {
+        Scan scan(obj, scratch);
+        counts.Components = scan.TypeDefinitions();
+        counts.EventScripts = scan.EventScripts(kSyntaxOn);
+        if (version == 5) counts.EventScripts = scan.EventScripts(kSyntaxEvent);
+        counts.Structures = scan.Structures();
+        counts.Functions = scan.Functions();
+    } catch (const std::bad_alloc&) {
+        // What was recorded stays; the counts of the scans that did not finish stay 0.
+    }
+    return counts;
 }

@@ -5,43 +5,35 @@
 //
 // They are keyword searches over the text in place (case matters) and never look past the
 // text's end: SourceSize characters, or fewer when the text ends sooner. Their working areas
-// (the 512-byte name area and the ancestor-call pattern) are module-wide; one analysis runs at
-// a time. The event-script scan relies on the order of Blocks: the object's attributes block,
-// then the control blocks, then whatever the later scans add.
+// (the 512-byte name area and the ancestor-call pattern) lie in the caller's AnalysisScratch.
+// The event-script scan relies on the order of Blocks: the object's attributes block, then the
+// control blocks, then whatever the later scans add.
+//
+// Each search that a scan repeats (a body for every control or prototype, an end keyword for
+// every block) is answered from one pass over the text, so a scan costs time linear in the
+// text and in what it records.
 #pragma once
 
 #include <stdint.h>
 
 class ObjectRecord;
+struct AnalysisScratch;
 
 enum EventSyntax {
     kSyntaxOn,     // "on" header ... "end on"
     kSyntaxEvent   // "event" header ... "end event" (PowerBuilder 5)
 };
 
-// The attributes block of the object, then the blocks of its inherited and its declared controls,
-// with their user events; returns the number of control blocks recorded.
-int32_t ScanTypeDefinitions(ObjectRecord* obj);
+// How many blocks of each kind the scans recorded.
+struct BlockCounts {
+    int32_t Components;
+    int32_t EventScripts;  // of the last event syntax scanned
+    int32_t Structures;
+    int32_t Functions;
+};
 
-// Appends the user event declarations of the block at start (the two characters before it
-// included, so that one on its first line is seen) to UserEvents. A block of length 0 has none.
-void ScanUserEvents(ObjectRecord* obj, int32_t start, int32_t length);
-
-// Scans each stretch between the blocks recorded so far; returns the number of event-script
-// blocks recorded.
-int32_t ScanEventScripts(ObjectRecord* obj, EventSyntax syntax);
-
-// Records the event scripts of one stretch, whose owner name is in the name area;
-// firstAncestor (null when none) enables the ancestor-call test. Returns their number.
-int32_t ScanEventStretch(ObjectRecord* obj, const char* firstAncestor, int32_t start,
-                         int32_t length, EventSyntax syntax);
-
-// Local structure definitions; returns the number of blocks recorded.
-int32_t ScanStructures(ObjectRecord* obj);
-
-// One block per forward prototype, over its body when that is found; returns the number of
-// blocks recorded.
-int32_t ScanFunctions(ObjectRecord* obj);
-
-// Sets the owner name that ScanEventStretch uses (cut to the name area).
-void SetEventOwner(const char* name);
+// Runs the scans in their order over the object's text: type definitions (the attributes
+// block, then the inherited and the declared controls with their user events), the event
+// scripts of the "on" syntax and, for PowerBuilder version 5, of the "event" syntax, local
+// structures, then one block per forward prototype (over its body when that is found).
+BlockCounts ScanBlocks(ObjectRecord* obj, AnalysisScratch* scratch, int32_t version);

@@ -15,7 +15,6 @@ uint32_t ReadWord(const char* p)
 void WriteWord(char* p, uint32_t v) { memcpy(p, &v, 4); }
 
 uint32_t StringItemSize(const char* item) { return (uint32_t)strlen(item) + 1; }
-uint32_t ValueItemSize(const char*) { return 4; }
 uint32_t BlobItemSize(const char* item) { return ReadWord(item) + 4; }
 uint32_t BlockItemSize(const char* item) { return ReadWord(item) + 4; }
 
@@ -28,6 +27,11 @@ ItemList* ItemList::Create(TextBuffer* buffer)
     list->Start = 0;
     list->Count = 0;
     list->Buffer = buffer;
+    list->Grows = false;
+    list->GrowthLimit = UINT32_MAX;
+    list->Full = false;
+    list->CursorItem = 0;
+    list->CursorOffset = 0;
     return list;
 }
 
@@ -36,16 +40,47 @@ void ItemList::Destroy(ItemList* list) { free(list); }
 char* ItemList::ItemAddress(int32_t n, uint32_t (*itemSize)(const char*)) const
 {
     if (n < 1 || n > Count || Buffer == nullptr || Buffer->Data == nullptr) return nullptr;
-    char* item = Buffer->Data + Start;
-    for (int32_t i = 1; i < n; ++i) item += itemSize(item);
+    int32_t i = 1;
+    uint32_t offset = 0;
+    if (CursorItem >= 1 && CursorItem <= n && CursorItem <= Count) {
+        i = CursorItem;
+        offset = CursorOffset;
+    }
+    char* item = Buffer->Data + Start + offset;
+    for (; i < n; ++i) item += itemSize(item);
+    CursorItem = n;
+    CursorOffset = (uint32_t)(item - (Buffer->Data + Start));
     return item;
+}
+
+bool ItemList::MakeRoom(uint32_t n)
+{
+    if (Full) return false;
+    if (Buffer->Free < n && Grows) {
+        // Doubling keeps a long run of adds linear; the exact need is the fallback.
+        uint32_t need = n - Buffer->Free;
+        if (Buffer->Size <= GrowthLimit && need <= GrowthLimit - Buffer->Size) {
+            uint32_t more = Buffer->Size > need ? Buffer->Size : need;
+            if (more > GrowthLimit - Buffer->Size) more = GrowthLimit - Buffer->Size;
+            Buffer->Grow(more);
+            if (Buffer->Free < n) Buffer->Grow(need);
+        }
+    }
+    if (Buffer->Free < n || Buffer->Data == nullptr) {
+        if (Grows) Full = true;
+        return false;
+    }
+    if (Count == 0) {
+        Start = Buffer->Used;
+        CursorItem = 0;
+    }
+    return true;
 }
 
 uint32_t ItemList::AddString(const char* text)
 {
     uint32_t n = (uint32_t)strlen(text) + 1;
-    if (Buffer->Free < n) return 0;
-    if (Count == 0) Start = Buffer->Used;
+    if (!MakeRoom(n)) return 0;
     Buffer->Append(text, n);
     ++Count;
     return n;
@@ -65,8 +100,7 @@ int32_t ItemList::CopyString(int32_t n, char* dest) const
 
 uint32_t ItemList::AddValue(uint32_t value)
 {
-    if (Buffer->Free < 4) return 0;
-    if (Count == 0) Start = Buffer->Used;
+    if (!MakeRoom(4)) return 0;
     Buffer->Append(&value, 4);
     ++Count;
     return 4;
@@ -74,13 +108,14 @@ uint32_t ItemList::AddValue(uint32_t value)
 
 uint32_t ItemList::ValueAt(int32_t n) const
 {
-    const char* item = ItemAddress(n, ValueItemSize);
-    return item ? ReadWord(item) : 0;
+    if (n < 1 || n > Count || Buffer == nullptr || Buffer->Data == nullptr) return 0;
+    return ReadWord(Buffer->Data + Start + 4 * (uint32_t)(n - 1));
 }
 
 void ItemList::RemoveValue(int32_t k)
 {
     if (k < 1 || k > Count) return;
+    CursorItem = 0;
     char* first = Buffer->Data + Start;
     char* last = first + 4 * (Count - 1);
     memcpy(first + 4 * (k - 1), last, 4);
@@ -92,8 +127,7 @@ void ItemList::RemoveValue(int32_t k)
 
 uint32_t ItemList::AddBlob(const void* bytes, uint32_t n)
 {
-    if (n > UINT32_MAX - 4 || Buffer->Free < n + 4) return 0;
-    if (Count == 0) Start = Buffer->Used;
+    if (n > UINT32_MAX - 4 || !MakeRoom(n + 4)) return 0;
     Buffer->Append(&n, 4);
     Buffer->Append(bytes, n);
     ++Count;
@@ -122,8 +156,7 @@ uint32_t ItemList::AddBlock(const BlockInfo& info)
     // A block without a name text is stored with an empty name.
     uint16_t nameLength = info.Name ? (uint16_t)info.NameLength : 0;
     uint32_t total = (uint32_t)nameLength + 19;
-    if (Buffer->Free < total) return 0;
-    if (Count == 0) Start = Buffer->Used;
+    if (!MakeRoom(total)) return 0;
     uint32_t recordLength = (uint32_t)nameLength + 15;
     Buffer->Append(&recordLength, 4);
     Buffer->Append(&info.Type, 4);

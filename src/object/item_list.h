@@ -3,7 +3,12 @@
 // Contiguity rule: a list's items lie one after another. The first item added to an empty list
 // sets Start to the buffer's Used and every later item goes to the buffer's end, so lists that
 // share a buffer are filled one after another, each in one run. An item is either wholly
-// present or absent: a full buffer drops it silently. Positions count from 1.
+// present or absent: a full buffer drops it silently, unless the list Grows, when the buffer
+// is enlarged at its end for it, up to its GrowthLimit (items keep their offsets, so the run
+// stays one; only addresses read out of the list before the add go stale); once it could not
+// take an item it is Full and takes none after it. Positions count from 1.
+//
+// Reading items in order costs one step each: the list remembers the last item it reached.
 #pragma once
 
 #include <stdint.h>
@@ -25,6 +30,9 @@ struct ItemList {
     uint32_t Start;       // offset of the first item; meaningful while Count > 0
     int32_t Count;
     TextBuffer* Buffer;   // not owned
+    bool Grows;           // whether a full buffer is enlarged rather than the item dropped
+    uint32_t GrowthLimit; // while Grows: the buffer size it is not enlarged beyond
+    bool Full;            // a growing list that once could not take an item takes no more
 
     static ItemList* Create(TextBuffer* buffer);  // an empty list; null when memory is lacking
     static void Destroy(ItemList* list);          // null is fine
@@ -57,11 +65,24 @@ struct ItemList {
     void ReadBlockSpans(uint32_t* offsets, uint32_t* lengths) const;
     void WriteBlockSpans(const uint32_t* offsets, const uint32_t* lengths);
 
-    void Clear() { Start = 0; Count = 0; }
+    void Clear()
+    {
+        Start = 0;
+        Count = 0;
+        Full = false;
+        CursorItem = 0;
+    }
 
 private:
     char* FirstBlock() const;  // null when the list has no entries
     char* ItemAddress(int32_t n, uint32_t (*itemSize)(const char*)) const;
+    // Room for n more bytes, growing the buffer when the list Grows; then, for the list's
+    // first item, Start.
+    bool MakeRoom(uint32_t n);
+
+    // The item ItemAddress reached last (0: none) and its offset from Start.
+    mutable int32_t CursorItem;
+    mutable uint32_t CursorOffset;
 };
 
 // The rule of ShiftBlocks for one entry: true when its offset changed.

@@ -8,6 +8,8 @@
 #include <time.h>
 
 #include "app/app_record.h"
+#include "object/parse_object.h"
+#include "orca/orca_session.h"
 
 namespace {
 
@@ -269,4 +271,10 @@ void ReleaseListedSources(AppRecord* app)
 {
     if (app->Objects == nullptr) return;
     for (int32_t n = 1; n <= app->Objects->Count; ++n) ReleaseSource(ListedObject(app, n));
+}
+
+int32_t ParseObjectSource(ObjectRecord* obj)
+{
+    if (obj == nullptr) return 0;
+    return AnalyseObjectSource(obj, obj->Session ? obj->Session->Version : 0);
 }

@@ -4,49 +4,59 @@
 
 #include <string.h>
 
+#include "object/analysis_scratch.h"
 #include "object/block_scan.h"
 #include "object/item_list.h"
 #include "object/object_record.h"
 #include "object/platform.h"
 #include "object/section_scanner.h"
-#include "orca/orca_session.h"
 
 namespace {
 
 // What stays free of the declaration buffer after the pass.
 const uint32_t kDeclSlack = 1536;
 
+// How far the analysis lists may enlarge their buffers, per byte of text: far more than any
+// export needs (an instance-variable entry of 127 characters from a two-character declarator
+// is 64 times its text), but a bound on texts whose scripts are recorded over and over.
+const uint32_t kGrowthPerTextByte = 64;
+
 // The lists of an earlier analysis were dropped by PrepareAnalysis; a list still present is
-// dropped here rather than leaked.
-void ReplaceList(ItemList** list, TextBuffer* buffer)
+// dropped here rather than leaked. The analysis lists grow past their buffer's first room.
+void ReplaceList(ItemList** list, TextBuffer* buffer, const ObjectRecord* obj)
 {
     ItemList::Destroy(*list);
     *list = ItemList::Create(buffer);
+    if (*list == nullptr) return;
+    (*list)->Grows = true;
+    uint64_t limit = (uint64_t)buffer->Size +
+                     (uint64_t)(obj->SourceSize > 0 ? obj->SourceSize : 0) * kGrowthPerTextByte;
+    (*list)->GrowthLimit = limit < UINT32_MAX ? (uint32_t)limit : UINT32_MAX;
 }
 
-int32_t VersionOf(const ObjectRecord* obj) { return obj->Session ? obj->Session->Version : 0; }
-
-void AnalyseDeclarationsAndBlocks(ObjectRecord* obj, const char* text)
+void AnalyseDeclarationsAndBlocks(ObjectRecord* obj, const char* text, int32_t version)
 {
+    AnalysisScratch scratch;
     TextBuffer* decl = &obj->DeclBuffer;
-    ReplaceList(&obj->SharedVariables, decl);
-    ReplaceList(&obj->Variables, decl);
-    ReplaceList(&obj->ExtFunctions, decl);
-    ReplaceList(&obj->UserEvents, decl);
-    ScanSection(obj, text, obj->SharedVariables, "\r\nshared variables", "\r\nend variables",
-                false);
-    ScanSection(obj, text, obj->Variables, "\r\ntype variables", "\r\nend variables", true);
+    ReplaceList(&obj->SharedVariables, decl, obj);
+    ReplaceList(&obj->Variables, decl, obj);
+    ReplaceList(&obj->ExtFunctions, decl, obj);
+    ReplaceList(&obj->UserEvents, decl, obj);
+    ScanSection(&scratch, obj, text, obj->SharedVariables, "\r\nshared variables",
+                "\r\nend variables", false);
+    ScanSection(&scratch, obj, text, obj->Variables, "\r\ntype variables", "\r\nend variables",
+                true);
     // The application's prototypes are its global external functions, read by the rebuild of
     // the application's global lists.
     if (obj->EntryType != 0) {
-        ScanSection(obj, text, obj->ExtFunctions, "\r\ntype prototypes", "\r\nend prototypes",
-                    false);
+        ScanSection(&scratch, obj, text, obj->ExtFunctions, "\r\ntype prototypes",
+                    "\r\nend prototypes", false);
     }
-    obj->ComponentCount = ScanTypeDefinitions(obj);
-    obj->EventScriptCount = ScanEventScripts(obj, kSyntaxOn);
-    if (VersionOf(obj) == 5) obj->EventScriptCount = ScanEventScripts(obj, kSyntaxEvent);
-    obj->StructureCount = ScanStructures(obj);
-    obj->FunctionCount = ScanFunctions(obj);
+    const BlockCounts counts = ScanBlocks(obj, &scratch, version);
+    obj->ComponentCount = counts.Components;
+    obj->EventScriptCount = counts.EventScripts;
+    obj->StructureCount = counts.Structures;
+    obj->FunctionCount = counts.Functions;
 }
 
 // Entries that are not analysed get one block over their whole text.
@@ -63,14 +73,14 @@ void AddWholeSourceBlock(ObjectRecord* obj, const char* text)
 
 }  // namespace
 
-int32_t ParseObjectSource(ObjectRecord* obj)
+int32_t AnalyseObjectSource(ObjectRecord* obj, int32_t version)
 {
     if (obj == nullptr) return 0;
     const char* text = EnsureSource(obj);
     if (text == nullptr) text = "";
-    ReplaceList(&obj->Blocks, &obj->BlockBuffer);
+    ReplaceList(&obj->Blocks, &obj->BlockBuffer, obj);
     if (IsAnalysedType(obj->EntryType)) {
-        AnalyseDeclarationsAndBlocks(obj, text);
+        AnalyseDeclarationsAndBlocks(obj, text, version);
     } else {
         AddWholeSourceBlock(obj, text);
     }

@@ -6,7 +6,11 @@
 
 class ObjectRecord;
 
-// Analyses the object's source text (Ancestors must already be filled) and sets Mode 3;
-// returns 1, also when sections are missing or the buffers are full; null gives 0. Called on a
-// record whose analysis lists are all null (PrepareAnalysis drops those of an earlier one).
+// Analyses the object's source text (Ancestors must already be filled) as PowerBuilder of the
+// given version writes it, and sets Mode 3; returns 1, also when sections are missing or memory
+// for the lists ran out; null gives 0. Called on a record whose analysis lists are all null
+// (PrepareAnalysis drops those of an earlier one). The lists grow as their entries need.
+int32_t AnalyseObjectSource(ObjectRecord* obj, int32_t version);
+
+// The same with the version of the object's session (0 without one).
 int32_t ParseObjectSource(ObjectRecord* obj);

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "object/analysis_scratch.h"
 #include "object/bounded_text.h"
 #include "object/item_list.h"
 #include "object/object_record.h"
@@ -12,19 +13,13 @@
 
 namespace {
 
-const size_t kScratchSize = 64;
-const size_t kEntrySize = 128;  // an instance-variable entry holds at most 127 characters
-
-char g_scratch[kScratchSize];
-char g_entry[kEntrySize];
-
 struct AccessKeyword {
     const char* Word;  // lower case, as the entry prefix shows it
     size_t Length;
 };
 // Compared in this order; the first that matches sets the level.
 const AccessKeyword kAccessKeywords[] = {{"protected", 9}, {"private", 7}, {"public", 6}};
-const AccessKeyword* g_access = &kAccessKeywords[2];
+const int32_t kPublic = 2;
 
 bool StartsWithNoCase(const char* text, const char* word, size_t n)
 {
@@ -34,16 +29,39 @@ bool StartsWithNoCase(const char* text, const char* word, size_t n)
     return true;
 }
 
-void RemoveAt(char* at, size_t n) { memmove(at, at + n, strlen(at + n) + 1); }
-
-void AddEntry(ItemList* list, const char* stem, size_t stemLength, const char* declarator,
-              size_t declaratorLength)
+void AddEntry(AnalysisScratch* scratch, ItemList* list, const char* stem, size_t stemLength,
+              const char* declarator, size_t declaratorLength)
 {
     if (list == nullptr) return;
-    BoundedText entry(g_entry, kEntrySize);
+    BoundedText entry(scratch->EntryArea, kEntryAreaSize);
     entry.Append(stem, stemLength);
     entry.Append(declarator, declaratorLength);
-    list->AddString(g_entry);
+    list->AddString(scratch->EntryArea);
+}
+
+// Where FindTopLevelComma stands after the characters read so far: the parenthesis depth
+// counted without the line's first character, whether a "{" was read, and a "}" after the
+// first character.
+struct CommaState {
+    int32_t Depth = 0;
+    bool Opened = false;
+    bool Closed = false;
+};
+
+// Reads text on from the line position index in state; returns the first separating comma,
+// or null at the NUL, the state then covering all that was read.
+char* ScanForComma(char* text, size_t index, CommaState* state)
+{
+    for (char* p = text; *p != '\0'; ++p, ++index) {
+        char c = *p;
+        if (c == ',' && state->Depth == 0 && (!state->Opened || state->Closed)) return p;
+        if (c == '{') state->Opened = true;
+        if (index == 0) continue;
+        if (c == '(') ++state->Depth;
+        if (c == ')') --state->Depth;
+        if (c == '}') state->Closed = true;
+    }
+    return nullptr;
 }
 
 // One pass of StripComments: copies the text onto itself, leaving out each span from a marker
@@ -57,6 +75,15 @@ void SkipMarkedSpans(char* text, const char* marker, const char* close, bool thr
     char* out = text;
     char* in = text;
     while (*in) {
+        // The text up to the next character that may begin a marker is kept as it is.
+        char* candidate = strchr(in, marker[0]);
+        if (candidate == nullptr) candidate = in + strlen(in);
+        if (candidate != in) {
+            memmove(out, in, (size_t)(candidate - in));
+            out += candidate - in;
+            in = candidate;
+            continue;
+        }
         if (strncmp(in, marker, markerLength) != 0) {
             *out++ = *in++;
             continue;
@@ -77,10 +104,11 @@ void SkipMarkedSpans(char* text, const char* marker, const char* close, bool thr
 
 }  // namespace
 
-SectionCopy::SectionCopy(const char* text, size_t n) : text_(nullptr), owned_(false)
+SectionCopy::SectionCopy(AnalysisScratch* scratch, const char* text, size_t n)
+    : text_(nullptr), owned_(false)
 {
-    if (n + 1 < kScratchSize) {
-        text_ = g_scratch;
+    if (n + 1 < kCopyAreaSize) {
+        text_ = scratch->CopyArea;
     } else {
         text_ = static_cast<char*>(malloc(n + 1));
         owned_ = true;
@@ -166,38 +194,27 @@ void NormalizeBlanks(char* text)
 
 char* FindTopLevelComma(char* line)
 {
-    // The state describes the text before the character at i: its parenthesis depth counted
-    // without its first character, whether it holds a "{", and a "}" after its first character.
-    int32_t depth = 0;
-    bool opened = false;
-    bool closed = false;
-    for (size_t i = 0; line[i] != '\0'; ++i) {
-        char c = line[i];
-        if (c == ',' && depth == 0 && (!opened || closed)) return line + i;
-        if (c == '{') opened = true;
-        if (i == 0) continue;
-        if (c == '(') ++depth;
-        if (c == ')') --depth;
-        if (c == '}') closed = true;
-    }
-    return nullptr;
+    CommaState state;
+    return ScanForComma(line, 0, &state);
 }
 
-void AddAccessEntries(char* line, ItemList* list)
+void AddAccessEntries(AnalysisScratch* scratch, char* line, ItemList* list)
 {
     size_t k = 0;
-    for (const AccessKeyword& keyword : kAccessKeywords) {
+    for (int32_t i = 0; i < 3; ++i) {
+        const AccessKeyword& keyword = kAccessKeywords[i];
         if (StartsWithNoCase(line, keyword.Word, keyword.Length)) {
-            g_access = &keyword;
+            scratch->Access = i;
             k = keyword.Length;
             break;
         }
     }
     if (k > 0 && line[k] == ':') return;  // an access label
+    const AccessKeyword& access = kAccessKeywords[scratch->Access];
     char prefix[16];
-    size_t prefixLength = g_access->Length + 1;
-    memcpy(prefix, g_access->Word, g_access->Length);
-    prefix[g_access->Length] = ' ';
+    size_t prefixLength = access.Length + 1;
+    memcpy(prefix, access.Word, access.Length);
+    prefix[access.Length] = ' ';
     // The keyword goes with the one character after it, unless the line ends there.
     char* declaration = line + k;
     if (k > 0 && *declaration != '\0') ++declaration;
@@ -207,24 +224,35 @@ void AddAccessEntries(char* line, ItemList* list)
     // Several declarators share the type word before the first space; without a space before
     // the first separating comma there is no type word, and the line is kept as one entry.
     if (comma == nullptr || space == nullptr || space > comma) {
-        AddEntry(list, prefix, prefixLength, declaration, strlen(declaration));
+        AddEntry(scratch, list, prefix, prefixLength, declaration, strlen(declaration));
         return;
     }
-    char stem[kEntrySize];
-    BoundedText stemText(stem, kEntrySize);
+    char stem[kEntryAreaSize];
+    BoundedText stemText(stem, kEntryAreaSize);
     stemText.Append(prefix, prefixLength);
     stemText.Append(declaration, (size_t)(space + 1 - declaration));
+    // Each declarator is read as if the ones before it had been cut from the line: after the
+    // type word (which holds no separating comma) in the state the type word leaves.
     char* declarator = space + 1;
+    const size_t typeLength = (size_t)(declarator - declaration);
+    CommaState afterType;
+    const char saved = *declarator;
+    *declarator = '\0';
+    ScanForComma(declaration, 0, &afterType);
+    *declarator = saved;
+    char* rest = declarator;
     while (comma != nullptr) {
-        AddEntry(list, stem, stemText.Length, declarator, (size_t)(comma - declarator));
-        RemoveAt(declarator, (size_t)(comma + 1 - declarator));
-        comma = FindTopLevelComma(declaration);
+        AddEntry(scratch, list, stem, stemText.Length, rest, (size_t)(comma - rest));
+        rest = comma + 1;
+        CommaState state = afterType;
+        comma = ScanForComma(rest, typeLength, &state);
     }
-    AddEntry(list, stem, stemText.Length, declarator, strlen(declarator));
+    AddEntry(scratch, list, stem, stemText.Length, rest, strlen(rest));
+    memmove(declarator, rest, strlen(rest) + 1);
 }
 
-void ScanSection(ObjectRecord* obj, const char* text, ItemList* list, const char* startKeyword,
-                 const char* endKeyword, bool withAccess)
+void ScanSection(AnalysisScratch* scratch, ObjectRecord* obj, const char* text, ItemList* list,
+                 const char* startKeyword, const char* endKeyword, bool withAccess)
 {
     if (obj == nullptr || text == nullptr || list == nullptr || obj->SourceSize < 1) return;
     const char* start = FindWithin(text, startKeyword, obj->SourceSize);
@@ -232,18 +260,18 @@ void ScanSection(ObjectRecord* obj, const char* text, ItemList* list, const char
     const char* end = FindWithin(start, endKeyword, obj->SourceSize - (int32_t)(start - text));
     if (end == nullptr) return;
     // Through the carriage return that opens the end keyword; its line feed becomes the NUL.
-    SectionCopy copy(start, (size_t)(end + 1 - start));
+    SectionCopy copy(scratch, start, (size_t)(end + 1 - start));
     char* cursor = copy.Text();
     if (cursor == nullptr) return;
     cursor += strnlen(cursor, 2);
     NextLine(&cursor);  // the keyword line
     // Unlabelled instance variables are public: a level left by an earlier object's section
     // would give them another object's access.
-    if (withAccess) g_access = &kAccessKeywords[2];
+    if (withAccess) scratch->Access = kPublic;
     while (char* line = NextLine(&cursor)) {
         if (*line == '\0') continue;
         if (withAccess) {
-            AddAccessEntries(line, list);
+            AddAccessEntries(scratch, line, list);
         } else {
             list->AddString(line);
         }

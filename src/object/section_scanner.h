@@ -4,22 +4,23 @@
 //
 // It is a plain text scanner: it matches fixed keywords and knows nothing of string literals, so
 // comment and continuation markers count wherever they stand, quotes included. Its working
-// state (the 64-byte scratch copy, the 128-byte entry under construction and the current access
-// level) is module-wide; one analysis runs at a time. The access level is carried from line to
-// line within an instance-variables section and starts as public in each one.
+// state (the 64-byte copy area, the 128-byte entry under construction and the current access
+// level) lies in the caller's AnalysisScratch. The access level is carried from line to line
+// within an instance-variables section and starts as public in each one.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
 class ObjectRecord;
+struct AnalysisScratch;
 struct ItemList;
 
 // Appends the entries of the section from startKeyword to endKeyword of text (the object's
 // source, searched within SourceSize characters) to list; withAccess selects the
 // instance-variable handling. A missing keyword, or no memory for the copy, adds nothing.
-void ScanSection(ObjectRecord* obj, const char* text, ItemList* list, const char* startKeyword,
-                 const char* endKeyword, bool withAccess);
+void ScanSection(AnalysisScratch* scratch, ObjectRecord* obj, const char* text, ItemList* list,
+                 const char* startKeyword, const char* endKeyword, bool withAccess);
 
 // In place, in this order: line comments, block comments, continuation lines.
 void StripComments(char* text);
@@ -29,18 +30,18 @@ void NormalizeBlanks(char* text);
 
 // One instance-variable line: sets the current access level from a leading access keyword and
 // appends one entry per declarator, prefixed with that level and cut to 127 characters. The
-// line is shortened in place while its declarators are taken.
-void AddAccessEntries(char* line, ItemList* list);
+// line is left as its type word and its last declarator.
+void AddAccessEntries(AnalysisScratch* scratch, char* line, ItemList* list);
 
 // The first comma that separates declarators (outside parentheses and unclosed braces), or null.
 char* FindTopLevelComma(char* line);
 
 // A writable copy of n bytes of source text with a NUL after them, cleaned with StripComments
-// and NormalizeBlanks. Small copies use the module's scratch area (so only one small copy may
-// be alive at a time); larger ones get a block of their own, freed with the copy.
+// and NormalizeBlanks. Small copies use the scratch's copy area (so only one small copy per
+// scratch may be alive at a time); larger ones get a block of their own, freed with the copy.
 class SectionCopy {
 public:
-    SectionCopy(const char* text, size_t n);
+    SectionCopy(AnalysisScratch* scratch, const char* text, size_t n);
     ~SectionCopy();
     SectionCopy(const SectionCopy&) = delete;
     SectionCopy& operator=(const SectionCopy&) = delete;

@@ -3,6 +3,7 @@
 // characters with the standard conversion, which affects the letters a to z only.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 // The smallest position i from 1 to limit + 1 with text[i] in set; 0 when none, when the set
@@ -19,6 +20,25 @@ const char* FindWithin(const char* text, const char* sub, int32_t n);
 // The leftmost occurrence of pattern, ignoring case, lying wholly within the first limit bytes
 // and before any NUL; null when none or the pattern is empty.
 const char* FindTextNoCase(const char* text, const char* pattern, int32_t limit);
+
+// The position in sub[0, n) of the character least likely to occur in export text, by a
+// fixed ranking of the common ones: the character a search looks for first.
+size_t RarestCharacter(const char* sub, size_t n);
+
+// Repeated exact searches for one pattern, with a skip table (Horspool's) built once: for the
+// loops that look for every occurrence in a long text.
+class ExactSearch {
+public:
+    // pattern must stay valid and be non-empty.
+    explicit ExactSearch(const char* pattern);
+    // The first occurrence lying wholly within text[0, n), which holds no NUL; null when none.
+    const char* Find(const char* text, size_t n) const;
+
+private:
+    const char* Pattern;
+    size_t Length;
+    size_t Skip[256];
+};
 
 // Upper-cases a to z only, independent of the locale.
 inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }

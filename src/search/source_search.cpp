@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include <new>
+#include <vector>
 
 #include "edit/block_spans.h"
 #include "edit/match_reporter.h"
@@ -28,6 +29,20 @@ int32_t ForEachMatch(const char* text, int64_t length, const char* find, int32_t
                      Visit visit)
 {
     int32_t matches = 0;
+    if (matchCase != 0) {
+        // Every search stops at the text's NUL: the part before it is measured once, and the
+        // pattern's skip table built once.
+        const ExactSearch search(find);
+        const char* end = text + strnlen(text, (size_t)(length > 0 ? length : 0));
+        for (const char* cursor = text; cursor < end;) {
+            const char* match = search.Find(cursor, (size_t)(end - cursor));
+            if (match == nullptr) break;
+            visit(match, cursor);
+            ++matches;
+            cursor = match + 1;
+        }
+        return matches;
+    }
     const char* cursor = text;
     for (int64_t limit = length; limit > 0;) {
         const char* match = FindMatch(cursor, find, (int32_t)limit, matchCase);
@@ -46,7 +61,8 @@ int32_t ForEachMatch(const char* text, int64_t length, const char* find, int32_t
 class ExcerptBuilder {
 public:
     ExcerptBuilder(const char* text, int64_t length)
-        : End(text + length), LineBreak(nullptr), Searched(false)
+        : End(text + length), SearchEnd(text + strnlen(text, (size_t)length)), LineBreak(nullptr),
+          Searched(false)
     {
     }
 
@@ -68,14 +84,28 @@ private:
     const char* LineEnd(const char* match)
     {
         if (!Searched || (LineBreak != nullptr && LineBreak < match)) {
-            LineBreak = FindWithin(match, "\r\n", (int32_t)(End - match));
+            LineBreak = NextLineBreak(match);
             Searched = true;
         }
         if (LineBreak != nullptr) return LineBreak;
         return (End - match > kLastLineReach) ? match + kLastLineReach : End;
     }
 
+    // The first CR LF from p on that ends before the text's NUL; null when none.
+    const char* NextLineBreak(const char* p) const
+    {
+        while (p + 1 < SearchEnd) {
+            const void* cr = memchr(p, '\r', (size_t)(SearchEnd - 1 - p));
+            if (cr == nullptr) return nullptr;
+            p = static_cast<const char*>(cr);
+            if (p[1] == '\n') return p;
+            ++p;
+        }
+        return nullptr;
+    }
+
     const char* End;
+    const char* SearchEnd;  // the text's NUL, or End when that comes first
     const char* LineBreak;  // the first CR LF at or after the last match looked at; null: none
     bool Searched;          // whether LineBreak was looked for yet
 };
@@ -93,10 +123,15 @@ int32_t SearchObjectSource(ObjectRecord* obj, const char* find, int32_t matchCas
         BlockSpans spans;
         const bool reporting = reporter.Wanted();
         if (reporting && !spans.Load(obj->Blocks)) return 0;
+        std::vector<int64_t> positions;
         int32_t matches = ForEachMatch(text, obj->SourceSize, find, matchCase,
                                        [&](const char* match, const char*) {
-                                           if (reporting) reporter.Count(spans.Find(match - text));
+                                           if (reporting) positions.push_back(match - text);
                                        });
+        // The matches come in text order: their blocks are found in one sweep.
+        if (reporting) {
+            for (int32_t block : spans.FindEach(positions)) reporter.Count(block);
+        }
         reporter.Deliver();
         return matches;
     } catch (const std::bad_alloc&) {

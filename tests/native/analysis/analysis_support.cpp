@@ -4,11 +4,12 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <fstream>
 #include <ostream>
+#include <sstream>
 
 #include "object/item_list.h"
 #include "object/parse_object.h"
-#include "object/section_scanner.h"
 
 std::string Crlf(const std::string& text)
 {
@@ -98,8 +99,76 @@ std::vector<std::string> StringsOf(const ItemList* list)
     return entries;
 }
 
-void ResetAccessLevelToPublic()
+
+std::string ExampleText(const char* file)
 {
-    char label[] = "public:";
-    AddAccessEntries(label, nullptr);
+    std::ifstream in(std::string(ZENDRY_SOURCE_DIR) + "/examples/" + file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string RichText()
+{
+    std::string text = ExampleText("salesui/w_main.srw");
+    return text.substr(text.find("forward")) +
+           Crlf("on cb_ok::clicked;call w_base`cb_ok::clicked;x = 1\nend on\n"
+                "event cb_ok::getfocus;call w_base::cb_ok::getfocus;\nx = 2\nend event\n"
+                "type s_two from structure\n\tlong a\nend type\n"
+                "forward prototypes\npublic function integer of_x(integer a) // c\n"
+                "public subroutine of_y\nend prototypes\n"
+                "public function integer of_x(integer a);return 1\nend function\n");
+}
+
+std::string KeywordSoup(Random& random, uint32_t tokens)
+{
+    static const char* const vocabulary[] = {
+        "\r\n", "\r\n", "\r", "\n", " ", "\t", "forward\r\n", "end forward", "global type ",
+        "end type", "type ", " within ", "within", "on ", "event ", "end on", "end event",
+        "w_main", "w_main.", "cb_1", "cb_1.", "w_base`", "w_base`cb_1", "::", ":", ";",
+        "call ", "create", "destroy", "(", ")", ",", "{", "}", "&", "//", "/*", "*/", "'",
+        "type variables", "end variables", "shared variables", "global variables",
+        "type prototypes", "end prototypes", "forward prototypes", "public function ",
+        "public subroutine ", "function ", "end function", "end subroutine",
+        " from structure\r\n", "public", "private:", "protected ", "int a", "x",
+        "\r\nevent ue_x ( )", "\r\non clicked;", "\r\nend on\r\n", "\r\nend event\r\n",
+    };
+    const uint32_t words = sizeof vocabulary / sizeof vocabulary[0];
+    std::string text;
+    uint32_t count = random.Below(tokens);
+    for (uint32_t t = 0; t < count; ++t) {
+        if (random.Below(40) == 0) {
+            text += std::string(random.Below(700), 'n');  // long names and headers
+        } else {
+            text += vocabulary[random.Below(words)];
+        }
+    }
+    return text;
+}
+
+std::string SyntheticWindow(int controls, int lines)
+{
+    std::string forward = "forward\nglobal type w_big from w_base\nend type\n";
+    std::string prototypes = "forward prototypes\n";
+    std::string bodies, definitions;
+    for (int i = 0; i < controls; ++i) {
+        std::string c = "cb_" + std::to_string(i);
+        forward += "type " + c + " from commandbutton within w_big\nend type\n";
+        prototypes += "public function integer of_" + std::to_string(i) + " (integer ai_x)\n";
+        bodies += "public function integer of_" + std::to_string(i) +
+                  " (integer ai_x);return ai_x\nend function\n\n";
+        definitions += "type " + c + " from commandbutton within w_big\ninteger x = 10\n"
+                       "string text = \"" + c + "\"\nend type\n\n"
+                       "on clicked;call w_base`" + c + "::clicked;beep(1)\nend on\n\n"
+                       "event getfocus;this.text = \"x\"\nend event\n\n";
+    }
+    std::string variables = "type variables\n";
+    for (int i = 0; i < lines; ++i) {
+        variables += "integer ii_a" + std::to_string(i) + " = 0, ii_b" + std::to_string(i) +
+                     " // a counter\n";
+    }
+    return Crlf(forward + "end forward\n\nglobal type w_big from w_base\ninteger width = 1\n"
+                "end type\n\n" + variables + "end variables\n\n" + prototypes +
+                "end prototypes\n\n" + bodies + "on open;call w_base::open;beep(0)\nend on\n\n" +
+                definitions);
 }

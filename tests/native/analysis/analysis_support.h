@@ -45,5 +45,29 @@ std::vector<BlockRow> BlocksOf(const ObjectRecord& obj);
 // The entries of a string list; a missing list gives none.
 std::vector<std::string> StringsOf(const ItemList* list);
 
-// Makes the current access level public again (it is carried from object to object).
-void ResetAccessLevelToPublic();
+// A small deterministic generator, so that a failure can be replayed.
+class Random {
+public:
+    explicit Random(uint32_t seed) : state_(seed) {}
+    uint32_t Below(uint32_t n)
+    {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 17;
+        state_ ^= state_ << 5;
+        return n ? state_ % n : 0;
+    }
+
+private:
+    uint32_t state_;
+};
+
+// The text of an example file (a path below examples/).
+std::string ExampleText(const char* file);
+// A window that uses every construct the scans know, after the example window itself.
+std::string RichText();
+// Up to tokens words of the scans' keywords and punctuation, with now and then a long name.
+std::string KeywordSoup(Random& random, uint32_t tokens);
+// A window w_big from w_base with the given number of controls, each with two scripts (one
+// of either syntax), and as many functions; its instance variables take lines lines, each
+// with a comment and two declarators.
+std::string SyntheticWindow(int controls, int lines);

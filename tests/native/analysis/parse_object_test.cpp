@@ -180,4 +180,28 @@ TEST_F(AppGlobals, TheExampleApplication)
     DestroyObject(obj);
 }
 
+// The lists grow past their first room: a window of 3,200 controls, each with two scripts and
+// a function, and 6,400 instance variables lists every one of them.
+TEST(Capacity, ALargeWindowListsEveryBlockVariableAndFunction)
+{
+    const int n = 3200;
+    TextObject obj(kEntryWindow, "w_big", SyntheticWindow(n, n), {"w_base"}, 5);
+    obj.Analyse();
+    EXPECT_EQ(obj.ComponentCount, n);
+    EXPECT_EQ(obj.FunctionCount, n);
+    EXPECT_EQ(obj.EventScriptCount, n);  // of the "event" syntax, counted last
+    const std::vector<BlockRow> blocks = BlocksOf(obj);
+    ASSERT_EQ(blocks.size(), (size_t)(1 + n + (n + 1) + n + n));
+    EXPECT_EQ(blocks[n], (BlockRow{96, "cb_3199 from commandbutton ",
+                                   Crlf("integer x = 10\nstring text = \"cb_3199\"\n")}));
+    EXPECT_EQ(blocks.back(), (BlockRow{32, "public function integer of_3199 (integer ai_x)",
+                                       "public function integer of_3199 (integer ai_x);return ai_x"}));
+    EXPECT_EQ(blocks[blocks.size() - n - 1],
+              (BlockRow{50, "cb_3199.getfocus", "this.text = \"x\""}));
+    const std::vector<std::string> variables = StringsOf(obj.Variables);
+    ASSERT_EQ(variables.size(), (size_t)(2 * n));
+    EXPECT_EQ(variables.back(), "public integer  ii_b3199 ");  // as every shorter window gives it
+    EXPECT_EQ(obj.DeclBuffer.Used + obj.DeclBuffer.Free, obj.DeclBuffer.Size);
+}
+
 }  // namespace

@@ -4,8 +4,6 @@
 #include <stdint.h>
 #include <string.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,43 +15,6 @@
 namespace {
 
 using Entries = std::vector<std::string>;
-
-// A small deterministic generator, so that a failure can be replayed.
-class Random {
-public:
-    explicit Random(uint32_t seed) : state_(seed) {}
-    uint32_t Below(uint32_t n)
-    {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return n ? state_ % n : 0;
-    }
-
-private:
-    uint32_t state_;
-};
-
-std::string ExampleText(const char* file)
-{
-    std::ifstream in(std::string(ZENDRY_SOURCE_DIR) + "/examples/" + file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A window that uses every construct the scans know, after the example window itself.
-std::string RichText()
-{
-    std::string text = ExampleText("salesui/w_main.srw");
-    return text.substr(text.find("forward")) +
-           Crlf("on cb_ok::clicked;call w_base`cb_ok::clicked;x = 1\nend on\n"
-                "event cb_ok::getfocus;call w_base::cb_ok::getfocus;\nx = 2\nend event\n"
-                "type s_two from structure\n\tlong a\nend type\n"
-                "forward prototypes\npublic function integer of_x(integer a) // c\n"
-                "public subroutine of_y\nend prototypes\n"
-                "public function integer of_x(integer a);return 1\nend function\n");
-}
 
 // The analysis holds what it must, whatever the text: blocks inside the text, names inside
 // the name area, buffers consistent.
@@ -91,30 +52,10 @@ TEST(Robustness, EveryTruncationOfARichText)
 
 TEST(Robustness, KeywordSoup)
 {
-    const char* const vocabulary[] = {
-        "\r\n", "\r\n", "\r", "\n", " ", "\t", "forward\r\n", "end forward", "global type ",
-        "end type", "type ", " within ", "within", "on ", "event ", "end on", "end event",
-        "w_main", "w_main.", "cb_1", "cb_1.", "w_base`", "w_base`cb_1", "::", ":", ";",
-        "call ", "create", "destroy", "(", ")", ",", "{", "}", "&", "//", "/*", "*/", "'",
-        "type variables", "end variables", "shared variables", "global variables",
-        "type prototypes", "end prototypes", "forward prototypes", "public function ",
-        "public subroutine ", "function ", "end function", "end subroutine",
-        " from structure\r\n", "public", "private:", "protected ", "int a", "x",
-        "\r\nevent ue_x ( )", "\r\non clicked;", "\r\nend on\r\n", "\r\nend event\r\n",
-    };
-    const size_t words = sizeof vocabulary / sizeof vocabulary[0];
     const Entries ancestorChoices[] = {{}, {"w_base"}, {""}, {std::string(300, 'a')}};
     Random random(20261222);
     for (int round = 0; round < 4000; ++round) {
-        std::string text;
-        uint32_t tokens = random.Below(80);
-        for (uint32_t t = 0; t < tokens; ++t) {
-            if (random.Below(40) == 0) {
-                text += std::string(random.Below(700), 'n');  // long names and headers
-            } else {
-                text += vocabulary[random.Below((uint32_t)words)];
-            }
-        }
+        std::string text = KeywordSoup(random, 80);
         int32_t type = (int32_t)random.Below(12);
         int32_t version = random.Below(2) ? 5 : 4;
         TextObject obj(type, "w_main", text, ancestorChoices[random.Below(4)], version);
@@ -176,6 +117,47 @@ TEST(LongNames, AreCutToTheNameAreaOrLeftUnmatched)
     TextObject longAncestor(kEntryWindow, "w_l", text, {std::string(127, 'w')});
     longAncestor.Analyse();
     EXPECT_EQ(longAncestor.ComponentCount, 0);
+}
+
+// A declared control whose body is missing gets a block at 0, so the stretch after it runs from
+// the text's start, and every script before the next control is recorded once more. The lists
+// grow for such repeats only up to their bound: 64 bytes per byte of text past the first room.
+TEST(Robustness, ScriptsRecordedOverAndOverStayWithinTheGrowthBound)
+{
+    std::string forward = "forward\nglobal type w_r from window\nend type\n", bodies;
+    for (int i = 0; i < 1000; ++i) {
+        std::string n = std::to_string(i);
+        forward += "type lost_" + n + " from x within w_r\nend type\n"
+                   "type cb_" + n + " from x within w_r\nend type\n";
+        bodies += "on ue_" + n + ";beep(1)\nend on\n\ntype cb_" + n + " from x within w_r\nend type\n";
+    }
+    const std::string text = Crlf(forward + "end forward\n" + bodies);
+    TextObject obj(kEntryWindow, "w_r", text);
+    obj.Analyse();
+    ExpectSoundResults(obj, "repeats");
+    EXPECT_GT(obj.BlockBuffer.Used, 65535u) << "the repeats fill more than the first room";
+    EXPECT_LE(obj.BlockBuffer.Used, 65535u + 64u * (uint32_t)text.size());
+    EXPECT_EQ(obj.ComponentCount, 2000);
+}
+
+// Every "e`" of a long word names an inherited control over the same body, whose user events
+// would be listed again for each: once a list reaches its bound it takes nothing more, and the
+// scan ends instead of reading the body again for each of the rest.
+TEST(Robustness, AnInheritedBodyNamedOverAndOverFillsTheListsOnce)
+{
+    std::string events;
+    for (int i = 0; i < 5000; ++i) events += "\r\nevent ue_" + std::to_string(i);
+    std::string word;
+    for (int i = 0; i < 20000; ++i) word += "e`";
+    const std::string text = Crlf("forward\nglobal type w_e from e\nend type\nend forward\n\n"
+                                  "global type w_e from e\nend type\n" + word + " within w_e\n") +
+                             events + "\r\nend type\r\n";
+    TextObject obj(kEntryWindow, "w_e", text, {"e"});
+    obj.Analyse();
+    ExpectSoundResults(obj, "inherited");
+    EXPECT_TRUE(obj.UserEvents->Full);
+    EXPECT_LE(obj.DeclBuffer.Used, 65535u + 64u * (uint32_t)text.size());
+    EXPECT_LE(obj.BlockBuffer.Used, 65535u + 64u * (uint32_t)text.size());
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ std::string VariablesSection(const std::string& lines)
 
 Entries InstanceVariablesOf(const std::string& lines)
 {
-    ResetAccessLevelToPublic();
     TextObject obj(kEntryWindow, "w_v", VariablesSection(lines));
     obj.Analyse();
     return StringsOf(obj.Variables);
@@ -159,7 +158,6 @@ TEST(Sections, EachListIsFedByItsOwnSection)
         "type prototypes\nfunction ulong GetTickCount () library \"kernel32.dll\"\n"
         "subroutine Sleep (ulong al_ms) &\n   library \"kernel32.dll\"\nend prototypes\n\n"
         "type variables\nint ii_a\nend variables\n");
-    ResetAccessLevelToPublic();
     TextObject obj(kEntryUserObject, "u_s", text);
     obj.Analyse();
     EXPECT_EQ(StringsOf(obj.SharedVariables), Entries({"private long sl_count", "string ss_a, ss_b"}));
@@ -191,7 +189,6 @@ TEST(Sections, ShortAndLongSectionsGiveTheSameEntries)
     // Under 64 bytes the copy is made in the scratch area, from there on in a block of its own.
     for (size_t length : {1u, 20u, 39u, 40u, 41u, 200u, 70000u}) {
         std::string name(length, 'v');
-        ResetAccessLevelToPublic();
         TextObject obj(kEntryWindow, "w_m", Crlf("\ntype variables\nint " + name + "\nend variables\n"));
         obj.Analyse();
         Entries expected = {("public int " + name).substr(0, 127)};

@@ -217,4 +217,51 @@ TEST(ReplaceAllMatches, SameAsReplacingOneAfterTheOther)
     }
 }
 
+// The same with many blocks, some of them with offsets or lengths that no analysis makes
+// (past the text, beyond 2^31, below zero read as signed), which the merged adjustment must
+// follow as the one-by-one edits do.
+TEST(ReplaceAllMatches, SameAsReplacingOneAfterTheOtherWithOddSpans)
+{
+    std::mt19937 random(14);
+    auto pick = [&](int n) { return (int)(random() % (unsigned)n); };
+    const char alphabet[] = "aab\r\n";
+    const char* finds[] = {"a", "ab", "aa", "b"};
+    const char* replacements[] = {"", "q", "aa", "abab", "qqqqqqqqq"};
+    const uint32_t odd[] = {0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 0xFFFFFFF0u, 0x7FFFFFF8u, 1u, 0u};
+    for (int round = 0; round < 4000; ++round) {
+        std::string text;
+        for (int i = pick(90); i > 0; --i) text += alphabet[pick(5)];
+        std::vector<Span> blocks;
+        for (int i = pick(30); i > 0; --i) {
+            uint32_t offset = pick(5) == 0 ? odd[pick(7)] : (uint32_t)pick((int)text.size() + 3);
+            uint32_t length = pick(5) == 0 ? odd[pick(7)] : (uint32_t)pick((int)text.size() + 3);
+            blocks.push_back({offset, length});
+        }
+        const char* find = finds[pick(4)];
+        const char* replacement = replacements[pick(5)];
+        ObjectPtr expected = MakeTextObject(text, kEntryWindow, blocks);
+        ObjectPtr actual = MakeTextObject(text, kEntryWindow, blocks);
+        std::vector<Report> expectedReports, actualReports;
+        int32_t expectedCount, actualCount;
+        {
+            RecordingWindow window;
+            expectedCount =
+                StepByStepReplace(expected.get(), find, replacement, 1, window.Handle(), kMessage);
+            expectedReports = window.Reports;
+        }
+        {
+            RecordingWindow window;
+            actualCount =
+                ReplaceAllMatches(actual.get(), find, replacement, 1, window.Handle(), kMessage);
+            actualReports = window.Reports;
+        }
+        SCOPED_TRACE("round " + std::to_string(round) + ": '" + text + "' '" + find + "' -> '" +
+                     replacement + "'");
+        ASSERT_EQ(actualCount, expectedCount);
+        ASSERT_EQ(TextOf(actual.get()), TextOf(expected.get()));
+        ASSERT_EQ(SpansOf(actual.get()), SpansOf(expected.get()));
+        ASSERT_EQ(actualReports, expectedReports);
+    }
+}
+
 }  // namespace

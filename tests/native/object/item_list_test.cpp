@@ -110,6 +110,30 @@ TEST_F(Lists, AFullBufferDropsTheWholeItem)
     EXPECT_EQ(list->AddValue(1), 0u);
 }
 
+// A list that grows enlarges its buffer at the end, after the lists filled before it, and every
+// item stays readable at its place in the run.
+TEST_F(Lists, AGrowingListEnlargesItsBufferAfterTheEarlierLists)
+{
+    ASSERT_EQ(list->AddString(std::string(200, 'a').c_str()), 201u);
+    ItemList* grown = ItemList::Create(&buffer);
+    grown->Grows = true;
+    for (int i = 0; i < 2000; ++i) {
+        BlockInfo info{96, (uint32_t)i, 1, 4, "name"};
+        ASSERT_NE(grown->AddBlock(info), 0u) << i;
+    }
+    EXPECT_EQ(grown->Start, 201u);
+    EXPECT_EQ(buffer.Used + buffer.Free, buffer.Size);
+    EXPECT_EQ(buffer.Used, 201u + 2000u * 23u);
+    EXPECT_STREQ(list->StringAt(1), std::string(200, 'a').c_str());
+    for (int n : {1, 1000, 2000, 7}) {
+        BlockInfo info;
+        ASSERT_NE(grown->BlockAt(n, &info), 0u);
+        EXPECT_EQ(info.Offset, (uint32_t)(n - 1));
+        EXPECT_EQ(std::string(info.Name, info.NameLength), "name");
+    }
+    ItemList::Destroy(grown);
+}
+
 TEST_F(Lists, RemoveValueMovesTheLastIntoTheGap)
 {
     struct Case {

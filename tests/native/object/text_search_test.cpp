@@ -1,6 +1,7 @@
 // The four small searches: their bounds, their case rules and where they must not read.
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,42 @@ TEST(FindTextNoCase, LeftmostMatchWithinTheLimitAndBeforeAnyNul)
     // A NUL inside the limit ends the text.
     const char withNul[] = "ab\0cd";
     EXPECT_EQ(FindTextNoCase(withNul, "cd", 5), nullptr);
+}
+
+// The exact searches against the plain definition on random texts: windows of every size,
+// patterns found by a character inside them, matches near the NUL, texts longer than a window.
+TEST(ExactSearches, AgreeWithTheDefinitionOnRandomTexts)
+{
+    uint32_t state = 17;
+    auto below = [&](uint32_t n) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state % n;
+    };
+    const char alphabet[] = "aab\r\n ey`";
+    for (int round = 0; round < 3000; ++round) {
+        size_t length = below(4) == 0 ? 300 + below(9000) : below(40);
+        std::string text;
+        for (size_t i = 0; i < length; ++i) text += alphabet[below(9)];
+        std::string sub;
+        for (uint32_t i = below(5) + 1; i > 0; --i) sub += alphabet[below(9)];
+        if (below(3) == 0 && length > 0) text[below((uint32_t)length)] = '\0';
+        std::vector<char> bytes(text.begin(), text.end());
+        bytes.push_back('\0');
+        const int32_t n = (int32_t)below((uint32_t)length + 3);
+        // The first start whose match ends within n characters and before the first NUL.
+        const size_t ends = std::min((size_t)n, strnlen(bytes.data(), bytes.size()));
+        const char* expected = nullptr;
+        for (size_t i = 0; i + sub.size() <= ends && expected == nullptr; ++i) {
+            if (memcmp(bytes.data() + i, sub.data(), sub.size()) == 0) expected = bytes.data() + i;
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(FindWithin(bytes.data(), sub.c_str(), n), expected);
+        ExactSearch search(sub.c_str());
+        EXPECT_EQ(search.Find(bytes.data(), ends), expected);
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,208 @@
+// The analysis against its earlier, quadratic form kept in reference_scan.cpp: on every text
+// whose lists fit the first room of the buffers, both leave the same bytes in the buffers,
+// the same lists and the same counts.
+#include <stdint.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis_support.h"
+#include "object/item_list.h"
+#include "real_library.h"
+#include "reference_scan.h"
+
+namespace {
+
+using Entries = std::vector<std::string>;
+
+std::string Bytes(const TextBuffer& buffer)
+{
+    return buffer.Data ? std::string(buffer.Data, buffer.Used) : std::string();
+}
+
+struct ListShape {
+    bool Present;
+    uint32_t Start;
+    int32_t Count;
+};
+
+ListShape ShapeOf(const ItemList* list)
+{
+    if (list == nullptr) return {false, 0, 0};
+    return {true, list->Count > 0 ? list->Start : 0, list->Count};
+}
+
+// Analyses text both ways and compares everything the analysis leaves in the record.
+void ExpectSameAnalysis(int32_t type, const char* name, const std::string& text,
+                        const Entries& ancestors, int32_t version, const std::string& what)
+{
+    TextObject expected(type, name, text, ancestors, version);
+    PrepareAnalysis(&expected);
+    reference::ParseObjectSource(&expected);
+    TextObject actual(type, name, text, ancestors, version);
+    actual.Analyse();
+
+    EXPECT_EQ(actual.Mode, expected.Mode) << what;
+    EXPECT_EQ(actual.ComponentCount, expected.ComponentCount) << what;
+    EXPECT_EQ(actual.EventScriptCount, expected.EventScriptCount) << what;
+    EXPECT_EQ(actual.StructureCount, expected.StructureCount) << what;
+    EXPECT_EQ(actual.FunctionCount, expected.FunctionCount) << what;
+    EXPECT_EQ(BlocksOf(actual), BlocksOf(expected)) << what;
+    EXPECT_TRUE(Bytes(actual.BlockBuffer) == Bytes(expected.BlockBuffer)) << what;
+    EXPECT_TRUE(Bytes(actual.DeclBuffer) == Bytes(expected.DeclBuffer)) << what;
+    ItemList* ObjectRecord::* const lists[] = {
+        &ObjectRecord::Blocks, &ObjectRecord::SharedVariables, &ObjectRecord::Variables,
+        &ObjectRecord::ExtFunctions, &ObjectRecord::UserEvents};
+    for (ItemList* ObjectRecord::* list : lists) {
+        ListShape a = ShapeOf(actual.*list), e = ShapeOf(expected.*list);
+        EXPECT_EQ(a.Present, e.Present) << what;
+        EXPECT_EQ(a.Start, e.Start) << what;
+        EXPECT_EQ(a.Count, e.Count) << what;
+    }
+    for (const TextBuffer* b : {&actual.DeclBuffer, &actual.BlockBuffer}) {
+        EXPECT_EQ(b->Used + b->Free, b->Size) << what;
+    }
+}
+
+TEST(Differential, ExampleFiles)
+{
+    struct File {
+        const char* Path;
+        const char* Name;
+        int32_t Type;
+    };
+    const File files[] = {
+        {"sales/sales.sra", "sales", kEntryApplication}, {"sales/f_tax.srf", "f_tax", 2},
+        {"sales/s_order.srs", "s_order", 5},           {"salesdat/d_orders.srd", "d_orders", 1},
+        {"salesui/m_main.srm", "m_main", 3},           {"salesui/u_button.sru", "u_button", 6},
+        {"salesui/w_base.srw", "w_base", kEntryWindow}, {"salesui/w_main.srw", "w_main", kEntryWindow},
+    };
+    const Entries ancestorChoices[] = {{}, {"w_base"}, {"window"}, {"u_button", "userobject"}};
+    for (const File& f : files) {
+        const std::string text = ExampleText(f.Path);
+        ASSERT_FALSE(text.empty()) << f.Path;
+        for (const Entries& ancestors : ancestorChoices) {
+            for (int32_t version : {0, 4, 5}) {
+                ExpectSameAnalysis(f.Type, f.Name, text, ancestors, version,
+                                   std::string(f.Path) + " v" + std::to_string(version));
+            }
+        }
+    }
+}
+
+TEST(Differential, EveryTruncationOfARichText)
+{
+    const std::string text = RichText();
+    for (int32_t type : {kEntryWindow, kEntryApplication}) {
+        for (size_t n = 0; n <= text.size(); ++n) {
+            ExpectSameAnalysis(type, "w_main", text.substr(0, n), {"w_base"}, 5,
+                               "type " + std::to_string(type) + " cut at " + std::to_string(n));
+            if (HasFailure()) return;
+        }
+    }
+}
+
+TEST(Differential, KeywordSoup)
+{
+    const Entries ancestorChoices[] = {{}, {"w_base"}, {""}, {"e"}, {std::string(300, 'a')}};
+    Random random(20261224);
+    for (int round = 0; round < 6000; ++round) {
+        std::string text = KeywordSoup(random, 120);
+        int32_t type = (int32_t)random.Below(12);
+        int32_t version = random.Below(2) ? 5 : 4;
+        ExpectSameAnalysis(type, random.Below(2) ? "w_main" : "cb_1", text,
+                           ancestorChoices[random.Below(5)], version,
+                           "round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
+}
+
+// Windows of the generated shape, and the same with the lines of one section shuffled in
+// among the others, so that bodies come before, between and after what declares them.
+TEST(Differential, GeneratedWindows)
+{
+    Random random(14);
+    for (int controls : {0, 1, 2, 7, 40, 150}) {
+        const std::string text = SyntheticWindow(controls, controls * 2);
+        ExpectSameAnalysis(kEntryWindow, "w_big", text, {"w_base"}, 5,
+                           "controls " + std::to_string(controls));
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find("\r\n", at);
+            end = end == std::string::npos ? text.size() : end + 2;
+            lines.push_back(text.substr(at, end - at));
+            at = end;
+        }
+        for (int round = 0; round < 6 && lines.size() > 1; ++round) {
+            std::vector<std::string> mixed = lines;
+            for (size_t swaps = lines.size() / 8 + 1; swaps > 0; --swaps) {
+                std::swap(mixed[random.Below((uint32_t)mixed.size())],
+                          mixed[random.Below((uint32_t)mixed.size())]);
+            }
+            std::string joined;
+            for (const std::string& line : mixed) joined += line;
+            ExpectSameAnalysis(kEntryWindow, "w_big", joined, {"w_base"}, random.Below(2) ? 5 : 4,
+                               "controls " + std::to_string(controls) + " mixed " +
+                                   std::to_string(round));
+        }
+    }
+}
+
+// Every source entry of the real libraries beside the checkout, whole and cut short.
+TEST(Differential, RealLibrarySources)
+{
+    const std::vector<std::string> libraries = RealLibraries();
+    if (libraries.empty()) GTEST_SKIP() << "no real libraries beside the checkout";
+    size_t sources = 0;
+    for (const std::string& library : libraries) {
+        for (const LibrarySource& source : ReadLibrarySources(library)) {
+            ++sources;
+            for (int32_t version : {4, 5}) {
+                ExpectSameAnalysis(source.Type, source.Name.c_str(), source.Text, {"w_base"},
+                                   version, library + " " + source.Name);
+            }
+            ExpectSameAnalysis(source.Type, source.Name.c_str(),
+                               source.Text.substr(0, source.Text.size() / 2), {}, 5,
+                               library + " " + source.Name + " half");
+            if (HasFailure()) return;
+        }
+    }
+    EXPECT_GT(sources, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Many short keys over a small alphabet, so that keys end inside one another and the one-pass
+// search must follow its fail links: forward type lines against bodies, prototypes against
+// function bodies.
+TEST(Differential, ManyKeysThatOverlap)
+{
+    Random random(99);
+    auto word = [&](uint32_t most) {
+        std::string w;
+        for (uint32_t n = random.Below(most) + 1; n > 0; --n) w += "ab `"[random.Below(4)];
+        return w;
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::string forward = "forward\n", prototypes = "forward prototypes\n", bodies;
+        for (uint32_t n = random.Below(30) + 9; n > 0; --n) {
+            forward += "type " + word(6) + "\nend type\n";
+            prototypes += word(5) + "(" + word(2) + ")\n";
+        }
+        for (uint32_t n = random.Below(60); n > 0; --n) {
+            bodies += word(8) + (random.Below(3) ? "\n" : "\nend type\n");
+            if (random.Below(4) == 0) bodies += "\nend function\n";
+            if (random.Below(4) == 0) bodies += "\nend subroutine\n";
+        }
+        std::string text = Crlf(forward + "end forward\n" + prototypes + "end prototypes\n" + bodies);
+        ExpectSameAnalysis(kEntryWindow, "w_k", text, {"a"}, 5, "round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
+}
+
+}  // namespace
