@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include "object/item_list.h"
+#include "object/object_list.h"
 #include "object/text_buffer.h"
 
 struct OrcaSession;
@@ -24,7 +25,7 @@ struct AppRecord {
     TextBuffer ObjectListBuffer;  // Objects
     ItemList* GlobalVariables;
     ItemList* GlobalExtFunctions;
-    ItemList* Objects;            // value items: ObjectRecord addresses
+    ObjectList* Objects;          // the objects it owns; the listed ones in ObjectListBuffer
     OrcaSession* Session;
     int32_t LibraryCount;         // the work library included
     char DetailText[kDetailTextSize];

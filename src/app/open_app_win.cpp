@@ -166,15 +166,10 @@ bool StartApp(AppRecord* app, const char* appName, const char* appLibrary, int32
 // open, for whatever the open had made by then.
 void TearDownApp(AppRecord* app, bool deleteWorkLibrary)
 {
-    if (app->Objects) {
-        for (int32_t i = 1; i <= app->Objects->Count; i++) {
-            DestroyObject(reinterpret_cast<ObjectRecord*>(app->Objects->ValueAt(i)));
-        }
-    }
-    ItemList::Destroy(app->Objects);
+    DestroyAppObjects(app);
     ItemList::Destroy(app->GlobalVariables);
     ItemList::Destroy(app->GlobalExtFunctions);
-    app->Objects = app->GlobalVariables = app->GlobalExtFunctions = nullptr;
+    app->GlobalVariables = app->GlobalExtFunctions = nullptr;
     CloseSession(app->Session);
     DestroySession(app->Session);
     app->Session = nullptr;

@@ -23,11 +23,7 @@ EntryInformation regenerateInformation;
 
 bool IsListed(const AppRecord* app, const ObjectRecord* obj)
 {
-    if (app->Objects == nullptr) return false;
-    for (int32_t n = 1; n <= app->Objects->Count; ++n) {
-        if ((uintptr_t)app->Objects->ValueAt(n) == (uintptr_t)obj) return true;
-    }
-    return false;
+    return app->Objects != nullptr && app->Objects->IndexOf(obj) != 0;
 }
 
 // Takes the entry's time, sizes and comments from its library, when ORCA gives them.
