@@ -39,6 +39,7 @@ struct AppRecord {
     char AppLibrary[kAppLibrarySize];
     char IniPath[kIniPathSize];
     int32_t OpenCount;
+    void* WorkLibraryLock;        // file handle that marks the work library in use; null when none
 };
 
 // Error codes of the library's own (negative values are ORCA's, other positives Windows').
