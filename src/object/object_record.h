@@ -141,7 +141,8 @@ bool AdoptObject(AppRecord* app, ObjectRecord* obj, bool listed);
 void DestroyAppObjects(AppRecord* app);
 
 // Makes, opens and completes a record to the level (0 to 3); null on failure, with the
-// application's LastError telling why (99, 101, 103, or a system error).
+// application's LastError telling why (99, 101, 103, 129, or a system error). A record whose
+// text failed to load (102) or analyse (100) is returned unlisted, held by the application.
 ObjectRecord* MakeObject(AppRecord* app, const char* name, int32_t type, const char* library,
                          const char* path, const EntryInformation& info, int32_t level);
 // Loads and analyses a listed record again; returns the application's error code.
