@@ -63,7 +63,7 @@ bool PrepareAppLists(AppRecord* app)
         app->LastError = kErrNoMemory;
         return false;
     }
-    app->Objects = ItemList::Create(&app->ObjectListBuffer);
+    app->Objects = ObjectList::Create(&app->ObjectListBuffer);
     if (app->GlobalVariables == nullptr || app->GlobalExtFunctions == nullptr ||
         app->Objects == nullptr) {
         app->LastError = kErrNoMemory;

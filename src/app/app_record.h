@@ -8,6 +8,7 @@
 
 #include "exports/zendry32.h"
 #include "object/item_list.h"
+#include "object/object_list.h"
 #include "object/text_buffer.h"
 
 struct OrcaSession;
@@ -25,7 +26,7 @@ struct AppRecord {
     TextBuffer ObjectListBuffer;  // Objects
     ItemList* GlobalVariables;
     ItemList* GlobalExtFunctions;
-    ItemList* Objects;            // value items: ObjectRecord addresses
+    ObjectList* Objects;          // the objects it owns; the listed ones in ObjectListBuffer
     OrcaSession* Session;
     int32_t LibraryCount;         // the work library included
     char DetailText[kDetailTextSize];
@@ -39,6 +40,7 @@ struct AppRecord {
     char AppLibrary[kAppLibrarySize];
     char IniPath[kIniPathSize];
     int32_t OpenCount;
+    void* WorkLibraryLock;        // file handle that marks the work library in use; null when none
 };
 
 // Error codes of the library's own (negative values are ORCA's, other positives Windows');

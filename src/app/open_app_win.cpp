@@ -46,9 +46,32 @@ bool HeldByAnotherApp(const AppRecord* app, const char* path)
     return false;
 }
 
-// Names the work library from the template beside the module of hDLLInstance, skipping a
-// name that another open application holds (possible once the letters wrap after Z).
-bool NameWorkLibrary(const AppRecord* app, char* path)
+// A work library is in use while its lock is open: a file beside it with the extension
+// "lck", held by one handle that shares nothing and deletes the file when it closes, as it
+// does when its process ends in any way. Another process's open lock makes the name pass over.
+bool LockWorkLibrary(AppRecord* app, const char* path)
+{
+    char lock[MAX_PATH];
+    size_t length = strlen(path);  // ends in the template's ".pbd"
+    memcpy(lock, path, length + 1);
+    memcpy(lock + length - 3, "lck", 3);
+    HANDLE handle = CreateFileA(lock, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return false;
+    app->WorkLibraryLock = handle;
+    return true;
+}
+
+void UnlockWorkLibrary(AppRecord* app)
+{
+    if (app->WorkLibraryLock != nullptr) CloseHandle(static_cast<HANDLE>(app->WorkLibraryLock));
+    app->WorkLibraryLock = nullptr;
+}
+
+// Names the work library from the template beside the module of hDLLInstance and locks it,
+// skipping a name that another open application of this or another process holds. False when
+// every letter is taken.
+bool NameWorkLibrary(AppRecord* app, char* path)
 {
     DWORD length = GetModuleFileNameA(static_cast<HMODULE>(hDLLInstance), path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return false;
@@ -59,9 +82,9 @@ bool NameWorkLibrary(const AppRecord* app, char* path)
         strcpy(name, kWorkLibraryTemplate);
         name[kWorkLibraryLetter] = (char)('A' + g_workLibraryCounter % kLetters);
         g_workLibraryCounter++;
-        if (!HeldByAnotherApp(app, path)) return true;
+        if (!HeldByAnotherApp(app, path) && LockWorkLibrary(app, path)) return true;
     }
-    return true;
+    return false;
 }
 
 // Puts the work library's path and ';' at the start of the list text: true when the work
@@ -75,6 +98,7 @@ bool MakeWorkLibrary(AppRecord* app)
         inPlace = LibraryCreate(app->Session, path, "") == 0;
     }
     if (!inPlace) {
+        UnlockWorkLibrary(app);
         app->LastError = kErrNoWorkLibrary;
         app->ReadOnly = 1;
         memset(path, 0, MAX_PATH);
@@ -166,15 +190,10 @@ bool StartApp(AppRecord* app, const char* appName, const char* appLibrary, int32
 // open, for whatever the open had made by then.
 void TearDownApp(AppRecord* app, bool deleteWorkLibrary)
 {
-    if (app->Objects) {
-        for (int32_t i = 1; i <= app->Objects->Count; i++) {
-            DestroyObject(reinterpret_cast<ObjectRecord*>(app->Objects->ValueAt(i)));
-        }
-    }
-    ItemList::Destroy(app->Objects);
+    DestroyAppObjects(app);
     ItemList::Destroy(app->GlobalVariables);
     ItemList::Destroy(app->GlobalExtFunctions);
-    app->Objects = app->GlobalVariables = app->GlobalExtFunctions = nullptr;
+    app->GlobalVariables = app->GlobalExtFunctions = nullptr;
     CloseSession(app->Session);
     DestroySession(app->Session);
     app->Session = nullptr;
@@ -184,6 +203,8 @@ void TearDownApp(AppRecord* app, bool deleteWorkLibrary)
         WorkLibraryPath(app, path, sizeof path);
         DeleteFileA(path);
     }
+    // Only once the file is gone may another application take its name.
+    UnlockWorkLibrary(app);
     if (app->LibraryListMemory) {
         GlobalUnlock(app->LibraryListMemory);
         GlobalFree(app->LibraryListMemory);

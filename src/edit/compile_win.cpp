@@ -10,7 +10,8 @@
 
 namespace {
 
-// Room that every compile adds for its messages; earlier lines stay behind as dead space.
+// Room for one compile's messages. Each compile starts the buffer afresh, for CompileErrors is
+// its only list, so repeated compiles reuse the same memory.
 const uint32_t kCompileErrorRoom = 4096;
 
 // One compile-error line is formed here: the line number, ':', the kept message text.
@@ -23,11 +24,7 @@ EntryInformation regenerateInformation;
 
 bool IsListed(const AppRecord* app, const ObjectRecord* obj)
 {
-    if (app->Objects == nullptr) return false;
-    for (int32_t n = 1; n <= app->Objects->Count; ++n) {
-        if ((uintptr_t)app->Objects->ValueAt(n) == (uintptr_t)obj) return true;
-    }
-    return false;
+    return app->Objects != nullptr && app->Objects->IndexOf(obj) != 0;
 }
 
 // Takes the entry's time, sizes and comments from its library, when ORCA gives them.
@@ -76,7 +73,9 @@ int32_t CompileObject(AppRecord* app, ObjectRecord* obj)
     if (app->ReadOnly == 1) return kErrReadOnly;
     if (!IsListed(app, obj)) return -1;
     if (obj->CompileErrors != nullptr) obj->CompileErrors->Clear();
-    obj->ErrorBuffer.Grow(kCompileErrorRoom);
+    TextBuffer& messages = obj->ErrorBuffer;
+    messages.Reset();
+    if (messages.Free < kCompileErrorRoom) messages.Grow(kCompileErrorRoom - messages.Free);
 
     const char* text = EnsureSource(obj);
     if (text == nullptr) return kErrLoadSource;

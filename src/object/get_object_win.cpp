@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "app/app_record.h"
+#include "object/library_object.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"
 
@@ -29,7 +30,8 @@ bool LibraryExportsEntry(OrcaSession* session, const char* library, const char* 
     if (area == nullptr) return false;
     int32_t result = LibraryEntryExport(session, library, name, type, area, kProbeExportSize);
     free(area);
-    return result == 0;
+    // A text too long for the area is there all the same.
+    return result == 0 || ExportAreaTooSmall(result);
 }
 
 // An object already listed gets only what the level adds to it: source or analysis.

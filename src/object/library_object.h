@@ -17,6 +17,9 @@ public:
 
 // Fill References and Ancestors from the library; the ORCA result (0 when nothing was asked).
 // A record of another kind, or of an entry type without them, collects nothing.
+// Whether an ORCA result of an export says that the text area was too small for the text.
+bool ExportAreaTooSmall(int32_t orcaResult);
+
 int32_t CollectReferences(ObjectRecord* obj);
 int32_t CollectAncestors(ObjectRecord* obj);
 

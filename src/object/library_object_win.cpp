@@ -14,6 +14,34 @@ namespace {
 const int32_t kUnknownSourceArea = 65535;
 // Room beyond the known source size, for text that grew since the information was read.
 const int32_t kSourceSlack = 256;
+// The largest export area tried when ORCA keeps finding the area too small.
+const int32_t kLargestSourceArea = 64 * 1024 * 1024;
+// ORCA's result for an export area too small for the entry's text.
+const int32_t kOrcaBufferTooSmall = ZENDRY_ORCA_BUFFER_TOO_SMALL;
+
+// Queries, pipelines, projects and proxy objects have no entry information in ORCA.
+bool HasEntryInformation(int32_t type)
+{
+    return type != kEntryQuery && type != kEntryPipeline && type != kEntryProject &&
+           type != kEntryProxyObject;
+}
+
+// The export area for the entry's text as the library holds it now. The entry information
+// tells its size; SourceSize may be the length of an edited text since then, shorter or
+// longer than the library's.
+int32_t FirstSourceArea(const ObjectRecord* obj)
+{
+    int32_t size = obj->SourceSize;
+    EntryInformation info;
+    memset(&info, 0, sizeof info);
+    if (HasEntryInformation(obj->EntryType) &&
+        LibraryEntryInformation(obj->Session, obj->LibraryName, obj->EntryName, obj->EntryType,
+                                &info) == 0) {
+        size = info.SourceSize;
+    }
+    if (size <= 0 || size > kLargestSourceArea - kSourceSlack) return kUnknownSourceArea;
+    return size + kSourceSlack;
+}
 // The longest reference name stored: readers copy names into buffers of 41 bytes.
 const uint32_t kReferenceNameMax = 40;
 
@@ -69,14 +97,18 @@ char* LibraryObject::LoadSource()
 {
     Timings[0] = NowMilliseconds();
     ReleaseSource(this);
-    int32_t size = (SourceSize > 0 && SourceSize <= INT32_MAX - kSourceSlack)
-                       ? SourceSize + kSourceSlack
-                       : kUnknownSourceArea;
-    char* memory = static_cast<char*>(calloc((size_t)size, 1));
-    if (memory == nullptr) return nullptr;
-    if (LibraryEntryExport(Session, LibraryName, EntryName, EntryType, memory, size) != 0) {
+    int32_t size = FirstSourceArea(this);
+    char* memory = nullptr;
+    for (;;) {
+        memory = static_cast<char*>(calloc((size_t)size, 1));
+        if (memory == nullptr) return nullptr;
+        int32_t result =
+            LibraryEntryExport(Session, LibraryName, EntryName, EntryType, memory, size);
+        if (result == 0) break;
         free(memory);
-        return nullptr;
+        // The text grew since its size was told, or its size was never told: a larger area.
+        if (!ExportAreaTooSmall(result) || size >= kLargestSourceArea) return nullptr;
+        size = size > kLargestSourceArea / 2 ? kLargestSourceArea : size * 2;
     }
     memory[size - 1] = '\0';  // a text that filled the area ends within it all the same
     SourceSize = (int32_t)strlen(memory);
@@ -87,6 +119,8 @@ char* LibraryObject::LoadSource()
     Mode = 2;
     return SourceText;
 }
+
+bool ExportAreaTooSmall(int32_t orcaResult) { return orcaResult == kOrcaBufferTooSmall; }
 
 int32_t CollectReferences(ObjectRecord* obj)
 {

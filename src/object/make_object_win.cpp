@@ -57,9 +57,10 @@ ObjectRecord* MakeObject(AppRecord* app, const char* name, int32_t type, const c
     if (level >= 1) CollectAncestors(obj);
     if (level >= 2 && obj->LoadSource() == nullptr) app->LastError = kErrLoadSource;
     if (level == 3 && obj->SourceText != nullptr) AnalyseObject(app, obj);
-    if (app->LastError != kErrNone) return obj;  // handed out, not listed
-    // An object that cannot be listed would be freed by nobody.
-    if (app->Objects == nullptr || app->Objects->AddValue((uint32_t)(uintptr_t)obj) == 0) {
+    // One whose text failed to load or analyse is handed out unlisted, held by the application
+    // all the same, so that closing the application frees it. One that cannot be adopted
+    // would be freed by nobody.
+    if (!AdoptObject(app, obj, app->LastError == kErrNone)) {
         DestroyObject(obj);
         app->LastError = kErrNoMemory;
         return nullptr;

@@ -221,10 +221,7 @@ int32_t SetComments(ObjectRecord* obj, const char* text)
 
 namespace {
 
-ObjectRecord* ListedObject(const AppRecord* app, int32_t n)
-{
-    return reinterpret_cast<ObjectRecord*>((uintptr_t)app->Objects->ValueAt(n));
-}
+ObjectRecord* ListedObject(const AppRecord* app, int32_t n) { return app->Objects->At(n); }
 
 bool Matches(const ObjectRecord* obj, const char* name, const char* library, int32_t type)
 {
@@ -256,15 +253,11 @@ ObjectRecord* FindObject(AppRecord* app, const char* name, const char* library, 
 
 int32_t CloseListedObject(AppRecord* app, ObjectRecord* obj)
 {
-    if (app->Objects == nullptr) return 0;
-    for (int32_t n = 1; n <= app->Objects->Count; ++n) {
-        if (ListedObject(app, n) == obj) {
-            DestroyObject(obj);
-            app->Objects->RemoveValue(n);
-            return 1;
-        }
-    }
-    return 0;
+    int32_t n = app->Objects != nullptr ? app->Objects->IndexOf(obj) : 0;
+    if (n == 0) return 0;
+    DestroyObject(obj);
+    app->Objects->RemoveAt(n);
+    return 1;
 }
 
 void ReleaseListedSources(AppRecord* app)
@@ -277,4 +270,16 @@ int32_t ParseObjectSource(ObjectRecord* obj)
 {
     if (obj == nullptr) return 0;
     return AnalyseObjectSource(obj, obj->Session ? obj->Session->Version : 0);
+}
+
+bool AdoptObject(AppRecord* app, ObjectRecord* obj, bool listed)
+{
+    if (app->Objects == nullptr) return false;
+    return listed ? app->Objects->Add(obj) : app->Objects->Hold(obj);
+}
+
+void DestroyAppObjects(AppRecord* app)
+{
+    ObjectList::Destroy(app->Objects);
+    app->Objects = nullptr;
 }

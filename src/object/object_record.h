@@ -134,9 +134,15 @@ ObjectRecord* FindObject(AppRecord* app, const char* name, const char* library, 
 // 1 when obj was listed and is destroyed; 0 when it is not listed.
 int32_t CloseListedObject(AppRecord* app, ObjectRecord* obj);
 void ReleaseListedSources(AppRecord* app);  // every listed object's text; lists and Mode stay
+// Gives the application a record it made: listed, or held unlisted (found by no lookup but
+// freed with the rest). False when the list cannot take it; the caller still owns it then.
+bool AdoptObject(AppRecord* app, ObjectRecord* obj, bool listed);
+// Destroys every object the application owns, listed or held, and its object list.
+void DestroyAppObjects(AppRecord* app);
 
 // Makes, opens and completes a record to the level (0 to 3); null on failure, with the
-// application's LastError telling why (99, 101, 103, or a system error).
+// application's LastError telling why (99, 101, 103, 129, or a system error). A record whose
+// text failed to load (102) or analyse (100) is returned unlisted, held by the application.
 ObjectRecord* MakeObject(AppRecord* app, const char* name, int32_t type, const char* library,
                          const char* path, const EntryInformation& info, int32_t level);
 // Loads and analyses a listed record again; returns the application's error code.

@@ -121,7 +121,16 @@ TEST_F(CompileTest, EachCompileKeepsOnlyItsOwnMessages)
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
     EXPECT_NE(first[0], second[0]);
-    EXPECT_EQ(Record(obj)->ErrorBuffer.Size, roomBefore + 8192);
+    // An editor that compiles on every save: each compile reuses the room of the first.
+    uint32_t room = Record(obj)->ErrorBuffer.Size;
+    EXPECT_GT(room, roomBefore);
+    for (int i = 0; i < 20; ++i) {
+        ReplaceSource(obj, WithLineAfter(original, i % 2 ? "end on" : "on open;",
+                                         i % 2 ? "end event" : "end function"));
+        EXPECT_NE(VCompileObject(app, obj), 0);
+        EXPECT_EQ(CompileErrorsOf(obj), i % 2 ? second : first) << i;
+    }
+    EXPECT_EQ(Record(obj)->ErrorBuffer.Size, room);
 
     ReplaceSource(obj, original);
     EXPECT_EQ(VCompileObject(app, obj), 0);

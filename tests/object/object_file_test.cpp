@@ -335,8 +335,8 @@ TEST_F(Objects, CloseMovesTheLastObjectIntoTheGapAndRefusesUnlistedOnes)
     ASSERT_EQ(Listed(), 3);
     EXPECT_EQ(VCloseObject(app, a), 1);
     ASSERT_EQ(Listed(), 2);
-    EXPECT_EQ((ZendryObject)(uintptr_t)app->Objects->ValueAt(1), c);
-    EXPECT_EQ((ZendryObject)(uintptr_t)app->Objects->ValueAt(2), b);
+    EXPECT_EQ((ZendryObject)app->Objects->At(1), c);
+    EXPECT_EQ((ZendryObject)app->Objects->At(2), b);
 
     // A record whose text could not be loaded is handed out but not listed.
     EntryInformation info = {};
@@ -348,7 +348,8 @@ TEST_F(Objects, CloseMovesTheLastObjectIntoTheGapAndRefusesUnlistedOnes)
     EXPECT_EQ(Listed(), 2);
     char buffer[8];
     EXPECT_EQ(GetObjectSource(unlisted, buffer, sizeof buffer), -1);
-    DestroyObject(unlisted);
+    // The application holds it all the same: closing the application frees it.
+    EXPECT_EQ(app->Objects->HeldCount, 1);
 }
 
 TEST_F(Objects, MakeObjectNeedsALibraryOrAPath)
@@ -399,14 +400,13 @@ TEST_F(Objects, CompleteObjectReportsATextThatIsGone)
 TEST_F(Objects, AnObjectThatCannotBeListedIsNotHandedOut)
 {
     // 16384 bytes hold 4096 objects; fill them with stand-ins.
-    while (app->Objects->AddValue(0) != 0) {
+    while (app->Objects->Add(nullptr)) {
     }
     std::string path = WriteTestFile("full.srw", kHeader + kBody);
     EXPECT_EQ(VGetObjectFromFile(app, path.c_str(), 2), nullptr);
     EXPECT_EQ(VGetError(app), 129);
     EXPECT_EQ(Listed(), 4096);
     app->Objects->Clear();  // the stand-ins are no records
-    app->ObjectListBuffer.Reset();
 }
 
 TEST_F(Objects, TheExampleSourcesReadAsTheirEntries)

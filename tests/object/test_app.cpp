@@ -17,11 +17,7 @@ AppRecord* MakeTestApp()
 
 void DestroyTestApp(AppRecord* app)
 {
-    if (app->Objects != nullptr) {
-        for (int32_t n = 1; n <= app->Objects->Count; ++n)
-            DestroyObject(reinterpret_cast<ObjectRecord*>((uintptr_t)app->Objects->ValueAt(n)));
-    }
-    ItemList::Destroy(app->Objects);
+    DestroyAppObjects(app);
     ItemList::Destroy(app->GlobalVariables);
     ItemList::Destroy(app->GlobalExtFunctions);
     DestroyAppRecord(app);

@@ -108,7 +108,7 @@ protected:
     {
         ItemList::Destroy(app_->GlobalVariables);
         ItemList::Destroy(app_->GlobalExtFunctions);
-        ItemList::Destroy(app_->Objects);
+        DestroyAppObjects(app_);
         app_->GlobalsBuffer.Release();
         app_->ObjectListBuffer.Release();
         free(app_);
