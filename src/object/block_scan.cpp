@@ -388,6 +388,13 @@ int32_t ScanStructures(ObjectRecord* obj)
     return count;
 }
 
+namespace {
+
+// What may follow a function's name in its body header: blanks or the parameter list.
+bool IsHeaderNameEnd(char c) { return c == ' ' || c == '\t' || c == '('; }
+
+}  // namespace
+
 int32_t ScanFunctions(ObjectRecord* obj)
 {
     SourceView view = ViewOf(obj);
@@ -417,7 +424,12 @@ int32_t ScanFunctions(ObjectRecord* obj)
         if (keyEnd != nullptr && keyEnd > line) {
             char saved = *keyEnd;
             *keyEnd = '\0';
+            // A key that merely begins a longer name (send in sendto) is not the header sought.
+            const int32_t keyLength = (int32_t)(keyEnd - line);
             int32_t key = FindIn(view, line, bodiesFrom, view.Length);
+            while (key >= 0 && key + keyLength < view.Length &&
+                   !IsHeaderNameEnd(view.Text[key + keyLength]))
+                key = FindIn(view, line, key + 1, view.Length);
             *keyEnd = saved;
             if (key >= 0) {
                 const char* space = strchr(line, ' ');
