@@ -9,6 +9,7 @@
 #include "object/object_record.h"
 #include "object/platform.h"
 #include "object/section_scanner.h"
+#include "object/text_search.h"
 #include "orca/orca_session.h"
 
 namespace {
@@ -25,6 +26,12 @@ void ReplaceList(ItemList** list, TextBuffer* buffer)
 }
 
 int32_t VersionOf(const ObjectRecord* obj) { return obj->Session ? obj->Session->Version : 0; }
+
+// Whether a script of the text ends with the "event" syntax's end line.
+bool HoldsEventSyntax(const ObjectRecord* obj, const char* text)
+{
+    return obj->SourceSize > 0 && FindWithin(text, "\r\nend event\r\n", obj->SourceSize) != nullptr;
+}
 
 void AnalyseDeclarationsAndBlocks(ObjectRecord* obj, const char* text)
 {
@@ -44,7 +51,11 @@ void AnalyseDeclarationsAndBlocks(ObjectRecord* obj, const char* text)
     }
     obj->ComponentCount = ScanTypeDefinitions(obj);
     obj->EventScriptCount = ScanEventScripts(obj, kSyntaxOn);
-    if (VersionOf(obj) == 5) obj->EventScriptCount = ScanEventScripts(obj, kSyntaxEvent);
+    // Later releases save version 3 and 4 libraries with their header version kept but their
+    // scripts in the "event" syntax, so such a text of a library gets that run too.
+    const int32_t version = VersionOf(obj);
+    if (version == 5 || ((version == 3 || version == 4) && HoldsEventSyntax(obj, text)))
+        obj->EventScriptCount = ScanEventScripts(obj, kSyntaxEvent);
     obj->StructureCount = ScanStructures(obj);
     obj->FunctionCount = ScanFunctions(obj);
 }
