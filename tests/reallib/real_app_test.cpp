@@ -1,0 +1,261 @@
+// Every real library through zendry32.dll, loaded as a caller loads it (the import library, the
+// DLL beside the program): its application opened on copies, the directory listed, every
+// object made and analysed, one object edited and compiled back, searches and dumps. What the
+// DLL shows is checked against the independent reader of the library file.
+#include <windows.h>
+
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "real_app_support.h"
+
+namespace {
+
+const int32_t kMessage = WM_USER + 5;
+
+const char* const kRealLibraries[] = {"Mm2.pbl",      "Mvthr.pbl",    "PFD_ABC.PBL",
+                                      "PFE_ABC.PBL",  "exmdwsrv.pbl", "pbexamd1.pbl",
+                                      "pbexamfn.pbl", "tutor_pb.pbl", "winsock.pbl"};
+
+std::string TestName(const ::testing::TestParamInfo<const char*>& info)
+{
+    std::string name = info.param;
+    name.erase(name.find('.'));
+    name.erase(std::remove(name.begin(), name.end(), '_'), name.end());
+    return name;
+}
+
+// Matches of text in source as the searches count them: every position, overlapping ones too.
+int32_t Occurrences(const std::string& source, const std::string& text)
+{
+    int32_t count = 0;
+    for (size_t at = source.find(text); at != std::string::npos; at = source.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+pblverify::Library VerifiedCopy(const std::string& library)
+{
+    pblverify::Report report = pblverify::VerifyLibraryFile(library);
+    EXPECT_TRUE(report.Ok()) << library << ":\n" << report.Describe();
+    return report.Lib;
+}
+
+const pblverify::OrcaObject* FindObject(const std::vector<pblverify::OrcaObject>& objects,
+                                        const std::string& name)
+{
+    for (const pblverify::OrcaObject& o : objects)
+        if (o.Name == name) return &o;
+    return nullptr;
+}
+
+class RealLibrary : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override
+    {
+        if (!RealLibrariesPresent()) GTEST_SKIP() << "no real libraries beside the checkout";
+    }
+};
+
+TEST_P(RealLibrary, ListsEveryObjectAndAnalysesItsStoredText)
+{
+    const std::string library = GetParam();
+    RealAppSession session(library);
+    ASSERT_EQ(session.Failure(), "");
+    ZendryApp app = session.App();
+    int32_t index = session.IndexOf(library);
+    ASSERT_GT(index, 0);
+    const std::string before = ReadFileBytes(library);
+    std::vector<pblverify::OrcaObject> objects = pblverify::OrcaView(VerifiedCopy(library));
+    ASSERT_FALSE(objects.empty());
+
+    RecordingWindow window;
+    window.Expect(RecordingWindow::kDirectory);
+    EXPECT_EQ(VGetAppDirectory(app, index, window.Handle(), kMessage), 0);
+    std::vector<std::string> listed, expected;
+    for (const RecordingWindow::Message& m : window.Received()) listed.push_back(m.Text);
+    for (const pblverify::OrcaObject& o : objects)
+        expected.push_back(o.Name + "/" + std::to_string(o.Type) + "/" + o.Comment + "/" +
+                           std::to_string(o.Time) + "/" +
+                           std::to_string(o.SourceSize + o.ObjectSize));
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
+
+    std::vector<std::string> faults;
+    for (const pblverify::OrcaObject& o : objects) {
+        std::string where = o.Name + " (" + std::to_string(o.Type) + "): ";
+        std::string named = library;
+        ZendryObject obj = VGetObject(app, o.Name.c_str(), &named[0], o.Type,
+                                      ZENDRY_LEVEL_ANALYSED);
+        if (obj == nullptr) {
+            faults.push_back(where + "not made, error " + std::to_string(VGetError(app)));
+            continue;
+        }
+        if (GetObjectMode(obj) != ZENDRY_MODE_ANALYSED)
+            faults.push_back(where + "mode " + std::to_string(GetObjectMode(obj)));
+        std::string source = SourceOf(obj);
+        if (source != o.Source)
+            faults.push_back(where + "text of " + std::to_string(source.size()) +
+                             " bytes, not the stored " + std::to_string(o.Source.size()));
+        for (const std::string& fault : BlockFaults(obj, source)) faults.push_back(where + fault);
+        if (GetObjectBlockCount(obj) < 1) faults.push_back(where + "no blocks");
+        EXPECT_EQ(VCloseObject(app, obj), 1);
+    }
+    EXPECT_EQ(faults, std::vector<std::string>());
+    EXPECT_TRUE(ReadFileBytes(library) == before) << "reading changed " << library;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, RealLibrary, ::testing::ValuesIn(kRealLibraries), TestName);
+
+// An object of each version edited in memory and compiled back into its real library.
+struct CompileCase {
+    const char* library;
+    const char* name;
+    int32_t type;
+    const char* find;
+    const char* replacement;
+};
+
+const CompileCase kCompileCases[] = {
+    {"Mm2.pbl", "u_movie", ZENDRY_ENTRY_USEROBJECT, "int Width=165", "int Width=170"},
+    {"Mvthr.pbl", "w_genapp_about", ZENDRY_ENTRY_WINDOW, "<Your text here>", "Movie theater"},
+    {"PFD_ABC.PBL", "uo_tab", ZENDRY_ENTRY_USEROBJECT, "num_tabs = 4", "num_tabs = 5"},
+};
+
+class CompileBack : public ::testing::TestWithParam<CompileCase> {
+protected:
+    void SetUp() override
+    {
+        if (!RealLibrariesPresent()) GTEST_SKIP() << "no real libraries beside the checkout";
+    }
+};
+
+TEST_P(CompileBack, ReplacesTheSourceAndDropsTheCompiledEntryOnly)
+{
+    const CompileCase& c = GetParam();
+    RealAppSession session(c.library);
+    ASSERT_EQ(session.Failure(), "");
+    ZendryApp app = session.App();
+    pblverify::Library original = VerifiedCopy(c.library);
+    std::vector<pblverify::OrcaObject> objects = pblverify::OrcaView(original);
+    const pblverify::OrcaObject* stored = FindObject(objects, c.name);
+    ASSERT_NE(stored, nullptr);
+    const std::string sourceEntry = stored->SourceEntry;
+    const std::string compiledEntry = stored->CompiledEntry;
+
+    std::string named = c.library;
+    ZendryObject obj = VGetObject(app, c.name, &named[0], c.type, ZENDRY_LEVEL_ANALYSED);
+    ASSERT_NE(obj, nullptr) << VGetError(app);
+    std::string edited = stored->Source;
+    edited.replace(edited.find(c.find), strlen(c.find), c.replacement);
+    ASSERT_EQ(VObjectReplaceText(obj, c.find, c.replacement, 1, nullptr, 0), 1);
+    ASSERT_EQ(SourceOf(obj), edited);
+    EXPECT_EQ(BlockFaults(obj, edited), std::vector<std::string>());
+    ASSERT_EQ(VCompileObject(app, obj), 0) << VGetError(app);
+
+    pblverify::Library written = VerifiedCopy(c.library);
+    const pblverify::Entry* source = written.Find(sourceEntry);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->Body, edited);
+    EXPECT_EQ(source->Comment, stored->Comment);
+    EXPECT_EQ(written.Find(compiledEntry), nullptr) << "a compiled entry outlives its source";
+    EXPECT_EQ(written.Head.Created, original.Head.Created);
+    EXPECT_EQ(written.Head.Comment, original.Head.Comment);
+    EXPECT_EQ(written.Head.SccData, original.Head.SccData);
+    size_t others = 0;
+    for (const pblverify::Entry& e : original.Entries) {
+        if (e.Name == sourceEntry || e.Name == compiledEntry) continue;
+        ++others;
+        const pblverify::Entry* kept = written.Find(e.Name);
+        if (kept == nullptr) {
+            ADD_FAILURE() << e.Name << " is gone";
+            continue;
+        }
+        EXPECT_TRUE(kept->Body == e.Body && kept->Comment == e.Comment && kept->Time == e.Time &&
+                    kept->Version == e.Version)
+            << e.Name << " changed";
+    }
+    EXPECT_EQ(written.Entries.size(), others + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, CompileBack, ::testing::ValuesIn(kCompileCases),
+                         [](const ::testing::TestParamInfo<CompileCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// Searches of a library entry and of an open object, and the dumps, on real objects.
+struct SearchCase {
+    const char* library;
+    const char* name;
+    int32_t type;
+    const char* text;
+};
+
+const SearchCase kSearchCases[] = {
+    {"Mm2.pbl", "w_maintest", ZENDRY_ENTRY_WINDOW, "end on"},
+    {"Mvthr.pbl", "w_genapp_toolbars", ZENDRY_ENTRY_WINDOW, "this."},
+    {"pbexamd1.pbl", "d_calendar", ZENDRY_ENTRY_DATAWINDOW, "column("},
+    {"PFD_ABC.PBL", "uo_tab", ZENDRY_ENTRY_USEROBJECT, "current_tab"},
+    {"tutor_pb.pbl", "u_dwstandard", ZENDRY_ENTRY_USEROBJECT, "end event"},
+};
+
+class SearchAndDump : public ::testing::TestWithParam<SearchCase> {
+protected:
+    void SetUp() override
+    {
+        if (!RealLibrariesPresent()) GTEST_SKIP() << "no real libraries beside the checkout";
+    }
+};
+
+TEST_P(SearchAndDump, FindEveryMatchAndReportTheObject)
+{
+    const SearchCase& c = GetParam();
+    RealAppSession session(c.library);
+    ASSERT_EQ(session.Failure(), "");
+    ZendryApp app = session.App();
+    const pblverify::OrcaObject* stored = nullptr;
+    std::vector<pblverify::OrcaObject> objects = pblverify::OrcaView(VerifiedCopy(c.library));
+    stored = FindObject(objects, c.name);
+    ASSERT_NE(stored, nullptr);
+    int32_t matches = Occurrences(stored->Source, c.text);
+    ASSERT_GT(matches, 1);
+
+    RecordingWindow window;
+    window.Expect(RecordingWindow::kExcerpt);
+    EXPECT_EQ(VBrowseObject(app, c.name, c.library, c.type, c.text, 1, window.Handle(), kMessage),
+              matches);
+    ASSERT_EQ(window.Received().size(), (size_t)matches);
+    for (const RecordingWindow::Message& m : window.Received())
+        EXPECT_NE(m.Text.find(c.text), std::string::npos) << m.Text;
+
+    std::string named = c.library;
+    ZendryObject obj = VGetObject(app, c.name, &named[0], c.type, ZENDRY_LEVEL_ANALYSED);
+    ASSERT_NE(obj, nullptr) << VGetError(app);
+    window.Clear();
+    window.Expect(RecordingWindow::kCount);
+    EXPECT_EQ(VBrowseObjectSource(obj, c.text, 1, window.Handle(), kMessage), matches);
+    int32_t reported = 0;
+    for (const RecordingWindow::Message& m : window.Received()) reported += (int32_t)m.LParam;
+    EXPECT_EQ(reported, matches) << "the match reports add up to every match";
+
+    DeleteFileA("dump.out");
+    EXPECT_EQ(VObjectDump(obj), 0);
+    EXPECT_EQ(VDump(app), 0);
+    std::string dump = ReadFileBytes("dump.out");
+    std::string blocks = std::to_string(GetObjectBlockCount(obj)) + " Code blocks ---";
+    EXPECT_NE(dump.find("\r\n" + std::string(c.name) + "\r\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find(blocks), std::string::npos) << dump;
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, SearchAndDump, ::testing::ValuesIn(kSearchCases),
+                         [](const ::testing::TestParamInfo<SearchCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
