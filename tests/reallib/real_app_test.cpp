@@ -111,6 +111,82 @@ TEST_P(RealLibrary, ListsEveryObjectAndAnalysesItsStoredText)
     EXPECT_TRUE(ReadFileBytes(library) == before) << "reading changed " << library;
 }
 
+// Every entry of a list reader (blank-filled buffer), or a fault when one cannot be read.
+std::vector<std::string> Entries(ZendryObject obj, int32_t count,
+                                 int32_t(__stdcall* reader)(ZendryObject, int32_t, char*),
+                                 const std::string& what, std::vector<std::string>* faults)
+{
+    std::vector<std::string> entries;
+    for (int32_t n = 1; n <= count; ++n) {
+        std::string buffer(4096, ' ');
+        if (reader(obj, n, &buffer[0]) <= 0) {
+            faults->push_back(what + " " + std::to_string(n) + " of " + std::to_string(count) +
+                              " cannot be read");
+            continue;
+        }
+        entries.push_back(buffer.c_str());
+    }
+    return entries;
+}
+
+TEST_P(RealLibrary, EveryObjectsListsReferencesAndDumpRead)
+{
+    const std::string library = GetParam();
+    RealAppSession session(library);
+    ASSERT_EQ(session.Failure(), "");
+    ZendryApp app = session.App();
+    std::vector<pblverify::OrcaObject> objects = pblverify::OrcaView(VerifiedCopy(library));
+    // What the application's libraries hold, as "type:name" in lower case.
+    std::vector<std::string> listed;
+    for (int32_t n = 2; n <= VGetLibrariesCount(app); ++n) {
+        char path[MAX_PATH] = "";
+        VGetLibrary(app, n, path, sizeof path);
+        for (const pblverify::OrcaObject& o : pblverify::OrcaView(VerifiedCopy(path)))
+            listed.push_back(std::to_string(o.Type) + ":" + CharLowerA(&std::string(o.Name)[0]));
+    }
+
+    DeleteFileA("dump.out");
+    std::vector<std::string> faults;
+    for (const pblverify::OrcaObject& o : objects) {
+        std::string where = o.Name + " (" + std::to_string(o.Type) + "): ";
+        std::string named = library;
+        ZendryObject obj = VGetObject(app, o.Name.c_str(), &named[0], o.Type,
+                                      ZENDRY_LEVEL_ANALYSED);
+        if (obj == nullptr) {
+            faults.push_back(where + "not made, error " + std::to_string(VGetError(app)));
+            continue;
+        }
+        Entries(obj, GetObjectAncestorsCount(obj), GetObjectAncestors, where + "ancestor", &faults);
+        Entries(obj, GetObjectVariablesCount(obj), GetObjectVariables, where + "variable", &faults);
+        Entries(obj, GetObjectSharedVarsCount(obj), GetObjectSharedVariables, where + "shared",
+                &faults);
+        Entries(obj, GetObjectExtFunctionsCount(obj), GetObjectExtFunctions, where + "external",
+                &faults);
+        for (const std::string& e : Entries(obj, GetObjectUEventsCount(obj), GetObjectUserEvents,
+                                            where + "user event", &faults)) {
+            std::string name = e.substr(0, e.find_first_of(" ("));
+            if (o.Source.find("event " + name) == std::string::npos)
+                faults.push_back(where + "user event " + e + " is not declared in the text");
+        }
+        for (int32_t n = 1; n <= GetObjectReferencesCount(obj); ++n) {
+            char name[64] = "";
+            int32_t type = -1;
+            if (GetObjectReferences(obj, n, name, &type) <= 0) {
+                faults.push_back(where + "reference " + std::to_string(n) + " cannot be read");
+                continue;
+            }
+            std::string key = std::to_string(type) + ":" + CharLowerA(name);
+            if (std::find(listed.begin(), listed.end(), key) == listed.end())
+                faults.push_back(where + "reference " + key + " is no entry of the libraries");
+        }
+        size_t before = ReadFileBytes("dump.out").size();
+        EXPECT_EQ(VObjectDump(obj), 0);
+        if (ReadFileBytes("dump.out").size() <= before) faults.push_back(where + "no dump");
+        EXPECT_EQ(VCloseObject(app, obj), 1);
+    }
+    EXPECT_EQ(faults, std::vector<std::string>());
+}
+
 INSTANTIATE_TEST_SUITE_P(Each, RealLibrary, ::testing::ValuesIn(kRealLibraries), TestName);
 
 // An object of each version edited in memory and compiled back into its real library.
