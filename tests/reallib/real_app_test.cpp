@@ -99,6 +99,13 @@ TEST_P(RealLibrary, ListsEveryObjectAndAnalysesItsStoredText)
         }
         if (GetObjectMode(obj) != ZENDRY_MODE_ANALYSED)
             faults.push_back(where + "mode " + std::to_string(GetObjectMode(obj)));
+        char time[32] = "", comments[256] = "";
+        if (GetObjectTime(obj, time, sizeof time) != (int32_t)o.Time ||
+            GetObjectSize(obj) != (int32_t)o.ObjectSize ||
+            GetObjectComments(obj, comments, 255) != (int32_t)o.Comment.size() ||
+            comments != o.Comment)
+            faults.push_back(where + "entry information " + time + ", " +
+                             std::to_string(GetObjectSize(obj)) + ", \"" + comments + "\"");
         std::string source = SourceOf(obj);
         if (source != o.Source)
             faults.push_back(where + "text of " + std::to_string(source.size()) +
@@ -333,5 +340,153 @@ INSTANTIATE_TEST_SUITE_P(Each, SearchAndDump, ::testing::ValuesIn(kSearchCases),
                          [](const ::testing::TestParamInfo<SearchCase>& info) {
                              return std::string(info.param.name);
                          });
+
+}  // namespace
+
+namespace {
+
+// Every entry of before but those named in changed is in after as it was, and, for a later
+// state of the same file, the header too.
+void ExpectOthersKept(const pblverify::Library& before, const pblverify::Library& after,
+                      const std::vector<std::string>& changed, const std::string& what,
+                      bool sameFile = true)
+{
+    for (const pblverify::Entry& e : before.Entries) {
+        if (std::find(changed.begin(), changed.end(), e.Name) != changed.end()) continue;
+        const pblverify::Entry* kept = after.Find(e.Name);
+        if (kept == nullptr) {
+            ADD_FAILURE() << what << ": " << e.Name << " is gone";
+            continue;
+        }
+        EXPECT_TRUE(kept->Body == e.Body && kept->Comment == e.Comment && kept->Time == e.Time &&
+                    kept->Version == e.Version)
+            << what << ": " << e.Name << " changed";
+    }
+    if (!sameFile) return;
+    EXPECT_EQ(after.Head.Created, before.Head.Created) << what;
+    EXPECT_EQ(after.Head.SccData, before.Head.SccData) << what;
+}
+
+struct MaintenanceCase {
+    const char* library;
+    const char* name;
+    int32_t type;
+};
+
+const MaintenanceCase kMaintenanceCases[] = {
+    {"Mm2.pbl", "u_movie_button", ZENDRY_ENTRY_USEROBJECT},
+    {"Mvthr.pbl", "m_genapp_sheet", ZENDRY_ENTRY_MENU},
+    {"pbexamd1.pbl", "d_calendar", ZENDRY_ENTRY_DATAWINDOW},
+    {"PFD_ABC.PBL", "w_report", ZENDRY_ENTRY_WINDOW},
+};
+
+class Maintenance : public ::testing::TestWithParam<MaintenanceCase> {
+protected:
+    void SetUp() override
+    {
+        if (!RealLibrariesPresent()) GTEST_SKIP() << "no real libraries beside the checkout";
+    }
+};
+
+TEST_P(Maintenance, CopyMoveDeleteAndCommentKeepEverythingElse)
+{
+    const MaintenanceCase& c = GetParam();
+    RealAppSession session(c.library);
+    ASSERT_EQ(session.Failure(), "");
+    ZendryApp app = session.App();
+    const std::string bytes = ReadFileBytes(c.library);
+    pblverify::Library original = VerifiedCopy(c.library);
+    std::vector<pblverify::OrcaObject> objects = pblverify::OrcaView(original);
+    const pblverify::OrcaObject* o = FindObject(objects, c.name);
+    ASSERT_NE(o, nullptr);
+    ASSERT_FALSE(o->CompiledEntry.empty());
+    const std::vector<std::string> entries = {o->SourceEntry, o->CompiledEntry};
+
+    const char* other = "other.pbl";
+    DeleteFileA(other);
+    ASSERT_EQ(VCreateLibrary(app, other, "copies"), 0);
+    ASSERT_EQ(VCopyObject(app, c.library, other, c.name, c.type), 0) << VGetError(app);
+    EXPECT_TRUE(ReadFileBytes(c.library) == bytes) << "a copy leaves its source library alone";
+    pblverify::Library copied = VerifiedCopy(other);
+    EXPECT_EQ(copied.Head.Comment, "copies");
+    EXPECT_EQ(copied.Entries.size(), 2u);
+    ExpectOthersKept(copied, original, {}, "copy", false);  // both entries as they were
+
+    ASSERT_EQ(VDeleteObject(app, c.library, c.name, c.type), 0);
+    pblverify::Library deleted = VerifiedCopy(c.library);
+    EXPECT_EQ(deleted.Entries.size(), original.Entries.size() - 2);
+    ExpectOthersKept(original, deleted, entries, "delete");
+    ASSERT_EQ(VMoveObject(app, other, c.library, c.name, c.type), 0);
+    EXPECT_TRUE(VerifiedCopy(other).Entries.empty());
+    ExpectOthersKept(original, VerifiedCopy(c.library), {}, "move back");
+
+    ASSERT_EQ(VSetLibraryComment(app, c.library, "a comment of our own"), 0);
+    pblverify::Library commented = VerifiedCopy(c.library);
+    EXPECT_EQ(commented.Head.Comment, "a comment of our own");
+    ExpectOthersKept(original, commented, {}, "comment");
+    EXPECT_EQ(VDeleteLibrary(app, other), 0);
+    EXPECT_EQ(GetFileAttributesA(other), INVALID_FILE_ATTRIBUTES);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, Maintenance, ::testing::ValuesIn(kMaintenanceCases),
+                         [](const ::testing::TestParamInfo<MaintenanceCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(RealDataWindow, SavedInPiecesReplacesTheStoredText)
+{
+    if (!RealLibrariesPresent()) GTEST_SKIP() << "no real libraries beside the checkout";
+    const std::string library = "pbexamd1.pbl";
+    RealAppSession session(library);
+    ASSERT_EQ(session.Failure(), "");
+    pblverify::Library original = VerifiedCopy(library);
+    std::vector<pblverify::OrcaObject> objects = pblverify::OrcaView(original);
+    const pblverify::OrcaObject* o = FindObject(objects, "d_calendar");
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(original.Find(o->SourceEntry)->Body.back(), '\0') << "a source ending in a NUL";
+    std::string text = o->Source;
+    const std::string find = "color=\"536870912\"";
+    ASSERT_NE(text.find(find), std::string::npos);
+    text.replace(text.find(find), find.size(), "color=\"12632256\"");
+
+    const char* entry = "d_calendar";
+    ASSERT_EQ(SaveDatawindow(5, library.c_str(), entry, "", (int32_t)text.size()), 1);
+    for (size_t at = 0; at < text.size(); at += 1000) {
+        std::string piece = text.substr(at, 1000);
+        ASSERT_EQ(SaveDatawindow(5, library.c_str(), entry, piece.c_str(), (int32_t)piece.size()),
+                  (int32_t)(at + piece.size()));
+    }
+    ASSERT_EQ(SaveDatawindow(5, library.c_str(), entry, "", 0), 0);
+
+    pblverify::Library written = VerifiedCopy(library);
+    std::vector<pblverify::OrcaObject> now = pblverify::OrcaView(written);
+    const pblverify::OrcaObject* saved = FindObject(now, "d_calendar");
+    ASSERT_NE(saved, nullptr);
+    EXPECT_TRUE(saved->Source == text);
+    EXPECT_EQ(written.Find(o->CompiledEntry), nullptr);
+    ExpectOthersKept(original, written, {o->SourceEntry, o->CompiledEntry}, "save");
+}
+
+// Applications whose every ancestor is a system class or an entry of their own library: each
+// object regenerates, and regenerating writes nothing (the stand-in has no compiler).
+TEST(RealApplication, EveryObjectRegenerates)
+{
+    if (!RealLibrariesPresent()) GTEST_SKIP() << "no real libraries beside the checkout";
+    for (const char* library : {"Mm2.pbl", "Mvthr.pbl"}) {
+        RealAppSession session(library);
+        ASSERT_EQ(session.Failure(), "");
+        ZendryApp app = session.App();
+        const std::string bytes = ReadFileBytes(library);
+        for (const pblverify::OrcaObject& o : pblverify::OrcaView(VerifiedCopy(library))) {
+            std::string named = library;
+            ZendryObject obj = VGetObject(app, o.Name.c_str(), &named[0], o.Type, ZENDRY_LEVEL_OPEN);
+            ASSERT_NE(obj, nullptr) << o.Name;
+            EXPECT_EQ(RegenerateObject(app, obj), 0) << library << ": " << o.Name;
+            EXPECT_EQ(VRegenerateObject(app, library, o.Name.c_str(), o.Type), 0) << o.Name;
+            EXPECT_EQ(VCloseObject(app, obj), 1);
+        }
+        EXPECT_TRUE(ReadFileBytes(library) == bytes) << library;
+    }
+}
 
 }  // namespace
