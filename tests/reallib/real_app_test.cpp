@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,64 @@ TEST_P(RealLibrary, EveryObjectsListsReferencesAndDumpRead)
         EXPECT_EQ(VObjectDump(obj), 0);
         if (ReadFileBytes("dump.out").size() <= before) faults.push_back(where + "no dump");
         EXPECT_EQ(VCloseObject(app, obj), 1);
+    }
+    EXPECT_EQ(faults, std::vector<std::string>());
+}
+
+// The object's blocks as "code name +length", with the offsets from the first block's on.
+std::vector<std::string> BlockList(ZendryObject obj)
+{
+    std::vector<std::string> blocks;
+    for (int32_t n = 1; n <= GetObjectBlockCount(obj); ++n) {
+        unsigned char code = 0;
+        int32_t offset = 0, length = 0;
+        std::string name(GetSourceSize(obj) + 512, '\0');
+        GetObjectBlock(obj, n, &code, &offset, &length, &name[0]);
+        blocks.push_back(std::to_string(code) + " " + name.c_str() + " " + std::to_string(offset) +
+                         "+" + std::to_string(length));
+    }
+    return blocks;
+}
+
+// An object exported to a file with its header lines, as PowerBuilder exports it, is read back
+// with the stored text and analysed as the library's object is.
+TEST_P(RealLibrary, AnExportedFileAnalysesAsTheLibraryObjectDoes)
+{
+    const std::string library = GetParam();
+    RealAppSession session(library);
+    ASSERT_EQ(session.Failure(), "");
+    ZendryApp app = session.App();
+    char directory[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof directory, directory);
+    std::vector<std::string> faults;
+    for (const pblverify::OrcaObject& o : pblverify::OrcaView(VerifiedCopy(library))) {
+        std::string file = std::string(directory) + "\\" + o.SourceEntry;
+        std::string header = "$PBExportHeader$" + o.SourceEntry + "\r\n";
+        if (!o.Comment.empty()) header += "$PBExportComments$" + o.Comment + "\r\n";
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << header << o.Source;
+        }
+        std::string named = library;
+        ZendryObject fromLibrary = VGetObject(app, o.Name.c_str(), &named[0], o.Type,
+                                              ZENDRY_LEVEL_ANALYSED);
+        ZendryObject fromFile = VGetObjectFromFile(app, file.c_str(), ZENDRY_LEVEL_ANALYSED);
+        if (fromLibrary == nullptr || fromFile == nullptr) {
+            faults.push_back(o.Name + ": not made, error " + std::to_string(VGetError(app)));
+        } else {
+            if (SourceOf(fromFile) != o.Source) faults.push_back(o.Name + ": other text");
+            // A file has no ancestors, which make inherited controls and extended scripts.
+            if (GetObjectAncestorsCount(fromLibrary) == 0 &&
+                BlockList(fromFile) != BlockList(fromLibrary))
+                faults.push_back(o.Name + ": other blocks");
+            if (GetObjectUEventsCount(fromFile) != GetObjectUEventsCount(fromLibrary) ||
+                GetObjectVariablesCount(fromFile) != GetObjectVariablesCount(fromLibrary) ||
+                GetObjectExtFunctionsCount(fromFile) != GetObjectExtFunctionsCount(fromLibrary))
+                faults.push_back(o.Name + ": other declarations");
+        }
+        if (fromFile != nullptr) VCloseObject(app, fromFile);
+        if (fromLibrary != nullptr) VCloseObject(app, fromLibrary);
+        DeleteFileA(file.c_str());
     }
     EXPECT_EQ(faults, std::vector<std::string>());
 }
