@@ -166,7 +166,7 @@ namespace {
 
 const char kWindowClass[] = "ZendryRealAppRecorder";
 std::vector<RecordingWindow::Message> received;
-RecordingWindow::Kind expected = RecordingWindow::kCount;
+RecordingWindow::Kind expected = RecordingWindow::kMatchReport;
 
 LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

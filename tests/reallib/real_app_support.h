@@ -51,8 +51,8 @@ private:
     std::string failure_;
 };
 
-// A message-only window that keeps the lParam record of every message at or above WM_USER,
-// copied by the reader given for that message.
+// A message-only window that keeps every message at or above WM_USER, reading its lParam as
+// the kind of message expected says: a directory notice, an excerpt, or a match report's count.
 class RecordingWindow {
 public:
     RecordingWindow();
@@ -66,7 +66,7 @@ public:
         intptr_t LParam;
         std::string Text;  // the excerpt, or the directory notice's "name/type/comments/time/size"
     };
-    enum Kind { kDirectory, kExcerpt, kCount };
+    enum Kind { kDirectory, kExcerpt, kMatchReport };
     void Expect(Kind kind);
     const std::vector<Message>& Received() const;
     void Clear();

@@ -1,7 +1,9 @@
 // Every real library through zendry32.dll, loaded as a caller loads it (the import library, the
-// DLL beside the program): its application opened on copies, the directory listed, every
-// object made and analysed, one object edited and compiled back, searches and dumps. What the
-// DLL shows is checked against the independent reader of the library file.
+// DLL beside the program), on copies in the working directory: the application opened, the
+// directory listed, every object made, analysed, read list by list, dumped and compared with
+// its exported file; objects edited and compiled back, copied, moved, deleted, regenerated and
+// searched; a DataWindow saved in pieces. What the DLL shows and writes is checked against the
+// independent reader of the library file.
 #include <windows.h>
 
 #include <string.h>
@@ -380,7 +382,7 @@ TEST_P(SearchAndDump, FindEveryMatchAndReportTheObject)
     ZendryObject obj = VGetObject(app, c.name, &named[0], c.type, ZENDRY_LEVEL_ANALYSED);
     ASSERT_NE(obj, nullptr) << VGetError(app);
     window.Clear();
-    window.Expect(RecordingWindow::kCount);
+    window.Expect(RecordingWindow::kMatchReport);
     EXPECT_EQ(VBrowseObjectSource(obj, c.text, 1, window.Handle(), kMessage), matches);
     int32_t reported = 0;
     for (const RecordingWindow::Message& m : window.Received()) reported += (int32_t)m.LParam;
