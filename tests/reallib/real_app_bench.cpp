@@ -38,7 +38,7 @@ LRESULT CALLBACK Ignore(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }
 
 struct Round {
-    double open, directory, level2, level3, whole, close;
+    double open, directory, again, level2, level3, whole, close;
     size_t bytes;
 };
 
@@ -56,6 +56,8 @@ bool RunRound(const std::vector<pblverify::OrcaObject>& objects, HWND window, Ro
         fprintf(stderr, "OpenApp failed with %d\n", (int)VGetError(nullptr));
         return false;
     }
+    VGetAppDirectory(app, VGetLibrariesCount(app), window, WM_USER + 1);
+    double t1b = Now();
     VGetAppDirectory(app, VGetLibrariesCount(app), window, WM_USER + 1);
     double t2 = Now();
     // As a caller does it: straight to level 3.
@@ -88,7 +90,7 @@ bool RunRound(const std::vector<pblverify::OrcaObject>& objects, HWND window, Ro
     CloseApp(app);
     WEP(0);
     double t6 = Now();
-    *r = {t1 - t0, t2 - t1, t4 - t3, t5 - t4, t3 - t2, t6 - t5, r->bytes};
+    *r = {t1 - t0, t1b - t1, t2 - t1b, t4 - t3, t5 - t4, t3 - t2, t6 - t5, r->bytes};
     return true;
 }
 
@@ -122,7 +124,7 @@ int main(int argc, char** argv)
         }
     }
     hDLLInstance = LoadLibraryA("anchor.dll");  // work libraries here, as in the tests
-    std::vector<double> open, directory, level2, level3, whole, close;
+    std::vector<double> open, directory, again, level2, level3, whole, close;
     Round first = {};
     size_t bytes = 0;
     for (int n = 0; n < rounds; ++n) {
@@ -131,22 +133,24 @@ int main(int argc, char** argv)
         if (n == 0) first = r;
         open.push_back(r.open);
         directory.push_back(r.directory);
+        again.push_back(r.again);
         level2.push_back(r.level2);
         level3.push_back(r.level3);
         whole.push_back(r.whole);
         close.push_back(r.close);
         bytes = r.bytes;
     }
-    double total = Median(open) + Median(whole);
+    double total = Median(open) + Median(directory) + Median(whole);
     printf("pbexamd1.pbl: %zu objects, %zu bytes of source, %d rounds (median ms; first round)\n",
            objects.size(), bytes, rounds);
     printf("  VInit + OpenApp (sales + pbexamd1, ORCA loaded)  %8.2f  (%.2f)\n", Median(open), first.open);
-    printf("  VGetAppDirectory of pbexamd1                     %8.2f  (%.2f)\n", Median(directory), first.directory);
+    printf("  VGetAppDirectory of pbexamd1 (file first read)   %8.2f  (%.2f)\n", Median(directory), first.directory);
+    printf("  VGetAppDirectory again (directory kept)          %8.2f  (%.2f)\n", Median(again), first.again);
     printf("  every object straight to level 3 (and closed)    %8.2f  (%.2f)\n", Median(whole), first.whole);
-    printf("    of which: every object at level 2 (export)     %8.2f  (%.2f)\n", Median(level2), first.level2);
-    printf("    of which: the same to level 3 (analysis alone) %8.2f  (%.2f)\n", Median(level3), first.level3);
+    printf("  every object to level 2, kept open (export)      %8.2f  (%.2f)\n", Median(level2), first.level2);
+    printf("  those objects on to level 3 (analysis alone)     %8.2f  (%.2f)\n", Median(level3), first.level3);
     printf("  CloseApp + WEP                                   %8.2f  (%.2f)\n", Median(close), first.close);
-    printf("  open + every object at level 3                   %8.2f  (%.2f)\n", total, first.open + first.whole);
+    printf("  open + directory + every object at level 3       %8.2f  (%.2f)\n", total, first.open + first.directory + first.whole);
     printf("  analysis share of level 3: %.0f%%; per object %.3f ms\n",
            Median(whole) > 0 ? 100.0 * Median(level3) / Median(whole) : 0.0,
            Median(whole) / (double)objects.size());
