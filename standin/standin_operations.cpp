@@ -346,7 +346,9 @@ int32_t CopyEntry(StandinSession& s, const char* source, const char* destination
     if (result != kStandinOk) return result;
     // Within one library there is nothing to do (and a move must not delete the entry).
     if (SameFilePath(source, destination)) return kStandinOk;
-    // The source and compiled entries go as they are stored, with their times and tags.
+    // The source and compiled entries go as they are stored, with their times and tags, and
+    // replace the destination's: a compiled entry left there would not match the new source.
+    to.Remove(found->Name, type);
     to.PutRecords(from->ObjectRecords(found->Name, type));
     std::string name = found->Name;
     LibraryFile left = *from;

@@ -173,18 +173,30 @@ struct Key {
     size_t Length;
 };
 
-// For each key, the first occurrence lying wholly within [from, view.Length), or -1: one
-// search per key when they are few, else one Aho-Corasick pass over the text that stops once
-// every key is found.
+// Which occurrences of a key count: any, or only those that end a name, where the text ends
+// or a blank, a tab or "(" follows (a function's key send is no header of sendto).
+enum class KeyEnd { Anywhere, NameEnd };
+
+inline bool EndsName(const SourceView& view, int32_t end)
+{
+    if (end >= view.Length) return true;
+    const char c = view.Text[end];
+    return c == ' ' || c == '\t' || c == '(';
+}
+
+// For each key, the first occurrence lying wholly within [from, view.Length) that its KeyEnd
+// rule accepts, or -1: one search per key when they are few, else one Aho-Corasick pass over
+// the text that stops once every key is found. The rule looks only at where a match ends, so
+// all the keys that end at one position are accepted or passed over together.
 class FirstOccurrences {
 public:
     static std::vector<int32_t> Find(const SourceView& view, const std::vector<Key>& keys,
-                                     int32_t from)
+                                     int32_t from, KeyEnd rule = KeyEnd::Anywhere)
     {
         if (keys.size() > kKeysSearchedAlone) {
             try {
                 FirstOccurrences machine;
-                return machine.Run(view, keys, from);
+                return machine.Run(view, keys, from, rule);
             } catch (const std::bad_alloc&) {
             }
         }
@@ -192,7 +204,11 @@ public:
         std::string key;
         for (size_t i = 0; i < keys.size(); ++i) {
             key.assign(keys[i].Text, keys[i].Length);
-            found[i] = FindIn(view, key.c_str(), from, view.Length);
+            int32_t at = FindIn(view, key.c_str(), from, view.Length);
+            while (at >= 0 && rule == KeyEnd::NameEnd &&
+                   !EndsName(view, at + (int32_t)keys[i].Length))
+                at = FindIn(view, key.c_str(), at + 1, view.Length);
+            found[i] = at;
         }
         return found;
     }
@@ -234,7 +250,8 @@ private:
         return k;
     }
 
-    std::vector<int32_t> Run(const SourceView& view, const std::vector<Key>& keys, int32_t from)
+    std::vector<int32_t> Run(const SourceView& view, const std::vector<Key>& keys, int32_t from,
+                             KeyEnd rule)
     {
         std::fill(RootNext, RootNext + 256, -1);
         Nodes.push_back(Node());
@@ -290,6 +307,7 @@ private:
                 next = Child(state, c);
             }
             state = next >= 0 ? next : 0;
+            if (rule == KeyEnd::NameEnd && !EndsName(view, i + 1)) continue;
             for (int32_t k = Nodes[(size_t)state].Output; k >= 0 && !Nodes[(size_t)k].Done;
                  k = Nodes[(size_t)Nodes[(size_t)k].Fail].Output) {
                 Node& n = Nodes[(size_t)k];
@@ -324,6 +342,8 @@ public:
     }
 
     int32_t TypeDefinitions();
+    // Whether a script of the text ends with the "event" syntax's end line.
+    bool HoldsEventSyntax() { return EndEvent.Next(View, 0, View.Length) >= 0; }
     int32_t EventScripts(EventSyntax syntax);
     int32_t Structures();
     int32_t Functions();
@@ -709,7 +729,8 @@ int32_t Scan::Functions()
         prototypes.push_back({line, strlen(line), hasKey});
         if (hasKey) keys.push_back({line, (size_t)(keyEnd - line)});
     }
-    const std::vector<int32_t> bodies = FirstOccurrences::Find(View, keys, bodiesFrom);
+    const std::vector<int32_t> bodies =
+        FirstOccurrences::Find(View, keys, bodiesFrom, KeyEnd::NameEnd);
 
     int32_t count = 0;
     size_t key = 0;
@@ -741,7 +762,10 @@ BlockCounts ScanBlocks(ObjectRecord* obj, AnalysisScratch* scratch, int32_t vers
         Scan scan(obj, scratch);
         counts.Components = scan.TypeDefinitions();
         counts.EventScripts = scan.EventScripts(kSyntaxOn);
-        if (version == 5) counts.EventScripts = scan.EventScripts(kSyntaxEvent);
+        // Later releases save version 3 and 4 libraries with their header version kept but
+        // their scripts in the "event" syntax, so such a text gets that run too.
+        if (version == 5 || ((version == 3 || version == 4) && scan.HoldsEventSyntax()))
+            counts.EventScripts = scan.EventScripts(kSyntaxEvent);
         counts.Structures = scan.Structures();
         counts.Functions = scan.Functions();
     } catch (const std::bad_alloc&) {

@@ -229,6 +229,36 @@ TEST_F(RealLibraryTest, ChangesKeepEveryOtherEntryAndTheFileWhole)
     }
 }
 
+// A compile imports into a work library and moves the object back: the source arrives without a
+// compiled entry, and the destination's compiled entry, made from the old source, must go.
+TEST_F(RealLibraryTest, AnObjectMovedInWithoutCompiledEntryLeavesNoneBehind)
+{
+    std::string path = Path("Mvthr.pbl");
+    StandinSession s;
+    s.Version = 4;
+    pblverify::Library before = Verified(path);
+    const pblverify::Entry* compiled = before.Find("w_genapp_about.win");
+    ASSERT_NE(compiled, nullptr);
+    std::string source = before.Find("w_genapp_about.srw")->Body;
+    source.replace(source.find("<Your text here>"), 16, "Movie theater");
+
+    std::string work = Path("work_Mvthr.pbl");
+    DeleteFileA(work.c_str());
+    ASSERT_EQ(CreateLibrary(s, work.c_str(), ""), 0);
+    ASSERT_EQ(ImportEntry(s, work.c_str(), "w_genapp_about", 7, "", source.c_str(),
+                          (int32_t)source.size(), nullptr, nullptr),
+              0)
+        << s.LastErrorText;
+    ASSERT_EQ(CopyEntry(s, work.c_str(), path.c_str(), "w_genapp_about", 7, true), 0);
+    pblverify::Library after = Verified(path);
+    ExpectOthersUnchanged(before, after, {"w_genapp_about.srw", "w_genapp_about.win"}, "move");
+    ASSERT_NE(after.Find("w_genapp_about.srw"), nullptr);
+    EXPECT_TRUE(after.Find("w_genapp_about.srw")->Body == source);
+    EXPECT_EQ(after.Find("w_genapp_about.win"), nullptr);
+    EXPECT_EQ(after.Entries.size(), before.Entries.size() - 1);
+    EXPECT_EQ(DeleteLibrary(s, work.c_str()), 0);
+}
+
 TEST_F(RealLibraryTest, TheCompileCheckAcceptsEveryRealSource)
 {
     for (const std::string& name : libraries_) {

@@ -258,26 +258,34 @@ TEST(EventScripts, ScriptsThatAreNotRecorded)
     }
 }
 
-TEST(EventScripts, VersionFiveAddsTheEventSyntaxRun)
+TEST(EventScripts, VersionFiveOrAnEventSyntaxTextAddsTheEventSyntaxRun)
 {
-    const std::string scripts = "on open;beep(1)\nend on\n\nevent close;beep(2)\nend event\n\n"
-                                "event ue_go;beep(3)\nend event";
+    const std::string both = "on open;beep(1)\nend on\n\nevent close;beep(2)\nend event\n\n"
+                             "event ue_go;beep(3)\nend event";
+    const std::string onOnly = "on open;beep(1)\nend on\n\non close;beep(2)\nend on";
     struct Case {
         int32_t Version;
+        std::string Scripts;
         Entries Names;
         int32_t Count;
     };
     const Case cases[] = {
-        {0, {"open"}, 1},
-        {4, {"open"}, 1},
         // Both runs stay in the list; the count is the one of the last run.
-        {5, {"open", "close", "ue_go"}, 2},
+        {5, both, {"open", "close", "ue_go"}, 2},
+        {5, onOnly, {"open", "close"}, 0},
+        // A version 3 or 4 library that a later release saved holds the event syntax.
+        {4, both, {"open", "close", "ue_go"}, 2},
+        {3, both, {"open", "close", "ue_go"}, 2},
+        {4, onOnly, {"open", "close"}, 2},
+        {3, onOnly, {"open", "close"}, 2},
+        // Without a session there is no library to have been saved so.
+        {0, both, {"open"}, 1},
     };
     for (const Case& c : cases) {
-        TextObject obj(kEntryWindow, "w_main", WindowText(scripts), {}, c.Version);
+        TextObject obj(kEntryWindow, "w_main", WindowText(c.Scripts), {}, c.Version);
         obj.Analyse();
-        EXPECT_EQ(NamesOf(BlocksWithCodes(obj, {49, 50})), c.Names) << c.Version;
-        EXPECT_EQ(obj.EventScriptCount, c.Count) << c.Version;
+        EXPECT_EQ(NamesOf(BlocksWithCodes(obj, {49, 50})), c.Names) << c.Version << c.Scripts;
+        EXPECT_EQ(obj.EventScriptCount, c.Count) << c.Version << c.Scripts;
     }
 }
 
@@ -366,11 +374,12 @@ TEST(Functions, EachPrototypeGetsTheFirstBodyItsKeyMatches)
         "function integer of_n ();return 5\nend function\n");
     TextObject obj(kEntryUserObject, "u_f", text);
     obj.Analyse();
-    const std::string xy = Crlf("public function integer of_xy (integer a);return 2");
+    const std::string x = Crlf("public function integer of_x (integer a);return 1");
     Rows expected = {
-        // A key that is a prefix of another function's header finds that body first.
-        {32, "public function integer of_x (integer a)", xy},
-        {32, "public function integer of_x (string a)", xy},
+        // A key that begins a longer name (of_x in of_xy) passes that body by; overloads
+        // share the first body that matches.
+        {32, "public function integer of_x (integer a)", x},
+        {32, "public function integer of_x (string a)", x},
         {32, "public function integer of_a (integer a, integer b)",
          "public function integer of_a (integer a, integer b);return a + b"},
         // The body header differs in blanks from the cleaned prototype.

@@ -704,6 +704,9 @@ int32_t ScanStructures(ObjectRecord* obj)
     return count;
 }
 
+// What may follow a function's name in its body header: blanks or the parameter list.
+bool IsHeaderNameEnd(char c) { return c == ' ' || c == '\t' || c == '('; }
+
 int32_t ScanFunctions(ObjectRecord* obj)
 {
     SourceView view = ViewOf(obj);
@@ -733,7 +736,12 @@ int32_t ScanFunctions(ObjectRecord* obj)
         if (keyEnd != nullptr && keyEnd > line) {
             char saved = *keyEnd;
             *keyEnd = '\0';
+            // A key that merely begins a longer name (send in sendto) is not the header sought.
+            const int32_t keyLength = (int32_t)(keyEnd - line);
             int32_t key = FindIn(view, line, bodiesFrom, view.Length);
+            while (key >= 0 && key + keyLength < view.Length &&
+                   !IsHeaderNameEnd(view.Text[key + keyLength]))
+                key = FindIn(view, line, key + 1, view.Length);
             *keyEnd = saved;
             if (key >= 0) {
                 const char* space = strchr(line, ' ');
@@ -766,6 +774,12 @@ void ReplaceList(ItemList** list, TextBuffer* buffer)
 
 int32_t VersionOf(const ObjectRecord* obj) { return obj->Session ? obj->Session->Version : 0; }
 
+// Whether a script of the text ends with the "event" syntax's end line.
+bool HoldsEventSyntax(const ObjectRecord* obj, const char* text)
+{
+    return obj->SourceSize > 0 && FindWithin(text, "\r\nend event\r\n", obj->SourceSize) != nullptr;
+}
+
 void AnalyseDeclarationsAndBlocks(ObjectRecord* obj, const char* text)
 {
     TextBuffer* decl = &obj->DeclBuffer;
@@ -784,7 +798,11 @@ void AnalyseDeclarationsAndBlocks(ObjectRecord* obj, const char* text)
     }
     obj->ComponentCount = ScanTypeDefinitions(obj);
     obj->EventScriptCount = ScanEventScripts(obj, kSyntaxOn);
-    if (VersionOf(obj) == 5) obj->EventScriptCount = ScanEventScripts(obj, kSyntaxEvent);
+    // Later releases save version 3 and 4 libraries with their header version kept but their
+    // scripts in the "event" syntax, so such a text of a library gets that run too.
+    const int32_t version = VersionOf(obj);
+    if (version == 5 || ((version == 3 || version == 4) && HoldsEventSyntax(obj, text)))
+        obj->EventScriptCount = ScanEventScripts(obj, kSyntaxEvent);
     obj->StructureCount = ScanStructures(obj);
     obj->FunctionCount = ScanFunctions(obj);
 }
