@@ -44,6 +44,13 @@ void ExpectSameAnalysis(int32_t type, const char* name, const std::string& text,
     reference::ParseObjectSource(&expected);
     TextObject actual(type, name, text, ancestors, version);
     actual.Analyse();
+    // The old lists stopped at their first room of 65,535 bytes. A text whose lists come near
+    // it may have been cut short there, so only texts that fit are compared; the capacity tests
+    // cover the others.
+    const uint32_t kOldRoom = 65535, kLargestItem = 512;
+    if (actual.BlockBuffer.Used + kLargestItem > kOldRoom ||
+        actual.DeclBuffer.Used + kLargestItem > kOldRoom)
+        return;
 
     EXPECT_EQ(actual.Mode, expected.Mode) << what;
     EXPECT_EQ(actual.ComponentCount, expected.ComponentCount) << what;
@@ -144,9 +151,10 @@ TEST(Differential, GeneratedWindows)
             }
             std::string joined;
             for (const std::string& line : mixed) joined += line;
-            ExpectSameAnalysis(kEntryWindow, "w_big", joined, {"w_base"}, random.Below(2) ? 5 : 4,
-                               "controls " + std::to_string(controls) + " mixed " +
-                                   std::to_string(round));
+            const int32_t version = random.Below(2) ? 5 : 4;
+            ExpectSameAnalysis(kEntryWindow, "w_big", joined, {"w_base"}, version,
+                               "controls " + std::to_string(controls) + " v" +
+                                   std::to_string(version) + " mixed " + std::to_string(round));
         }
     }
 }
