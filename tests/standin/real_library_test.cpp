@@ -203,7 +203,9 @@ TEST_F(RealLibraryTest, ChangesKeepEveryOtherEntryAndTheFileWhole)
             ASSERT_NE(after.Find(o.SourceEntry), nullptr);
             EXPECT_EQ(after.Find(o.SourceEntry)->Comment, "re-imported");
             EXPECT_TRUE(after.Find(o.SourceEntry)->Body == o.Source);
-            if (!o.CompiledEntry.empty()) EXPECT_EQ(after.Find(o.CompiledEntry), nullptr) << name;
+            if (!o.CompiledEntry.empty()) {
+                EXPECT_EQ(after.Find(o.CompiledEntry), nullptr) << name;
+            }
             before = after;
         }
 
