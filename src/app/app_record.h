@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "common/error_codes.h"
+#include "common/notifier.h"
 #include "exports/zendry32.h"
 #include "object/item_list.h"
 #include "object/text_buffer.h"
@@ -39,29 +41,7 @@ struct AppRecord {
     char AppLibrary[kAppLibrarySize];
     char IniPath[kIniPathSize];
     int32_t OpenCount;
-};
-
-// Error codes of the library's own (negative values are ORCA's, other positives Windows');
-// their values are the public ones.
-enum AppErrorCode {
-    kErrNone = ZENDRY_OK,
-    kErrParsingObjectCode = ZENDRY_ERR_NOT_EXPORT_FILE,
-    kErrOpenLibraryFile = ZENDRY_ERR_APP_LIBRARY,
-    kErrOpenIniFile = ZENDRY_ERR_OPEN_INI,
-    kErrNoPbIni = ZENDRY_ERR_NO_PBINI,
-    kErrNotFound = ZENDRY_ERR_NOT_FOUND,
-    kErrAnalysisFailed = ZENDRY_ERR_ANALYSIS,
-    kErrOpenObject = ZENDRY_ERR_OPEN_OBJECT,
-    kErrLoadSource = ZENDRY_ERR_LOAD_SOURCE,
-    kErrNoSource = ZENDRY_ERR_NO_SOURCE,
-    kErrRegenerate = ZENDRY_ERR_REGENERATE,
-    kErrReadOnly = ZENDRY_ERR_READ_ONLY,
-    kErrNoMemory = ZENDRY_ERR_NO_MEMORY,
-    kErrNoOrcaLibrary = ZENDRY_ERR_NO_ORCA,
-    kErrNoSession = ZENDRY_ERR_NO_SESSION,
-    kErrNoWorkLibrary = ZENDRY_ERR_NO_WORK_LIBRARY,
-    kErrNoLibraryList = ZENDRY_ERR_NO_LIBRARY_LIST,
-    kErrNoModule = ZENDRY_ERR_NO_MODULE
+    Notifier Notify;              // the registered window; the objects made here point to it
 };
 
 AppRecord* CreateAppRecord();  // allocated, initialised, registered; null if no memory or full
