@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include "app/pb_ini.h"
+#include "common/module_state.h"
 #include "exports/zendry32.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"
@@ -46,11 +47,11 @@ bool HeldByAnotherApp(const AppRecord* app, const char* path)
     return false;
 }
 
-// Names the work library from the template beside the module of hDLLInstance, skipping a
+// Names the work library from the template beside the work-library module, skipping a
 // name that another open application holds (possible once the letters wrap after Z).
 bool NameWorkLibrary(const AppRecord* app, char* path)
 {
-    DWORD length = GetModuleFileNameA(static_cast<HMODULE>(hDLLInstance), path, MAX_PATH);
+    DWORD length = GetModuleFileNameA(static_cast<HMODULE>(WorkLibraryModule()), path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return false;
     char* name = strrchr(path, '\\');
     name = name ? name + 1 : path;
@@ -288,30 +289,6 @@ int32_t CloseAppRecord(AppRecord* app)
     if (app->OpenCount > 0) return 0;
     TearDownApp(app, app->ReadOnly == 0);
     return 1;
-}
-
-int32_t SplitLibraryList(AppRecord* app)
-{
-    char* text = app->LibraryListText;
-    int32_t count = 1;
-    app->Libraries[0] = text;
-    for (char* separator = strchr(text, ';'); separator; separator = strchr(separator + 1, ';')) {
-        *separator = '\0';
-        if (separator[1] == '\0') break;
-        if (count < kMaxLibraries) app->Libraries[count] = separator + 1;
-        count++;
-    }
-    return count;
-}
-
-int32_t CopyLibraryPath(const AppRecord* app, int32_t index, char* buffer, int32_t size)
-{
-    if (index < 1 || index > app->LibraryCount) return 0;
-    const char* path = app->Libraries[index - 1];
-    int32_t length = (int32_t)strlen(path);
-    if (buffer == nullptr || length >= size) return -2;
-    memcpy(buffer, path, length + 1);
-    return length;
 }
 
 int16_t RegisterNotification(AppRecord* app, void* window, int32_t message)
