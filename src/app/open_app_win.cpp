@@ -149,8 +149,7 @@ bool StartApp(AppRecord* app, const char* appName, const char* appLibrary, int32
     }
     CopyField(app->AppName, kAppNameSize, appName);
     CopyField(app->AppLibrary, kAppLibrarySize, appLibrary);
-    app->Session->NotifyMessage = 0;
-    app->Session->NotifyWindow = nullptr;
+    app->Notify = Notifier{nullptr, 0};
     memset(app->Libraries, 0, sizeof app->Libraries);
 
     if (!ReadLibraryList(app, workLibraryInPlace)) return false;
@@ -230,7 +229,7 @@ void ORCA_CALL NotifyDirectoryEntry(OrcaDirEntry* entry, void* userData)
     }
     memcpy(notice.Comments, info.Comments, sizeof notice.Comments - 1);
     notice.Comments[sizeof notice.Comments - 1] = '\0';
-    SendMessageA(static_cast<HWND>(app->Session->NotifyWindow), app->Session->NotifyMessage, 0,
+    SendMessageA(static_cast<HWND>(app->Notify.Window), app->Notify.Message, 0,
                  reinterpret_cast<LPARAM>(&notice));
 }
 
@@ -294,19 +293,18 @@ int32_t CloseAppRecord(AppRecord* app)
 int16_t RegisterNotification(AppRecord* app, void* window, int32_t message)
 {
     if (app->Session == nullptr || !IsWindow(static_cast<HWND>(window))) return 0;
-    app->Session->NotifyWindow = window;
-    app->Session->NotifyMessage = (uint16_t)(message & 0xFFFF);
-    return (int16_t)app->Session->NotifyMessage;
+    app->Notify.Window = window;
+    app->Notify.Message = (uint16_t)(message & 0xFFFF);
+    return (int16_t)app->Notify.Message;
 }
 
 int32_t ListAppDirectory(AppRecord* app, int32_t index, void* window, int32_t message)
 {
     OrcaSession* session = app->Session;
     if (session == nullptr || index < 0 || index > app->LibraryCount) return -1;
-    uint16_t savedMessage = session->NotifyMessage;
-    void* savedWindow = session->NotifyWindow;
-    if ((message & 0xFFFF) != 0) session->NotifyMessage = (uint16_t)(message & 0xFFFF);
-    if (window != nullptr) session->NotifyWindow = window;
+    Notifier saved = app->Notify;
+    if ((message & 0xFFFF) != 0) app->Notify.Message = (uint16_t)(message & 0xFFFF);
+    if (window != nullptr) app->Notify.Window = window;
 
     int32_t result = 0;
     if (index == 0) {
@@ -315,7 +313,6 @@ int32_t ListAppDirectory(AppRecord* app, int32_t index, void* window, int32_t me
         result = ListLibrary(app, index);
     }
 
-    session->NotifyMessage = savedMessage;
-    session->NotifyWindow = savedWindow;
+    app->Notify = saved;
     return result;
 }

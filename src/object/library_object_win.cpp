@@ -25,9 +25,9 @@ bool HasReferences(int32_t type)
 // The registered window hears of every reference and ancestor while it is stored.
 void NotifyWindow(const ObjectRecord* obj, void* record)
 {
-    OrcaSession* session = obj->Session;
-    if (session == nullptr || session->NotifyMessage == 0) return;
-    SendToWindow(session->NotifyWindow, session->NotifyMessage, 0, (intptr_t)record);
+    const Notifier* notify = obj->Notify;
+    if (notify == nullptr || notify->Message == 0) return;
+    SendToWindow(notify->Window, notify->Message, 0, (intptr_t)record);
 }
 
 }  // namespace

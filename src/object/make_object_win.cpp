@@ -53,6 +53,7 @@ ObjectRecord* MakeObject(AppRecord* app, const char* name, int32_t type, const c
         app->LastError = kErrOpenObject;
         return nullptr;
     }
+    obj->Notify = &app->Notify;
     CollectReferences(obj);
     if (level >= 1) CollectAncestors(obj);
     if (level >= 2 && obj->LoadSource() == nullptr) app->LastError = kErrLoadSource;

@@ -67,6 +67,7 @@ ObjectRecord::ObjectRecord()
       StructureCount(0),
       EventScriptCount(0),
       Session(nullptr),
+      Notify(nullptr),
       LibraryFlag(0),
       SourceMemory(nullptr),
       Mode(0),
