@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "common/error_codes.h"
+#include "common/codes.h"
 #include "common/notifier.h"
 #include "exports/zendry32.h"
 #include "object/item_list.h"
@@ -20,6 +20,10 @@ const int kAppNameSize = 41;
 const int kAppLibrarySize = 128;
 const int kIniPathSize = 255;
 const int kDetailTextSize = 48;
+// The globals buffer holds the global lists of one reading of the application object's
+// declarations, in a fixed room that every rebuild starts from again (24 KB).
+const uint32_t kGlobalsRoom = 24576;
+const uint32_t kObjectListRoom = 16384;  // the object list's first room; it grows as needed
 
 struct AppRecord {
     const char* ListingLibrary;   // the library VGetAppDirectory is listing

@@ -10,6 +10,7 @@
 
 #include "app/pb_ini.h"
 #include "common/module_state.h"
+#include "common/timestamp.h"
 #include "exports/zendry32.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"
@@ -210,13 +211,11 @@ void ORCA_CALL NotifyDirectoryEntry(OrcaDirEntry* entry, void* userData)
 {
     AppRecord* app = static_cast<AppRecord*>(userData);
     DirectoryNotice notice = {};
-    memcpy(notice.Comments, entry->Comments, sizeof notice.Comments - 1);
+    CopyOrcaComments(notice.Comments, entry->Comments);
     time_t seconds = (time_t)entry->CreateTime;
     struct tm local = {};
     if (const struct tm* converted = localtime(&seconds)) local = *converted;
-    snprintf(notice.TimeText, sizeof notice.TimeText, "%02d/%02d/%2d %02d:%02d:%02d",
-             local.tm_mon + 1, local.tm_mday, local.tm_year % 100, local.tm_hour, local.tm_min,
-             local.tm_sec);
+    FormatTimestamp(local, kYearSpacePadded, notice.TimeText, sizeof notice.TimeText);
     notice.CreateTime = entry->CreateTime;
     notice.EntrySize = entry->EntrySize;
     notice.EntryName = entry->EntryName;
@@ -227,8 +226,7 @@ void ORCA_CALL NotifyDirectoryEntry(OrcaDirEntry* entry, void* userData)
                                 entry->EntryType, &info) != 0) {
         return;
     }
-    memcpy(notice.Comments, info.Comments, sizeof notice.Comments - 1);
-    notice.Comments[sizeof notice.Comments - 1] = '\0';
+    CopyOrcaComments(notice.Comments, info.Comments);
     SendMessageA(static_cast<HWND>(app->Notify.Window), app->Notify.Message, 0,
                  reinterpret_cast<LPARAM>(&notice));
 }

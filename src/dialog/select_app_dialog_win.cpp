@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "common/codes.h"
 #include "common/module_state.h"
 #include "dialog/select_app_ids.h"
 #include "orca/orca_binding.h"
@@ -176,8 +177,9 @@ void ReadSelectedLibrary(HWND dialog, ReadMode mode)
                                             kEntryApplication, &info) == 0;
     EnableOk(dialog, !application.empty());
     if (informed) {
-        info.Comments[sizeof info.Comments - 1] = '\0';
-        SetDlgItemTextA(dialog, IDC_APPLICATION_COMMENTS, info.Comments);
+        char comments[kOrcaCommentsSize];
+        CopyOrcaComments(comments, info.Comments);
+        SetDlgItemTextA(dialog, IDC_APPLICATION_COMMENTS, comments);
     }
     SetCursor(previous);
     CloseSession(session);
@@ -265,13 +267,13 @@ int32_t RunSelectApplicationDialog(void* owner, void* instance, char* appName, c
     AcquireAllBindings();
     if (!IsVersionLoaded(5) && !IsVersionLoaded(4) && !IsVersionLoaded(3)) {
         ReleaseAllBindings();
-        return 144;
+        return kErrNoOrcaLibrary;
     }
     HINSTANCE module = GetModuleHandleA("zendry32.dll");
     SetWorkLibraryModule(module);
     if (module == nullptr) {
         ReleaseAllBindings();
-        return 160;
+        return kErrNoModule;
     }
     int filterLength = LoadStringA(module, IDS_LIBRARY_FILTER, filterArea,
                                    sizeof filterArea);

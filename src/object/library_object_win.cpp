@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "object/object_query.h"
 #include "object/platform.h"
 #include "orca/orca_session.h"
 
@@ -14,8 +15,6 @@ namespace {
 const int32_t kUnknownSourceArea = 65535;
 // Room beyond the known source size, for text that grew since the information was read.
 const int32_t kSourceSlack = 256;
-// The longest reference name stored: readers copy names into buffers of 41 bytes.
-const uint32_t kReferenceNameMax = 40;
 
 bool HasReferences(int32_t type)
 {
@@ -37,8 +36,8 @@ void ORCA_CALL ReferenceCallback(OrcaReference* reference, void* userData)
     ObjectRecord* obj = static_cast<ObjectRecord*>(userData);
     if (reference == nullptr || obj == nullptr) return;
     const char* name = reference->EntryName ? reference->EntryName : "";
-    uint32_t length = (uint32_t)strnlen(name, kReferenceNameMax);
-    char item[4 + kReferenceNameMax];
+    uint32_t length = (uint32_t)strnlen(name, kMaxReferenceName);
+    char item[4 + kMaxReferenceName];
     int32_t type = reference->EntryType;
     memcpy(item, &type, 4);
     memcpy(item + 4, name, length);

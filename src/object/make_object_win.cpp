@@ -55,9 +55,9 @@ ObjectRecord* MakeObject(AppRecord* app, const char* name, int32_t type, const c
     }
     obj->Notify = &app->Notify;
     CollectReferences(obj);
-    if (level >= 1) CollectAncestors(obj);
-    if (level >= 2 && obj->LoadSource() == nullptr) app->LastError = kErrLoadSource;
-    if (level == 3 && obj->SourceText != nullptr) AnalyseObject(app, obj);
+    if (level >= kLevelAncestors) CollectAncestors(obj);
+    if (level >= kLevelSource && obj->LoadSource() == nullptr) app->LastError = kErrLoadSource;
+    if (level == kLevelAnalysed && obj->SourceText != nullptr) AnalyseObject(app, obj);
     if (app->LastError != kErrNone) return obj;  // handed out, not listed
     // An object that cannot be listed would be freed by nobody.
     if (app->Objects == nullptr || app->Objects->AddValue((uint32_t)(uintptr_t)obj) == 0) {

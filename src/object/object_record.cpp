@@ -8,6 +8,7 @@
 #include <time.h>
 
 #include "app/app_record.h"
+#include "common/timestamp.h"
 
 namespace {
 
@@ -125,10 +126,8 @@ int ObjectRecord::OpenCommon(OrcaSession* session, const char* name, int32_t typ
     SourceSize = info.SourceSize;
     ObjectSize = info.ObjectSize;
     CopyField(EntryName, kEntryNameSize, name);
-    // The information's comments need not be terminated within their 256 bytes.
-    char comments[kCommentsSize];
-    memcpy(comments, info.Comments, kCommentsSize - 1);
-    comments[kCommentsSize - 1] = '\0';
+    char comments[kOrcaCommentsSize];
+    CopyOrcaComments(comments, info.Comments);
     CopyField(Comments, kCommentsSize, comments);
     return 1;
 }
@@ -193,9 +192,7 @@ int32_t FormatCreateTime(const ObjectRecord* obj, char* buffer, int32_t size)
     if (local == nullptr) {
         buffer[0] = '\0';
     } else {
-        snprintf(buffer, (size_t)size, "%02d/%02d/%02d %02d:%02d:%02d", local->tm_mon + 1,
-                 local->tm_mday, local->tm_year % 100, local->tm_hour, local->tm_min,
-                 local->tm_sec);
+        FormatTimestamp(*local, kYearZeroPadded, buffer, (size_t)size);
     }
     return obj->CreateTime;
 }

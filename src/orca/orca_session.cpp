@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "common/error_codes.h"
+#include "common/codes.h"
 #include "orca/orca_binding.h"
 
 namespace {

@@ -1,10 +1,11 @@
-// The library's own error codes, under the names the code uses; their values are the public
-// ones. Negative values are ORCA's results and other positive values Windows' error codes, so
-// that one LastError can hold any of them.
+// The codes shared by the layers, under the names the code uses; their values are the public
+// ones of zendry32.h.
 #pragma once
 
 #include "exports/zendry32.h"
 
+// The library's own error codes. Negative values are ORCA's results and other positive values
+// Windows' error codes, so that one LastError can hold any of them.
 enum AppErrorCode {
     kErrNone = ZENDRY_OK,
     kErrParsingObjectCode = ZENDRY_ERR_NOT_EXPORT_FILE,
@@ -24,4 +25,12 @@ enum AppErrorCode {
     kErrNoWorkLibrary = ZENDRY_ERR_NO_WORK_LIBRARY,
     kErrNoLibraryList = ZENDRY_ERR_NO_LIBRARY_LIST,
     kErrNoModule = ZENDRY_ERR_NO_MODULE
+};
+
+// How far an object is taken when it is made: each level adds to the one before.
+enum ObjectLevel {
+    kLevelOpen = ZENDRY_LEVEL_OPEN,
+    kLevelAncestors = ZENDRY_LEVEL_ANCESTORS,
+    kLevelSource = ZENDRY_LEVEL_SOURCE,
+    kLevelAnalysed = ZENDRY_LEVEL_ANALYSED
 };
