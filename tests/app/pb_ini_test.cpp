@@ -110,7 +110,7 @@ TEST_F(PBIniTest, ElementsEndingWithSeparatorOrNamingNoDirectoryAreHandled)
 TEST_F(PBIniTest, EmptyValueDoesNotCount)
 {
     ScopedVariable path("PATH", Dir("a").c_str());
-    WriteWholeFile(InWorkingDirectory("pb.ini"), "[Application]\r\nKey=\r\n");
+    WriteFileText(InWorkingDirectory("pb.ini"), "[Application]\r\nKey=\r\n");
     WriteSetting(Ini("a"), "Application", "Key", "x");
     EXPECT_EQ(Find("Key"), Ini("a"));
 }

@@ -14,6 +14,7 @@
 
 #include "compile_check.h"
 #include "export_text.h"
+#include "file_text.h"
 #include "library_file.h"
 #include "pbl_build.h"
 #include "pbl_orca_view.h"
@@ -35,23 +36,13 @@ const char* const kRealLibraries[] = {"Mm2.pbl",      "Mvthr.pbl",    "PFD_ABC.P
                                       "PFE_ABC.PBL",  "exmdwsrv.pbl", "pbexamd1.pbl",
                                       "pbexamfn.pbl", "tutor_pb.pbl", "winsock.pbl"};
 
-bool ReadFile(const std::string& path, std::string* out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    *out = all.str();
-    return true;
-}
-
 // The real libraries' bytes, or none when the material is not beside the checkout.
 std::vector<std::pair<std::string, std::string>> RealLibraries()
 {
     std::vector<std::pair<std::string, std::string>> found;
     for (const char* name : kRealLibraries) {
         std::string bytes;
-        if (ReadFile(RealLibraryDir() + "/" + name, &bytes)) found.push_back({name, bytes});
+        if (ReadFileText(RealLibraryDir() + "/" + name, &bytes)) found.push_back({name, bytes});
     }
     return found;
 }
