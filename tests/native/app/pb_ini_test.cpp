@@ -8,6 +8,7 @@
 #include "app/pb_ini.h"
 #include "fake_system.h"
 #include "orca/orca_binding.h"
+#include "pb_ini_find.h"
 
 namespace {
 
@@ -23,18 +24,7 @@ protected:
     }
     void TearDown() override { ForgetPBIniSearchList(); }
 
-    // The search's answer; the buffer beyond size stays untouched and the length agrees.
-    std::string Find(const char* key, int32_t size = 255)
-    {
-        char buffer[300];
-        memset(buffer, '#', sizeof buffer);
-        int32_t length = FindPBIni(buffer, size, "Application", key);
-        for (int32_t i = size; i < (int32_t)sizeof buffer; i++) {
-            EXPECT_EQ(buffer[i], '#') << "written past the buffer at " << i;
-        }
-        EXPECT_EQ(length, (int32_t)strnlen(buffer, size));
-        return std::string(buffer, strnlen(buffer, size));
-    }
+    std::string Find(const char* key, int32_t size = 255) { return FindPBIniChecked(key, size); }
     void Holds(const std::string& path, const char* key)
     {
         system.SetIni(path, "Application", key, "1");
