@@ -4,10 +4,10 @@
 #include <new>
 
 #include "app/app_record.h"
-#include "object/file_search.h"
 #include "object/library_object.h"
 #include "object/object_record.h"
 #include "object/parse_object.h"
+#include "platform/file_search.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "common/codes.h"
-#include "object/file_search.h"
+#include "platform/file_search.h"
 
 namespace {
 
