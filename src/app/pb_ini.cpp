@@ -1,4 +1,4 @@
-// The search for PB.INI through its candidates.
+// The search for PB.INI through its candidates, and the running PowerBuilder's application.
 #include "app/pb_ini.h"
 
 #include <string.h>
@@ -88,6 +88,9 @@ bool InPB5Directory(char* buffer, int32_t size, const char* section, const char*
     return found;
 }
 
+// The capacity of a blank-filled caller buffer: the length of the text it holds.
+int32_t Capacity(const char* text) { return text ? (int32_t)strlen(text) : 0; }
+
 bool InSearchList(char* buffer, int32_t size, const char* section, const char* key)
 {
     BuildSearchList();
@@ -122,3 +125,45 @@ void ForgetPBIniSearchList()
     g_cursor = g_searchList;
 }
 
+int32_t CurrentPBInfo(char* appName, char* appLibrary, char* iniPath, int32_t* version)
+{
+    const int32_t kMinIniPath = 128;
+    const int32_t kMinAppLibrary = 128;
+    const int32_t kMinAppName = 41;
+    int32_t iniCapacity = Capacity(iniPath);
+    int32_t libraryCapacity = Capacity(appLibrary);
+    int32_t nameCapacity = Capacity(appName);
+    if (iniCapacity < kMinIniPath || libraryCapacity < kMinAppLibrary ||
+        nameCapacity < kMinAppName) {
+        return -1;
+    }
+
+    int32_t running = 0;
+    const int32_t kByPreference[] = {5, 4, 3};
+    for (int32_t candidate : kByPreference) {
+        if (System().WindowOfClass(FrameWindowClass(candidate))) {
+            running = candidate;
+            break;
+        }
+    }
+    if (running == 0) return 0;
+
+    char path[kPathSize];
+    const char* marker = running == 5 ? "FindCase" : "FontBold";
+    int32_t pathLength = FindPBIni(path, sizeof path, "PB", marker);
+    if (pathLength == 0) return 0;
+
+    const SystemServices& system = System();
+    if (system.ProfileString("Application", "AppLib", "", appLibrary, libraryCapacity, path) ==
+        0) {
+        return pathLength;
+    }
+    if (system.ProfileString("Application", "AppName", "", appName, nameCapacity, path) == 0) {
+        return pathLength;
+    }
+    // A path that the caller's text cannot hold is refused, not cut.
+    if (pathLength >= iniCapacity) return pathLength;
+    if (version) *version = running;
+    strcpy(iniPath, path);
+    return running;
+}

@@ -5,7 +5,7 @@ namespace {
 const SystemServices* g_installed = nullptr;
 }  // namespace
 
-const SystemServices& System() { return g_installed ? *g_installed : NativeSystem(); }
+const SystemServices& System() { return g_installed ? *g_installed : DefaultSystem(); }
 
 const SystemServices* InstallSystem(const SystemServices* services)
 {

@@ -33,6 +33,8 @@ struct SystemServices {
     // is no string; a value stored without its NUL, or filling the whole area, is cut to
     // size - 1 characters.
     void (*MachineString)(const char* key, const char* valueName, char* text, uint32_t size);
+    // Whether a top-level window of the class exists (FindWindow).
+    bool (*WindowOfClass)(const char* className);
 };
 
 // The services in use: the build's own until a test installs others.
@@ -41,4 +43,4 @@ const SystemServices& System();
 const SystemServices* InstallSystem(const SystemServices* services);
 
 // The build's own services (defined in system_win.cpp or system_posix.cpp).
-const SystemServices& NativeSystem();
+const SystemServices& DefaultSystem();

@@ -1,5 +1,5 @@
-// The system services of the native build. It has no INI files, modules or registry: those
-// services answer as for a missing key, module or value.
+// The system services of the native build. It has no INI files, modules, registry or windows:
+// those services answer as for a missing key, module, value or window.
 #include "platform/system.h"
 
 #include <stdio.h>
@@ -63,9 +63,12 @@ void MachineString(const char*, const char*, char* text, uint32_t size)
     if (size > 0) text[0] = '\0';
 }
 
+bool WindowOfClass(const char*) { return false; }
+
 const SystemServices kPosix = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
-                               IsReadable,    Exists,      ModulePath,       MachineString};
+                               IsReadable,    Exists,      ModulePath,       MachineString,
+                               WindowOfClass};
 
 }  // namespace
 
-const SystemServices& NativeSystem() { return kPosix; }
+const SystemServices& DefaultSystem() { return kPosix; }

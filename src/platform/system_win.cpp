@@ -58,9 +58,12 @@ void MachineString(const char* keyName, const char* valueName, char* text, uint3
     text[stored < size ? stored : size - 1] = '\0';
 }
 
+bool WindowOfClass(const char* className) { return FindWindowA(className, nullptr) != nullptr; }
+
 const SystemServices kWin32 = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
-                               IsReadable,    Exists,      ModulePath,       MachineString};
+                               IsReadable,    Exists,      ModulePath,       MachineString,
+                               WindowOfClass};
 
 }  // namespace
 
-const SystemServices& NativeSystem() { return kWin32; }
+const SystemServices& DefaultSystem() { return kWin32; }

@@ -82,8 +82,14 @@ void MachineString(const char* key, const char* valueName, char* text, uint32_t 
     CopyCut(value->second, text, size);
 }
 
+bool WindowOfClass(const char* className)
+{
+    return g_fake->WindowClasses.count(FoldCase(className)) != 0;
+}
+
 const SystemServices kFake = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
-                              IsReadable,    Exists,      ModulePath,       MachineString};
+                              IsReadable,    Exists,      ModulePath,       MachineString,
+                              WindowOfClass};
 
 }  // namespace
 
@@ -124,6 +130,11 @@ void FakeSystem::SetRegistry(const std::string& key, const std::string& valueNam
                              const std::string& value)
 {
     Registry[FoldCase(key + "\n" + valueName)] = value;
+}
+
+void FakeSystem::OpenWindow(const std::string& className)
+{
+    WindowClasses.insert(FoldCase(className));
 }
 
 void FakeSystem::SetModulePath(void* module, const std::string& path) { Modules[module] = path; }

@@ -1,7 +1,7 @@
 // An in-memory machine behind the system services, for native tests of the logic above them.
 //
-// INI files, environment variables, the current directory, readable files, modules and the
-// machine's registry values are plain maps that a test fills. Paths, sections, keys and
+// INI files, environment variables, the current directory, readable files, modules, the
+// machine's registry values and the open windows' classes are plain maps that a test fills. Paths, sections, keys and
 // registry names are compared without regard to case, as Windows does. While a FakeSystem
 // lives it is the installed system; it must not outlive its scope in another thread.
 #pragma once
@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,8 @@ public:
     void SetRegistry(const std::string& key, const std::string& valueName,
                      const std::string& value);
     void SetModulePath(void* module, const std::string& path);
+    // A top-level window of the class exists from now on.
+    void OpenWindow(const std::string& className);
 
     std::string CurrentDirectory;        // changed by the logic under test
     std::vector<std::string> Changes;    // every directory it was changed into, in order
@@ -40,6 +43,7 @@ public:
     std::map<std::string, std::string> Variables;
     std::map<std::string, std::string> Registry;  // "key\nvalue name" -> value
     std::map<void*, std::string> Modules;
+    std::set<std::string> WindowClasses;
 
 private:
     const SystemServices* previous_;

@@ -188,4 +188,91 @@ TEST(PBDirectory, AnUnsavableDirectoryIsNotLeft)
     EXPECT_TRUE(system.Changes.empty());
 }
 
+// The running PowerBuilder's current application: the newest running version, its PB.INI by
+// that version's marker key, and the application named there.
+class CurrentApplication : public PBIniSearch {
+protected:
+    std::string appName = std::string(41, ' ');
+    std::string appLibrary = std::string(128, ' ');
+    std::string iniPath = std::string(128, ' ');
+    int32_t version = -7;
+    // Callers hand blank-filled buffers: the blanks are the room.
+    int32_t Call(size_t iniRoom = 128)
+    {
+        appName = std::string(41, ' ');
+        appLibrary = std::string(128, ' ');
+        iniPath = std::string(iniRoom, ' ');
+        return CurrentPBInfo(&appName[0], &appLibrary[0], &iniPath[0], &version);
+    }
+    void WritePBIni(const std::string& path, const char* marker, const char* library,
+                    const char* name)
+    {
+        system.SetIni(path, "PB", marker, "1");
+        if (library) system.SetIni(path, "Application", "AppLib", library);
+        if (name) system.SetIni(path, "Application", "AppName", name);
+    }
+};
+
+TEST_F(CurrentApplication, ShortBuffersAreRefusedBeforeAnythingIsRead)
+{
+    system.OpenWindow("PBFRAME040");
+    WritePBIni("C:\\work\\pb.ini", "FontBold", "C:\\app\\sales.pbl", "sales");
+    for (std::string* buffer : {&appName, &appLibrary, &iniPath}) {
+        buffer->pop_back();
+        std::string before = appName + appLibrary + iniPath;
+        EXPECT_EQ(CurrentPBInfo(&appName[0], &appLibrary[0], &iniPath[0], &version), -1);
+        EXPECT_EQ(appName + appLibrary + iniPath, before);
+        buffer->push_back(' ');
+    }
+    EXPECT_EQ(CurrentPBInfo(nullptr, &appLibrary[0], &iniPath[0], &version), -1);
+    EXPECT_EQ(version, -7);
+}
+
+TEST_F(CurrentApplication, TheNewestRunningVersionAndItsMarkerChooseTheFile)
+{
+    // Version 5 looks for FindCase, the others for FontBold; the file with the other marker
+    // comes first in the search and must be passed over.
+    WritePBIni("C:\\work\\pb.ini", "FontBold", "C:\\old\\old.pbl", "old");
+    system.SetVariable("PATH", "F:\\pb5");
+    WritePBIni("F:\\pb5\\pb.ini", "FindCase", "F:\\new\\new.pbl", "new");
+    EXPECT_EQ(Call(), 0);  // none running
+    system.OpenWindow("pbframe");
+    system.OpenWindow("PBFRAME050");
+    EXPECT_EQ(Call(), 5);
+    EXPECT_EQ(version, 5);
+    EXPECT_STREQ(appName.c_str(), "new");
+    EXPECT_STREQ(appLibrary.c_str(), "F:\\new\\new.pbl");
+    EXPECT_STREQ(iniPath.c_str(), "F:\\pb5\\pb.ini");
+    system.WindowClasses.erase("pbframe050");
+    EXPECT_EQ(Call(), 3);
+    EXPECT_STREQ(appName.c_str(), "old");
+    EXPECT_STREQ(iniPath.c_str(), "C:\\work\\pb.ini");
+}
+
+TEST_F(CurrentApplication, AnIncompleteFileGivesItsPathLength)
+{
+    system.OpenWindow("PBFRAME040");
+    const std::string ini = "C:\\work\\pb.ini";
+    WritePBIni(ini, "FontBold", nullptr, "sales");
+    EXPECT_EQ(Call(), (int32_t)ini.size());  // no AppLib
+    system.Ini.clear();
+    WritePBIni(ini, "FontBold", "C:\\app\\sales.pbl", nullptr);
+    EXPECT_EQ(Call(), (int32_t)ini.size());  // no AppName
+    EXPECT_EQ(version, -7);
+    EXPECT_EQ(iniPath, std::string(128, ' '));
+}
+
+TEST_F(CurrentApplication, APathTheCallerCannotHoldIsRefusedNotCut)
+{
+    system.OpenWindow("PBFRAME040");
+    system.CurrentDirectory = "C:\\" + std::string(130, 'd');
+    const std::string ini = system.CurrentDirectory + "\\pb.ini";
+    WritePBIni(ini, "FontBold", "C:\\app\\sales.pbl", "sales");
+    EXPECT_EQ(Call(), (int32_t)ini.size());
+    EXPECT_EQ(iniPath, std::string(128, ' '));
+    EXPECT_EQ(version, -7);
+    EXPECT_EQ(Call(ini.size() + 1), 4);
+    EXPECT_STREQ(iniPath.c_str(), ini.c_str());
+}
+
 }  // namespace
