@@ -9,8 +9,10 @@
 namespace {
 
 const char kIniName[] = "pb.ini";
-const int kSearchListSize = 260;  // 259 characters and the NUL
-const int kPathSize = 260;
+// The search list has the room of one path (259 characters and the NUL): a variable that does
+// not fit the room left is left out whole, never cut into a wrong directory.
+const int kSearchListSize = 260;
+const int kPathSize = 260;  // a directory or a candidate's path, as the system's paths
 
 // PBINI followed by ';', then PATH; built once and kept.
 char g_searchList[kSearchListSize];

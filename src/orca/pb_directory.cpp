@@ -9,6 +9,8 @@
 namespace {
 
 const char kPB5AppPathsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\PB050.EXE";
+// One size for the saved directory and the registered one: a current directory that does not
+// fit is not left (it could not be gone back to), a registered value that does not fit is cut.
 const int kDirectorySize = 256;
 const int kExecutableNameLength = 9;  // "PB050.EXE"
 
