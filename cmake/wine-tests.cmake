@@ -55,6 +55,8 @@ function(zendry_wine_test name)
   target_link_libraries(${name} PRIVATE zendry_core gtest_main)
   target_compile_options(${name} PRIVATE
       "SHELL:-include ${CMAKE_SOURCE_DIR}/tests/support/test_dirs.h")
+  # The shared helpers (tests/support) by their bare names.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   set(run_dir ${CMAKE_BINARY_DIR}/testrun/${name})
   file(MAKE_DIRECTORY ${run_dir})
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${run_dir})

@@ -19,7 +19,7 @@ const ErrorText kErrorTexts[] = {
     {-10, "Buffer too small"},
     {-11, "Compile error"},
     {kErrNotProvided, "Building executables and dynamic libraries is not provided"},
-    {kErrNoMemory, "Not enough memory"},
+    {kStandinNoMemory, "Not enough memory"},
 };
 
 }  // namespace

@@ -27,7 +27,7 @@ enum StandinError : int32_t {
     kErrCompileFailed = -11,
     // Beyond ORCA's documented codes: answers that no ORCA code describes.
     kErrNotProvided = -19,
-    kErrNoMemory = -20,
+    kStandinNoMemory = -20,
 };
 
 // The text of a code; never null ("Unknown error" for a code not listed above).

@@ -24,13 +24,13 @@ int32_t StandinSession::Fail(int32_t code, const std::string& detail)
 
 int32_t StandinSession::FailForMemory() noexcept
 {
-    LastError = kErrNoMemory;
+    LastError = kStandinNoMemory;
     try {
-        LastErrorText = StandinErrorText(kErrNoMemory);
+        LastErrorText = StandinErrorText(kStandinNoMemory);
     } catch (...) {
         LastErrorText.clear();
     }
-    return kErrNoMemory;
+    return kStandinNoMemory;
 }
 
 std::vector<std::string> StandinSession::LookupLibraries(const std::string& calledLibrary) const

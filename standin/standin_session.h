@@ -33,7 +33,7 @@ struct StandinSession {
 
     // Records a failure and returns its code; detail (when not empty) follows the code's text.
     int32_t Fail(int32_t code, const std::string& detail);
-    // Records kErrNoMemory without needing memory for it, and returns it.
+    // Records kStandinNoMemory without needing memory for it, and returns it.
     int32_t FailForMemory() noexcept;
     // The libraries that names are looked up in: the library list, or the one library a
     // call names while no list is set.
@@ -42,7 +42,7 @@ struct StandinSession {
 
 // Runs one operation on the session. The only exceptions the operations raise are those of
 // allocations that fail; one must not reach the caller of an entry point, so it becomes
-// kErrNoMemory.
+// kStandinNoMemory.
 template <typename Operation>
 int32_t RunGuarded(StandinSession& s, Operation operation) noexcept
 {

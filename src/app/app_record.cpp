@@ -53,13 +53,13 @@ AppRecord* CreateAppRecord()
 
 bool PrepareAppLists(AppRecord* app)
 {
-    if (app->GlobalsBuffer.Grow(0x6000) == 0) {
+    if (app->GlobalsBuffer.Grow(kGlobalsRoom) == 0) {
         app->LastError = kErrNoMemory;
         return false;
     }
     app->GlobalVariables = ItemList::Create(&app->GlobalsBuffer);
     app->GlobalExtFunctions = ItemList::Create(&app->GlobalsBuffer);
-    if (app->ObjectListBuffer.Grow(0x4000) == 0) {
+    if (app->ObjectListBuffer.Grow(kObjectListRoom) == 0) {
         app->LastError = kErrNoMemory;
         return false;
     }

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "common/codes.h"
+#include "common/notifier.h"
 #include "exports/zendry32.h"
 #include "object/item_list.h"
 #include "object/object_list.h"
@@ -19,6 +21,10 @@ const int kAppNameSize = 41;
 const int kAppLibrarySize = 128;
 const int kIniPathSize = 255;
 const int kDetailTextSize = 48;
+// The globals buffer holds the global lists of one reading of the application object's
+// declarations, in a fixed room that every rebuild starts from again (24 KB).
+const uint32_t kGlobalsRoom = 24576;
+const uint32_t kObjectListRoom = 16384;  // the object list's first room; it grows as needed
 
 struct AppRecord {
     const char* ListingLibrary;   // the library VGetAppDirectory is listing
@@ -41,29 +47,7 @@ struct AppRecord {
     char IniPath[kIniPathSize];
     int32_t OpenCount;
     void* WorkLibraryLock;        // file handle that marks the work library in use; null when none
-};
-
-// Error codes of the library's own (negative values are ORCA's, other positives Windows');
-// their values are the public ones.
-enum AppErrorCode {
-    kErrNone = ZENDRY_OK,
-    kErrParsingObjectCode = ZENDRY_ERR_NOT_EXPORT_FILE,
-    kErrOpenLibraryFile = ZENDRY_ERR_APP_LIBRARY,
-    kErrOpenIniFile = ZENDRY_ERR_OPEN_INI,
-    kErrNoPbIni = ZENDRY_ERR_NO_PBINI,
-    kErrNotFound = ZENDRY_ERR_NOT_FOUND,
-    kErrAnalysisFailed = ZENDRY_ERR_ANALYSIS,
-    kErrOpenObject = ZENDRY_ERR_OPEN_OBJECT,
-    kErrLoadSource = ZENDRY_ERR_LOAD_SOURCE,
-    kErrNoSource = ZENDRY_ERR_NO_SOURCE,
-    kErrRegenerate = ZENDRY_ERR_REGENERATE,
-    kErrReadOnly = ZENDRY_ERR_READ_ONLY,
-    kErrNoMemory = ZENDRY_ERR_NO_MEMORY,
-    kErrNoOrcaLibrary = ZENDRY_ERR_NO_ORCA,
-    kErrNoSession = ZENDRY_ERR_NO_SESSION,
-    kErrNoWorkLibrary = ZENDRY_ERR_NO_WORK_LIBRARY,
-    kErrNoLibraryList = ZENDRY_ERR_NO_LIBRARY_LIST,
-    kErrNoModule = ZENDRY_ERR_NO_MODULE
+    Notifier Notify;              // the registered window; the objects made here point to it
 };
 
 AppRecord* CreateAppRecord();  // allocated, initialised, registered; null if no memory or full

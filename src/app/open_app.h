@@ -5,6 +5,7 @@
 #include <stdint.h>
 
 #include "app/app_record.h"
+#include "app/library_list.h"
 #include "exports/zendry32.h"
 
 // The record whose address VGetAppDirectory sends for each library entry (public).
@@ -28,15 +29,6 @@ AppRecord* OpenAppRecord(const char* appName, const char* appLibrary, char* iniP
 // 1 when this call closed and freed the application; 0 while other opens hold it or when the
 // address is no registered record.
 int32_t CloseAppRecord(AppRecord* app);
-
-// Cuts the library list text into Libraries at each ';' and returns the number of names found
-// (an empty name between two separators counts, one after a final separator does not). Only
-// the first kMaxLibraries names are stored; a larger result means the list is too long.
-int32_t SplitLibraryList(AppRecord* app);
-
-// Library index's path (1-based) with its NUL into buffer: its length; 0 for an index outside
-// the list; -2 when the path has size characters or more.
-int32_t CopyLibraryPath(const AppRecord* app, int32_t index, char* buffer, int32_t size);
 
 // Window and message for notifications: the message's low 16 bits, or 0 when window is none.
 int16_t RegisterNotification(AppRecord* app, void* window, int32_t message);

@@ -9,6 +9,8 @@
 #include <time.h>
 
 #include "app/pb_ini.h"
+#include "common/module_state.h"
+#include "common/timestamp.h"
 #include "exports/zendry32.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"
@@ -68,12 +70,12 @@ void UnlockWorkLibrary(AppRecord* app)
     app->WorkLibraryLock = nullptr;
 }
 
-// Names the work library from the template beside the module of hDLLInstance and locks it,
+// Names the work library from the template beside the work-library module and locks it,
 // skipping a name that another open application of this or another process holds. False when
 // every letter is taken.
 bool NameWorkLibrary(AppRecord* app, char* path)
 {
-    DWORD length = GetModuleFileNameA(static_cast<HMODULE>(hDLLInstance), path, MAX_PATH);
+    DWORD length = GetModuleFileNameA(static_cast<HMODULE>(WorkLibraryModule()), path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return false;
     char* name = strrchr(path, '\\');
     name = name ? name + 1 : path;
@@ -172,8 +174,7 @@ bool StartApp(AppRecord* app, const char* appName, const char* appLibrary, int32
     }
     CopyField(app->AppName, kAppNameSize, appName);
     CopyField(app->AppLibrary, kAppLibrarySize, appLibrary);
-    app->Session->NotifyMessage = 0;
-    app->Session->NotifyWindow = nullptr;
+    app->Notify = Notifier{nullptr, 0};
     memset(app->Libraries, 0, sizeof app->Libraries);
 
     if (!ReadLibraryList(app, workLibraryInPlace)) return false;
@@ -231,13 +232,11 @@ void ORCA_CALL NotifyDirectoryEntry(OrcaDirEntry* entry, void* userData)
 {
     AppRecord* app = static_cast<AppRecord*>(userData);
     DirectoryNotice notice = {};
-    memcpy(notice.Comments, entry->Comments, sizeof notice.Comments - 1);
+    CopyOrcaComments(notice.Comments, entry->Comments);
     time_t seconds = (time_t)entry->CreateTime;
     struct tm local = {};
     if (const struct tm* converted = localtime(&seconds)) local = *converted;
-    snprintf(notice.TimeText, sizeof notice.TimeText, "%02d/%02d/%2d %02d:%02d:%02d",
-             local.tm_mon + 1, local.tm_mday, local.tm_year % 100, local.tm_hour, local.tm_min,
-             local.tm_sec);
+    FormatTimestamp(local, kYearSpacePadded, notice.TimeText, sizeof notice.TimeText);
     notice.CreateTime = entry->CreateTime;
     notice.EntrySize = entry->EntrySize;
     notice.EntryName = entry->EntryName;
@@ -248,9 +247,8 @@ void ORCA_CALL NotifyDirectoryEntry(OrcaDirEntry* entry, void* userData)
                                 entry->EntryType, &info) != 0) {
         return;
     }
-    memcpy(notice.Comments, info.Comments, sizeof notice.Comments - 1);
-    notice.Comments[sizeof notice.Comments - 1] = '\0';
-    SendMessageA(static_cast<HWND>(app->Session->NotifyWindow), app->Session->NotifyMessage, 0,
+    CopyOrcaComments(notice.Comments, info.Comments);
+    SendMessageA(static_cast<HWND>(app->Notify.Window), app->Notify.Message, 0,
                  reinterpret_cast<LPARAM>(&notice));
 }
 
@@ -311,46 +309,21 @@ int32_t CloseAppRecord(AppRecord* app)
     return 1;
 }
 
-int32_t SplitLibraryList(AppRecord* app)
-{
-    char* text = app->LibraryListText;
-    int32_t count = 1;
-    app->Libraries[0] = text;
-    for (char* separator = strchr(text, ';'); separator; separator = strchr(separator + 1, ';')) {
-        *separator = '\0';
-        if (separator[1] == '\0') break;
-        if (count < kMaxLibraries) app->Libraries[count] = separator + 1;
-        count++;
-    }
-    return count;
-}
-
-int32_t CopyLibraryPath(const AppRecord* app, int32_t index, char* buffer, int32_t size)
-{
-    if (index < 1 || index > app->LibraryCount) return 0;
-    const char* path = app->Libraries[index - 1];
-    int32_t length = (int32_t)strlen(path);
-    if (buffer == nullptr || length >= size) return -2;
-    memcpy(buffer, path, length + 1);
-    return length;
-}
-
 int16_t RegisterNotification(AppRecord* app, void* window, int32_t message)
 {
     if (app->Session == nullptr || !IsWindow(static_cast<HWND>(window))) return 0;
-    app->Session->NotifyWindow = window;
-    app->Session->NotifyMessage = (uint16_t)(message & 0xFFFF);
-    return (int16_t)app->Session->NotifyMessage;
+    app->Notify.Window = window;
+    app->Notify.Message = (uint16_t)(message & 0xFFFF);
+    return (int16_t)app->Notify.Message;
 }
 
 int32_t ListAppDirectory(AppRecord* app, int32_t index, void* window, int32_t message)
 {
     OrcaSession* session = app->Session;
     if (session == nullptr || index < 0 || index > app->LibraryCount) return -1;
-    uint16_t savedMessage = session->NotifyMessage;
-    void* savedWindow = session->NotifyWindow;
-    if ((message & 0xFFFF) != 0) session->NotifyMessage = (uint16_t)(message & 0xFFFF);
-    if (window != nullptr) session->NotifyWindow = window;
+    Notifier saved = app->Notify;
+    if ((message & 0xFFFF) != 0) app->Notify.Message = (uint16_t)(message & 0xFFFF);
+    if (window != nullptr) app->Notify.Window = window;
 
     int32_t result = 0;
     if (index == 0) {
@@ -359,7 +332,6 @@ int32_t ListAppDirectory(AppRecord* app, int32_t index, void* window, int32_t me
         result = ListLibrary(app, index);
     }
 
-    session->NotifyMessage = savedMessage;
-    session->NotifyWindow = savedWindow;
+    app->Notify = saved;
     return result;
 }

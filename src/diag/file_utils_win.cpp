@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <time.h>
 
+#include "common/timestamp.h"
+
 namespace {
 
 // Sized arrays, so that a line too long for kCreditLineSize does not compile.
@@ -74,9 +76,7 @@ int32_t FormatFileTimestamp(const char* path, char* buffer, int32_t size)
     time_t accessed = status.st_atime;
     struct tm* local = localtime(&accessed);
     if (local == nullptr) return -1;
-    snprintf(buffer, kTimestampSize, "%02d/%02d/%02d %02d:%02d:%02d", local->tm_mon + 1,
-             local->tm_mday, local->tm_year % 100, local->tm_hour, local->tm_min,
-             local->tm_sec);
+    FormatTimestamp(*local, kYearZeroPadded, buffer, kTimestampSize);
     return 0;
 }
 

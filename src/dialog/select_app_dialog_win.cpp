@@ -9,8 +9,9 @@
 
 #include <string>
 
+#include "common/codes.h"
+#include "common/module_state.h"
 #include "dialog/select_app_ids.h"
-#include "exports/zendry32.h"
 #include "orca/orca_binding.h"
 #include "orca/orca_session.h"
 
@@ -176,8 +177,9 @@ void ReadSelectedLibrary(HWND dialog, ReadMode mode)
                                             kEntryApplication, &info) == 0;
     EnableOk(dialog, !application.empty());
     if (informed) {
-        info.Comments[sizeof info.Comments - 1] = '\0';
-        SetDlgItemTextA(dialog, IDC_APPLICATION_COMMENTS, info.Comments);
+        char comments[kOrcaCommentsSize];
+        CopyOrcaComments(comments, info.Comments);
+        SetDlgItemTextA(dialog, IDC_APPLICATION_COMMENTS, comments);
     }
     SetCursor(previous);
     CloseSession(session);
@@ -261,18 +263,19 @@ intptr_t SelectApplicationHook(void* window, uint32_t message, uintptr_t wParam,
 
 int32_t RunSelectApplicationDialog(void* owner, void* instance, char* appName, char* libraryPath)
 {
-    if (hDLLInstance == nullptr) hDLLInstance = instance;
+    if (WorkLibraryModule() == nullptr) SetWorkLibraryModule(instance);
     AcquireAllBindings();
     if (!IsVersionLoaded(5) && !IsVersionLoaded(4) && !IsVersionLoaded(3)) {
         ReleaseAllBindings();
-        return 144;
+        return kErrNoOrcaLibrary;
     }
-    hDLLInstance = GetModuleHandleA("zendry32.dll");
-    if (hDLLInstance == nullptr) {
+    HINSTANCE module = GetModuleHandleA("zendry32.dll");
+    SetWorkLibraryModule(module);
+    if (module == nullptr) {
         ReleaseAllBindings();
-        return 160;
+        return kErrNoModule;
     }
-    int filterLength = LoadStringA((HINSTANCE)hDLLInstance, IDS_LIBRARY_FILTER, filterArea,
+    int filterLength = LoadStringA(module, IDS_LIBRARY_FILTER, filterArea,
                                    sizeof filterArea);
     if (filterLength <= 0) {
         ReleaseAllBindings();
@@ -287,7 +290,7 @@ int32_t RunSelectApplicationDialog(void* owner, void* instance, char* appName, c
     OPENFILENAMEA request = {};
     request.lStructSize = sizeof request;
     request.hwndOwner = (HWND)owner;
-    request.hInstance = (HINSTANCE)hDLLInstance;
+    request.hInstance = module;
     request.lpstrFilter = filterArea;
     request.nFilterIndex = 1;
     request.lpstrFile = fileBuffer;

@@ -41,10 +41,8 @@ void RefreshEntryInformation(AppRecord* app, ObjectRecord* obj, EntryInformation
     // (it may differ from the library's export, say without its header lines) it keeps its
     // own length, and the library's figure comes with the next load.
     obj->SourceSize = obj->SourceText ? (int32_t)strlen(obj->SourceText) : info->SourceSize;
-    // ORCA's comments need not be terminated within their 256 bytes.
-    char comments[kCommentsSize];
-    memcpy(comments, info->Comments, kCommentsSize - 1);
-    comments[kCommentsSize - 1] = '\0';
+    char comments[kOrcaCommentsSize];
+    CopyOrcaComments(comments, info->Comments);
     CopyField(obj->Comments, kCommentsSize, comments);
 }
 

@@ -4,11 +4,6 @@
 #include "object/object_record.h"
 #include "object/section_scanner.h"
 
-namespace {
-// The room of the globals buffer for one reading of the application object's declarations.
-const uint32_t kGlobalsRoom = 24576;
-}  // namespace
-
 void RebuildGlobalLists(AppRecord* app, ObjectRecord* obj)
 {
     if (app == nullptr || obj == nullptr) return;

@@ -37,9 +37,9 @@ bool LibraryExportsEntry(OrcaSession* session, const char* library, const char* 
 // An object already listed gets only what the level adds to it: source or analysis.
 ObjectRecord* ReuseObject(AppRecord* app, ObjectRecord* obj, int32_t level)
 {
-    if (level == 3 && obj->Mode < 3) {
+    if (level == kLevelAnalysed && obj->Mode < 3) {
         CompleteObject(app, obj);
-    } else if (level == 2 && obj->Mode < 2) {
+    } else if (level == kLevelSource && obj->Mode < 2) {
         obj->LoadSource();
     }
     return obj;

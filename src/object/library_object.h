@@ -25,6 +25,6 @@ int32_t CollectAncestors(ObjectRecord* obj);
 
 // ORCA's callbacks of the two queries, with the ObjectRecord as user data: each stores one
 // reference (its type and at most the first 40 characters of its name) or one ancestor, and
-// sends ORCA's record to the session's notification window while a message is registered.
+// sends ORCA's record to the object's notification window while a message is registered.
 void ORCA_CALL ReferenceCallback(OrcaReference* reference, void* userData);
 void ORCA_CALL AncestorCallback(OrcaHierarchy* hierarchy, void* userData);

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "object/object_query.h"
 #include "object/platform.h"
 #include "orca/orca_session.h"
 
@@ -42,8 +43,6 @@ int32_t FirstSourceArea(const ObjectRecord* obj)
     if (size <= 0 || size > kLargestSourceArea - kSourceSlack) return kUnknownSourceArea;
     return size + kSourceSlack;
 }
-// The longest reference name stored: readers copy names into buffers of 41 bytes.
-const uint32_t kReferenceNameMax = 40;
 
 bool HasReferences(int32_t type)
 {
@@ -53,9 +52,9 @@ bool HasReferences(int32_t type)
 // The registered window hears of every reference and ancestor while it is stored.
 void NotifyWindow(const ObjectRecord* obj, void* record)
 {
-    OrcaSession* session = obj->Session;
-    if (session == nullptr || session->NotifyMessage == 0) return;
-    SendToWindow(session->NotifyWindow, session->NotifyMessage, 0, (intptr_t)record);
+    const Notifier* notify = obj->Notify;
+    if (notify == nullptr || notify->Message == 0) return;
+    SendToWindow(notify->Window, notify->Message, 0, (intptr_t)record);
 }
 
 }  // namespace
@@ -65,8 +64,8 @@ void ORCA_CALL ReferenceCallback(OrcaReference* reference, void* userData)
     ObjectRecord* obj = static_cast<ObjectRecord*>(userData);
     if (reference == nullptr || obj == nullptr) return;
     const char* name = reference->EntryName ? reference->EntryName : "";
-    uint32_t length = (uint32_t)strnlen(name, kReferenceNameMax);
-    char item[4 + kReferenceNameMax];
+    uint32_t length = (uint32_t)strnlen(name, kMaxReferenceName);
+    char item[4 + kMaxReferenceName];
     int32_t type = reference->EntryType;
     memcpy(item, &type, 4);
     memcpy(item + 4, name, length);

@@ -4,10 +4,10 @@
 #include <new>
 
 #include "app/app_record.h"
-#include "object/file_search.h"
 #include "object/library_object.h"
 #include "object/object_record.h"
 #include "object/parse_object.h"
+#include "platform/file_search.h"
 
 namespace {
 
@@ -53,10 +53,11 @@ ObjectRecord* MakeObject(AppRecord* app, const char* name, int32_t type, const c
         app->LastError = kErrOpenObject;
         return nullptr;
     }
+    obj->Notify = &app->Notify;
     CollectReferences(obj);
-    if (level >= 1) CollectAncestors(obj);
-    if (level >= 2 && obj->LoadSource() == nullptr) app->LastError = kErrLoadSource;
-    if (level == 3 && obj->SourceText != nullptr) AnalyseObject(app, obj);
+    if (level >= kLevelAncestors) CollectAncestors(obj);
+    if (level >= kLevelSource && obj->LoadSource() == nullptr) app->LastError = kErrLoadSource;
+    if (level == kLevelAnalysed && obj->SourceText != nullptr) AnalyseObject(app, obj);
     // One whose text failed to load or analyse is handed out unlisted, held by the application
     // all the same, so that closing the application frees it. One that cannot be adopted
     // would be freed by nobody.

@@ -3,9 +3,9 @@
 
 #include <string.h>
 
-namespace {
+#include "object/text_search.h"
 
-char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
+namespace {
 
 bool SameIgnoringCase(const char* a, const char* b, size_t n)
 {

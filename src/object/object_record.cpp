@@ -10,6 +10,7 @@
 #include "app/app_record.h"
 #include "object/parse_object.h"
 #include "orca/orca_session.h"
+#include "common/timestamp.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ ObjectRecord::ObjectRecord()
       StructureCount(0),
       EventScriptCount(0),
       Session(nullptr),
+      Notify(nullptr),
       LibraryFlag(0),
       SourceMemory(nullptr),
       Mode(0),
@@ -126,10 +128,8 @@ int ObjectRecord::OpenCommon(OrcaSession* session, const char* name, int32_t typ
     SourceSize = info.SourceSize;
     ObjectSize = info.ObjectSize;
     CopyField(EntryName, kEntryNameSize, name);
-    // The information's comments need not be terminated within their 256 bytes.
-    char comments[kCommentsSize];
-    memcpy(comments, info.Comments, kCommentsSize - 1);
-    comments[kCommentsSize - 1] = '\0';
+    char comments[kOrcaCommentsSize];
+    CopyOrcaComments(comments, info.Comments);
     CopyField(Comments, kCommentsSize, comments);
     return 1;
 }
@@ -194,9 +194,7 @@ int32_t FormatCreateTime(const ObjectRecord* obj, char* buffer, int32_t size)
     if (local == nullptr) {
         buffer[0] = '\0';
     } else {
-        snprintf(buffer, (size_t)size, "%02d/%02d/%02d %02d:%02d:%02d", local->tm_mon + 1,
-                 local->tm_mday, local->tm_year % 100, local->tm_hour, local->tm_min,
-                 local->tm_sec);
+        FormatTimestamp(*local, kYearZeroPadded, buffer, (size_t)size);
     }
     return obj->CreateTime;
 }

@@ -11,6 +11,7 @@
 
 #include <stdint.h>
 
+#include "common/notifier.h"
 #include "object/item_list.h"
 #include "object/text_buffer.h"
 #include "orca/orca_api.h"
@@ -55,6 +56,7 @@ public:
     int32_t StructureCount;
     int32_t EventScriptCount;
     OrcaSession* Session;
+    const Notifier* Notify;     // told of each reference and ancestor stored; may be null
     char LibraryName[kLibraryNameSize];
     char Comments[kCommentsSize];
     int32_t LibraryFlag;        // 1 when found by searching the library list

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <string.h>
 
 #include "exports/zendry32.h"
 
@@ -13,6 +14,17 @@
 #endif
 
 typedef void* HPBORCA;  // an ORCA session handle; null = no session
+
+// ORCA's comment fields: 256 bytes that need not hold their NUL, so the text is at most the
+// first 255 of them.
+const int kOrcaCommentsSize = 256;
+
+// Copies a comment field into a destination of kOrcaCommentsSize bytes, terminated.
+inline void CopyOrcaComments(char* destination, const char* comments)
+{
+    memcpy(destination, comments, kOrcaCommentsSize - 1);
+    destination[kOrcaCommentsSize - 1] = '\0';
+}
 
 // Entry types, ORCA's numbering, which callers use too (public header).
 enum OrcaEntryType {
@@ -31,7 +43,7 @@ enum OrcaEntryType {
 
 // One entry of a library directory listing.
 struct OrcaDirEntry {
-    char Comments[256];
+    char Comments[kOrcaCommentsSize];
     int32_t CreateTime;      // seconds since 1970
     int32_t EntrySize;
     const char* EntryName;
@@ -40,7 +52,7 @@ struct OrcaDirEntry {
 
 // The entry information that ORCA fills for one library entry.
 struct EntryInformation {
-    char Comments[256];      // NUL-terminated, at most 255 characters
+    char Comments[kOrcaCommentsSize];  // at most 255 characters: see CopyOrcaComments
     int32_t CreateTime;      // seconds since 1970
     int32_t ObjectSize;
     int32_t SourceSize;
@@ -74,6 +86,8 @@ static_assert(sizeof(OrcaDirEntry) == 272, "directory record layout");
 static_assert(sizeof(EntryInformation) == 268, "entry information layout");
 static_assert(sizeof(OrcaReference) == 12, "reference record layout");
 #endif
+static_assert(sizeof(ZendryDirectoryNotice::Comments) == kOrcaCommentsSize,
+              "the directory notice holds a whole comment field");
 // Callers read the reference and ancestor records through the public notices.
 static_assert(sizeof(OrcaReference) == sizeof(ZendryReferenceNotice) &&
                   sizeof(OrcaHierarchy) == sizeof(ZendryAncestorNotice),

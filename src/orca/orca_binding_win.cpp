@@ -5,34 +5,13 @@
 
 #include <new>
 
-#include "app/app_record.h"
-#include "object/file_search.h"
+#include "common/codes.h"
+#include "platform/file_search.h"
 
 namespace {
 
-struct VersionFacts {
-    int32_t Version;
-    const char* LibraryFile;
-    const char* FrameClass;
-};
-
-const VersionFacts kVersions[] = {
-    {5, "pborc050.dll", "PBFRAME050"},
-    {4, "pborc040.dll", "PBFRAME040"},
-    {3, "pborc030.dll", "pbframe"},
-};
-const int kVersionCount = 3;
-
-// Indexed like kVersions; null before VInit and after WEP.
-OrcaBinding* g_bindings[kVersionCount];
-
-int VersionIndex(int32_t version)
-{
-    for (int i = 0; i < kVersionCount; i++) {
-        if (kVersions[i].Version == version) return i;
-    }
-    return -1;
-}
+// Indexed by OrcaVersionIndex; null before VInit and after WEP.
+OrcaBinding* g_bindings[kOrcaVersionCount];
 
 template <typename Fn>
 void LookUp(HMODULE module, const char* name, Fn* entry)
@@ -84,14 +63,14 @@ void Unload(OrcaBinding* b)
 
 void MakeBindings()
 {
-    for (int i = 0; i < kVersionCount; i++) {
+    for (int i = 0; i < kOrcaVersionCount; i++) {
         if (g_bindings[i] == nullptr) g_bindings[i] = new (std::nothrow) OrcaBinding();
     }
 }
 
 void FreeBindings()
 {
-    for (int i = 0; i < kVersionCount; i++) {
+    for (int i = 0; i < kOrcaVersionCount; i++) {
         delete g_bindings[i];
         g_bindings[i] = nullptr;
     }
@@ -99,37 +78,24 @@ void FreeBindings()
 
 OrcaBinding* BindingFor(int32_t version)
 {
-    int i = VersionIndex(version);
+    int i = OrcaVersionIndex(version);
     return i < 0 ? nullptr : g_bindings[i];
-}
-
-const char* OrcaLibraryFile(int32_t version)
-{
-    int i = VersionIndex(version);
-    return i < 0 ? nullptr : kVersions[i].LibraryFile;
-}
-
-const char* FrameWindowClass(int32_t version)
-{
-    int i = VersionIndex(version);
-    return i < 0 ? nullptr : kVersions[i].FrameClass;
 }
 
 int32_t AcquireBinding(OrcaBinding* binding, int32_t version)
 {
-    int i = VersionIndex(version);
-    if (binding == nullptr || i < 0) return 0;
+    if (binding == nullptr || OrcaVersionIndex(version) < 0) return 0;
     if (IsBindingLoaded(binding)) {
         binding->RefCount++;
         return 1;
     }
     binding->LastError = 0;
-    binding->FrameWindow = FindWindowA(kVersions[i].FrameClass, nullptr);
+    binding->FrameWindow = FindWindowA(FrameWindowClass(version), nullptr);
     // Version 5's library finds its own DLLs only from PowerBuilder's directory.
     bool switched = version == 5;
     if (switched) SwitchToPBDirectory("path", nullptr, 0);
 
-    const char* file = kVersions[i].LibraryFile;
+    const char* file = OrcaLibraryFile(version);
     if (TestFileExists(file) != 0) {
         binding->LastError = kErrNoOrcaLibrary;
         if (switched) RestoreDirectory();

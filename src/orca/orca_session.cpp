@@ -5,7 +5,7 @@
 
 #include <new>
 
-#include "app/app_record.h"
+#include "common/codes.h"
 #include "orca/orca_binding.h"
 
 namespace {

@@ -19,8 +19,6 @@ const int32_t kOrcaMissingEntryPoint = -127;
 struct OrcaSession {
     OrcaBinding* Binding;     // the binding of the session's version, set by OpenSession
     int32_t LastError;        // result of the last operation; 146 when there was no session
-    uint16_t NotifyMessage;   // message for notifications to NotifyWindow; 0 = none
-    void* NotifyWindow;       // the caller's window for notifications
     int32_t Version;          // 3, 4 or 5 after a successful open
     HPBORCA Handle;           // null while no ORCA session is open
     char ApplLibrary[256];    // the application library last made current with success

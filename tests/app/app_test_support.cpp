@@ -30,7 +30,7 @@ void WriteLibraryHeader(const std::string& path, char versionDigit)
     std::string header(64, '\0');
     header[18] = '0';
     header[19] = versionDigit;
-    WriteWholeFile(path, header);
+    WriteFileText(path, header);
 }
 
 bool FileExists(const std::string& path)
@@ -50,19 +50,6 @@ void* WorkingDirectoryModule()
     return module;
 }
 
-std::string ReadWholeFile(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void WriteWholeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name)
 {
     char saved[32768];
@@ -79,33 +66,16 @@ ScopedVariable::~ScopedVariable()
     ForgetPBIniSearchList();
 }
 
-namespace {
-LRESULT CALLBACK CollectNotice(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message < WM_USER) return DefWindowProcA(window, message, wParam, lParam);
-    const DirectoryNotice* notice = reinterpret_cast<const DirectoryNotice*>(lParam);
-    ReceivedNotice received = {window, message, wParam, notice->Comments, notice->TimeText,
-                               notice->CreateTime, notice->EntrySize, notice->EntryName,
-                               notice->EntryType};
-    NoticeWindow::Received().push_back(received);
-    return 0;
-}
-const char kNoticeClass[] = "ZendryTestNotices";
-}  // namespace
-
 NoticeWindow::NoticeWindow()
+    : window_([this](UINT message, WPARAM wParam, LPARAM lParam) {
+          const DirectoryNotice* notice = reinterpret_cast<const DirectoryNotice*>(lParam);
+          Received().push_back({window_.Handle(), message, wParam, notice->Comments,
+                                notice->TimeText, notice->CreateTime, notice->EntrySize,
+                                notice->EntryName, notice->EntryType});
+      })
 {
-    WNDCLASSA noticeClass = {};
-    noticeClass.lpfnWndProc = CollectNotice;
-    noticeClass.hInstance = GetModuleHandleA(nullptr);
-    noticeClass.lpszClassName = kNoticeClass;
-    RegisterClassA(&noticeClass);
-    window_ = CreateWindowA(kNoticeClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            noticeClass.hInstance, nullptr);
-    EXPECT_NE(window_, nullptr);
+    EXPECT_NE(window_.Handle(), nullptr);
 }
-
-NoticeWindow::~NoticeWindow() { DestroyWindow(static_cast<HWND>(window_)); }
 
 std::vector<ReceivedNotice>& NoticeWindow::Received()
 {

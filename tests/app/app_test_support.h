@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "file_text.h"
+#include "message_window.h"
+
 std::string InWorkingDirectory(const std::string& name);
 // Writes one setting into the PB.INI at path (made when missing).
 void WriteSetting(const std::string& path, const char* section, const char* key,
@@ -17,8 +20,6 @@ bool FileExists(const std::string& path);
 // A module loaded from the working directory, for hDLLInstance: work libraries are then made
 // here, away from the other test programs.
 void* WorkingDirectoryModule();
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& text);
 
 // Sets an environment variable (null: removes it) for the test's duration, and makes the
 // PB.INI search build its list again on both sides.
@@ -52,12 +53,9 @@ struct ReceivedNotice {
 class NoticeWindow {
 public:
     NoticeWindow();
-    ~NoticeWindow();
-    NoticeWindow(const NoticeWindow&) = delete;
-    NoticeWindow& operator=(const NoticeWindow&) = delete;
-    void* Handle() const { return window_; }
+    void* Handle() const { return window_.Handle(); }
     static std::vector<ReceivedNotice>& Received();
 
 private:
-    void* window_;
+    MessageWindow window_;
 };

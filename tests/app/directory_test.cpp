@@ -141,15 +141,15 @@ TEST_F(DirectoryTest, EntriesWithoutInformationAreLeftOutAndFailuresAreReturned)
 TEST_F(DirectoryTest, RegisteringNeedsAWindow)
 {
     NoticeWindow window;
-    OrcaSession* session = static_cast<AppRecord*>(app)->Session;
+    const Notifier& notify = static_cast<AppRecord*>(app)->Notify;
     EXPECT_EQ(RegisterCallBack(app, reinterpret_cast<ZendryWindow>(0x12345), kMessage), 0);
-    EXPECT_EQ(session->NotifyWindow, nullptr);
-    EXPECT_EQ(session->NotifyMessage, 0);
+    EXPECT_EQ(notify.Window, nullptr);
+    EXPECT_EQ(notify.Message, 0);
     EXPECT_EQ(RegisterCallBack(app, window.Handle(), 0x10000 + kMessage), kMessage);
-    EXPECT_EQ(session->NotifyWindow, window.Handle());
-    EXPECT_EQ(session->NotifyMessage, kMessage);
+    EXPECT_EQ(notify.Window, window.Handle());
+    EXPECT_EQ(notify.Message, kMessage);
     EXPECT_EQ(RegisterCallBack(app, window.Handle(), 0), 0);
-    EXPECT_EQ(session->NotifyMessage, 0);
+    EXPECT_EQ(notify.Message, 0);
 }
 
 TEST_F(DirectoryTest, LibraryPathsAreCopiedWhenTheyFit)

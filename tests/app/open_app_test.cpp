@@ -227,7 +227,7 @@ TEST_F(OpenAppTest, WorkLibraryThatCannotBeMadeOpensReadOnly)
     EXPECT_EQ(VGetError(app), 148);
     EXPECT_EQ(VGetLibrariesCount(app), 2);
     EXPECT_EQ(LibraryOf(app, 1), "a.pbl");
-    WriteWholeFile(InWorkingDirectory("a.pbl"), "library");
+    WriteFileText(InWorkingDirectory("a.pbl"), "library");
     EXPECT_EQ(CloseApp(app), 1);
     EXPECT_TRUE(FileExists(InWorkingDirectory("a.pbl")));
     DeleteFileA(InWorkingDirectory("a.pbl").c_str());
@@ -243,11 +243,11 @@ TEST_F(OpenAppTest, ExistingWorkLibraryIsUsedAsItIs)
     CloseApp(probe);
     std::string next = used;
     next[next.size() - 5]++;
-    WriteWholeFile(next, "left by an earlier run");
+    WriteFileText(next, "left by an earlier run");
     ZendryApp app = Open("sales");
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(LibraryOf(app, 1), next);
-    EXPECT_EQ(ReadWholeFile(next), "left by an earlier run");
+    EXPECT_EQ(ReadFileText(next), "left by an earlier run");
     EXPECT_EQ(CloseApp(app), 1);
     EXPECT_FALSE(FileExists(next));
 }

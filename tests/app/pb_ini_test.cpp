@@ -11,6 +11,7 @@
 #include "app_test_support.h"
 #include "exports/zendry32.h"
 #include "orca_test_support.h"
+#include "pb_ini_find.h"
 
 namespace {
 
@@ -43,14 +44,7 @@ protected:
     static std::string Ini(const char* dir) { return Dir(dir) + "\\pb.ini"; }
     static std::string Find(const char* key, int32_t size = 255)
     {
-        char buffer[300];
-        memset(buffer, '#', sizeof buffer);
-        int32_t length = FindPBIni(buffer, size, "Application", key);
-        for (int32_t i = size; i < (int32_t)sizeof buffer; i++) {
-            EXPECT_EQ(buffer[i], '#') << "written past the buffer at " << i;
-        }
-        EXPECT_EQ(length, (int32_t)strnlen(buffer, size));
-        return std::string(buffer, strnlen(buffer, size));
+        return FindPBIniChecked(key, size);
     }
 };
 
@@ -110,7 +104,7 @@ TEST_F(PBIniTest, ElementsEndingWithSeparatorOrNamingNoDirectoryAreHandled)
 TEST_F(PBIniTest, EmptyValueDoesNotCount)
 {
     ScopedVariable path("PATH", Dir("a").c_str());
-    WriteWholeFile(InWorkingDirectory("pb.ini"), "[Application]\r\nKey=\r\n");
+    WriteFileText(InWorkingDirectory("pb.ini"), "[Application]\r\nKey=\r\n");
     WriteSetting(Ini("a"), "Application", "Key", "x");
     EXPECT_EQ(Find("Key"), Ini("a"));
 }

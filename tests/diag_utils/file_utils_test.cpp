@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "exports/zendry32.h"
+#include "file_text.h"
 
 namespace {
 
@@ -19,14 +20,13 @@ using Bytes = std::vector<unsigned char>;
 
 void WriteFile(const std::string& path, const Bytes& bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
+    WriteFileText(path, std::string(bytes.begin(), bytes.end()));
 }
 
 Bytes ReadFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::string text = ReadFileText(path);
+    return Bytes(text.begin(), text.end());
 }
 
 Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }

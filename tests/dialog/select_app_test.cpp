@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "file_text.h"
+
 namespace {
 
 typedef int32_t(__stdcall* VInitFn)(int32_t, int32_t);
@@ -240,14 +242,6 @@ HMODULE SelectApplicationDialog::dll = nullptr;
 VOpenApplicationFn SelectApplicationDialog::openApplication = nullptr;
 DialogProcFn SelectApplicationDialog::guardedProc = nullptr;
 
-bool WriteText(const std::string& path, const std::string& text)
-{
-    FILE* file = fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
-    return fclose(file) == 0 && written;
-}
-
 // The export text of an application or a window, with comments when given.
 std::string ExportText(const std::string& name, const char* ancestor, const char* comments)
 {
@@ -308,7 +302,8 @@ void SelectApplicationDialog::MakeLibraries()
         for (const Entry& entry : library.entries) {
             std::string file = std::string(entry.name) +
                                (strcmp(entry.ancestor, "application") == 0 ? ".sra" : ".srw");
-            ASSERT_TRUE(WriteText(file, ExportText(entry.name, entry.ancestor, entry.comments)));
+            ASSERT_TRUE(
+                WriteFileText(file, ExportText(entry.name, entry.ancestor, entry.comments)));
             arguments += " " + file;
         }
         DeleteFileA(library.file);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "message_window.h"
+
 struct Received {
     UINT Message;
     intptr_t WParam;
@@ -20,16 +22,15 @@ struct Received {
 class ReportWindow {
 public:
     explicit ReportWindow(bool receivesExcerpts = false);
-    ~ReportWindow();
-    HWND Handle() const { return Window; }
-    void Destroy();  // gone from now on; its handle names no window
+    HWND Handle() const { return Window.Handle(); }
+    void Destroy() { Window.Destroy(); }  // gone from now on; its handle names no window
 
     std::vector<Received> Reports;
     std::vector<std::string> Excerpts;  // the text lParam pointed to, when receiving excerpts
     int DestroyAfter = 0;  // when set, the window destroys itself on that many messages
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    HWND Window;
+    void Record(UINT message, WPARAM wParam, LPARAM lParam);
     const bool ReceivesExcerpts;
+    MessageWindow Window;
 };

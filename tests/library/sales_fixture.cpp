@@ -148,15 +148,12 @@ void ReplaceSource(ZendryObject handle, const std::string& text)
 
 namespace {
 
-const char kWindowClass[] = "ZendryLibraryTestNotifications";
-
 // What the window has received; one window exists at a time.
 std::vector<std::string> received;
 int32_t referencesExpected = 0;
 
-LRESULT CALLBACK NotificationProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+void RecordNotification(WPARAM wParam, LPARAM lParam)
 {
-    if (message < WM_USER) return DefWindowProcA(window, message, wParam, lParam);
     std::string note = wParam == 0 ? "" : "wParam!=0 ";
     if ((int32_t)received.size() < referencesExpected) {
         const OrcaReference* reference = reinterpret_cast<const OrcaReference*>(lParam);
@@ -165,25 +162,16 @@ LRESULT CALLBACK NotificationProc(HWND window, UINT message, WPARAM wParam, LPAR
         note += reinterpret_cast<const OrcaHierarchy*>(lParam)->AncestorName;
     }
     received.push_back(note);
-    return 0;
 }
 
 }  // namespace
 
 NotificationWindow::NotificationWindow()
+    : window_([](UINT, WPARAM wParam, LPARAM lParam) { RecordNotification(wParam, lParam); })
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = NotificationProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassA(&windowClass);  // fails harmlessly when registered by an earlier test
-    window_ = CreateWindowA(kWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            GetModuleHandleA(nullptr), nullptr);
     received.clear();
     referencesExpected = 0;
 }
-
-NotificationWindow::~NotificationWindow() { DestroyWindow((HWND)window_); }
 
 void NotificationWindow::ExpectReferences(int32_t count) { referencesExpected = count; }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "exports/zendry32.h"
+#include "message_window.h"
 
 // Entry types and retrieval levels as the exports number them.
 const int32_t kWindow = 7;
@@ -52,12 +53,11 @@ void ReplaceSource(ZendryObject obj, const std::string& text);
 class NotificationWindow {
 public:
     NotificationWindow();
-    ~NotificationWindow();
-    void* Handle() const { return window_; }
+    void* Handle() const { return window_.Handle(); }
     // How many of the coming notifications carry reference records; the rest are ancestors.
     void ExpectReferences(int32_t count);
     const std::vector<std::string>& Received() const;
 
 private:
-    void* window_;
+    MessageWindow window_;
 };

@@ -10,6 +10,7 @@
 
 #include "app/app_record.h"
 #include "exports/zendry32.h"
+#include "file_text.h"
 #include "hand_record.h"
 #include "orca/orca_session.h"
 
@@ -17,12 +18,6 @@ namespace {
 
 const char kDump[] = "dump.out";
 const std::string kDashes52(52, '-');
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 class DumpReport : public ::testing::Test {
 protected:
@@ -114,7 +109,7 @@ TEST_F(DumpReport, ObjectReportLayout)
     obj->Timings[0] = 1000;
     obj->Timings[1] = 25;
     EXPECT_EQ(VObjectDump(obj), 0);
-    EXPECT_EQ(ReadFile(kDump), FullReport());
+    EXPECT_EQ(ReadFileText(kDump), FullReport());
     DestroyObject(obj);
 }
 
@@ -126,7 +121,7 @@ TEST_F(DumpReport, ClockPastTwoToThe31IsWrittenUnsigned)
     ObjectRecord* obj = MakeHandRecord(contents);
     obj->Timings[0] = 3000000000u;
     EXPECT_EQ(VObjectDump(obj), 0);
-    std::string report = ReadFile(kDump);
+    std::string report = ReadFileText(kDump);
     EXPECT_NE(report.find(" Timings ---\r\n3000000000 0 0 0 \r\n"), std::string::npos) << report;
     DestroyObject(obj);
 }
@@ -142,7 +137,7 @@ TEST_F(DumpReport, ReportsAreAppendedToWhatTheFileHolds)
     obj->Timings[1] = 25;
     EXPECT_EQ(VObjectDump(obj), 0);
     EXPECT_EQ(VObjectDump(obj), 0);
-    EXPECT_EQ(ReadFile(kDump), "earlier\r\n" + FullReport() + FullReport());
+    EXPECT_EQ(ReadFileText(kDump), "earlier\r\n" + FullReport() + FullReport());
     DestroyObject(obj);
 }
 
@@ -168,7 +163,7 @@ TEST_F(DumpReport, ApplicationReport)
     EXPECT_EQ(VDump(app), 0);
     // A record just made: no list text, empty names, no session.
     std::string fresh = "\r\n0\r\n\r\n\r\n0\r\n0\r\n--- Global Variables ---\r\n";
-    EXPECT_EQ(ReadFile(kDump), fresh);
+    EXPECT_EQ(ReadFileText(kDump), fresh);
 
     char listText[] = "C:\\apps\\zendry_a.pbd\0C:\\apps\\sales.pbl";
     app->LibraryListText = listText;
@@ -182,7 +177,7 @@ TEST_F(DumpReport, ApplicationReport)
     app->GlobalVariables->AddString("string gs_user");
     app->GlobalVariables->AddString("long gl_count");
     EXPECT_EQ(VDump(app), 0);
-    EXPECT_EQ(ReadFile(kDump), fresh +
+    EXPECT_EQ(ReadFileText(kDump), fresh +
                                    "C:\\apps\\zendry_a.pbd\r\n"
                                    "12\r\n"
                                    "sales\r\n"
@@ -204,8 +199,9 @@ TEST_F(DumpReport, ObjectReadAtLevelZero)
     ObjectRecord* obj = ReadExampleWindow(app, 0);
     ASSERT_NE(obj, nullptr);
     EXPECT_EQ(VObjectDump(obj), 0);
-    const std::string fileLength = std::to_string(ReadFile(DumpFixturePath("w_main.srw")).size());
-    EXPECT_EQ(ReadFile(kDump), "\r\nw_main\r\n" + fileLength +
+    const std::string fileLength =
+        std::to_string(ReadFileText(DumpFixturePath("w_main.srw")).size());
+    EXPECT_EQ(ReadFileText(kDump), "\r\nw_main\r\n" + fileLength +
                                    "\r\nMain window\r\n"
                                    " Timings ---\r\n"
                                    "0 0 0 0 \r\n"
@@ -235,7 +231,7 @@ TEST_F(DumpReport, ExampleWindowMatchesTheLayoutWorkedOutByHand)
     obj->Timings[0] = 5000;
     obj->Timings[1] = 7;
     EXPECT_EQ(VObjectDump(obj), 0);
-    EXPECT_EQ(ReadFile(kDump), ReadFile(DumpFixturePath("w_main.dump")));
+    EXPECT_EQ(ReadFileText(kDump), ReadFileText(DumpFixturePath("w_main.dump")));
     EXPECT_EQ(CloseListedObject(app, obj), 1);
     DestroyAppRecord(app);
 }

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_text.h"
 #include "library_store.h"
 #include "pbl_orca_view.h"
 #include "pbl_verify.h"
@@ -29,14 +30,6 @@ const char* const kRealLibraries[] = {"Mm2.pbl",      "Mvthr.pbl",    "PFD_ABC.P
                                       "pbexamfn.pbl", "tutor_pb.pbl", "winsock.pbl"};
 
 std::string RealLibraryDir() { return std::string(ZENDRY_SOURCE_DIR) + "\\..\\shared\\realpbl"; }
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 int32_t VersionOf(const std::string& bytes) { return bytes.size() > 19 ? bytes[19] - '0' : 0; }
 
@@ -132,7 +125,7 @@ TEST_F(RealLibraryTest, EveryObjectIsListedAndExportedAsTheCheckerReadsIt)
 {
     for (const std::string& name : libraries_) {
         std::string path = Path(name);
-        std::string bytes = ReadFile(path);
+        std::string bytes = ReadFileText(path);
         StandinSession s;
         s.Version = VersionOf(bytes);
         pblverify::Library lib = Verified(path);
@@ -170,7 +163,7 @@ TEST_F(RealLibraryTest, EveryObjectIsListedAndExportedAsTheCheckerReadsIt)
             for (char& c : upper) c = (char)toupper((unsigned char)c);
             EXPECT_EQ(GetEntryInformation(s, path.c_str(), upper.c_str(), o.Type, &info), 0);
         }
-        EXPECT_EQ(ReadFile(path), bytes) << "reading changes nothing";
+        EXPECT_EQ(ReadFileText(path), bytes) << "reading changes nothing";
     }
 }
 
@@ -179,7 +172,7 @@ TEST_F(RealLibraryTest, ChangesKeepEveryOtherEntryAndTheFileWhole)
     for (const std::string& name : libraries_) {
         std::string path = Path(name);
         StandinSession s;
-        s.Version = VersionOf(ReadFile(path));
+        s.Version = VersionOf(ReadFileText(path));
         pblverify::Library before = Verified(path);
         std::vector<pblverify::OrcaObject> objects = pblverify::OrcaView(before);
         // The last object that compiles here (its ancestors may lie in a library not given).
@@ -203,7 +196,9 @@ TEST_F(RealLibraryTest, ChangesKeepEveryOtherEntryAndTheFileWhole)
             ASSERT_NE(after.Find(o.SourceEntry), nullptr);
             EXPECT_EQ(after.Find(o.SourceEntry)->Comment, "re-imported");
             EXPECT_TRUE(after.Find(o.SourceEntry)->Body == o.Source);
-            if (!o.CompiledEntry.empty()) EXPECT_EQ(after.Find(o.CompiledEntry), nullptr) << name;
+            if (!o.CompiledEntry.empty()) {
+                EXPECT_EQ(after.Find(o.CompiledEntry), nullptr) << name;
+            }
             before = after;
         }
 
@@ -263,12 +258,14 @@ TEST_F(RealLibraryTest, TheCompileCheckAcceptsEveryRealSource)
 {
     for (const std::string& name : libraries_) {
         std::string path = Path(name);
-        int32_t version = VersionOf(ReadFile(path));
+        int32_t version = VersionOf(ReadFileText(path));
         StandinSession s;
         s.Version = version;
         // The library list: every real library of the version.
         for (const std::string& other : libraries_) {
-            if (VersionOf(ReadFile(Path(other))) == version) s.LibraryList.push_back(Path(other));
+            if (VersionOf(ReadFileText(Path(other))) == version) {
+                s.LibraryList.push_back(Path(other));
+            }
         }
         std::set<std::string> listed;
         for (const std::string& other : s.LibraryList) {
@@ -312,7 +309,7 @@ TEST(ExampleLibraries, AreWholeRealLibraries)
 TEST_F(RealLibraryTest, ASessionSeesEveryChangeToTheFile)
 {
     std::string path = Path(libraries_.back());
-    const std::string bytes = ReadFile(path);
+    const std::string bytes = ReadFileText(path);
     StandinSession reader, writer;
     reader.Version = writer.Version = VersionOf(bytes);
     std::vector<Listed> first, second;
@@ -336,7 +333,7 @@ TEST_F(RealLibraryTest, AWriteWhoseFileOperationFailsLeavesTheLibraryAsItWas)
 {
     std::string path = Path(libraries_.front());
     StandinSession s;
-    const std::string bytes = ReadFile(path);
+    const std::string bytes = ReadFileText(path);
     const pblverify::OrcaObject o = pblverify::OrcaView(Verified(path)).front();
     struct Write {
         const char* what;
@@ -365,7 +362,7 @@ TEST_F(RealLibraryTest, AWriteWhoseFileOperationFailsLeavesTheLibraryAsItWas)
             }
             EXPECT_EQ(result, -7);  // ORCA's library I/O error
             EXPECT_NE(s.LastErrorText.find("could not be written"), std::string::npos) << s.LastErrorText;
-            EXPECT_EQ(ReadFile(path), bytes);
+            EXPECT_EQ(ReadFileText(path), bytes);
             WIN32_FIND_DATAA found;
             HANDLE h = FindFirstFileA((dir_ + "\\*.tmp").c_str(), &found);
             EXPECT_EQ(h, INVALID_HANDLE_VALUE) << "a temporary file is left: " << found.cFileName;
@@ -373,7 +370,7 @@ TEST_F(RealLibraryTest, AWriteWhoseFileOperationFailsLeavesTheLibraryAsItWas)
             // The next call works, and writes a whole library; then the old one comes back.
             EXPECT_EQ(w.call(), 0) << s.LastErrorText;
             Verified(path);
-            EXPECT_NE(ReadFile(path), bytes);
+            EXPECT_NE(ReadFileText(path), bytes);
             std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
         }
         // Making the file, writing, flushing and replacing were each made to fail.

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_text.h"
 #include "orca/orca_api.h"
 #include "pbl_verify.h"
 
@@ -96,20 +97,6 @@ Orca LoadOrca(const std::string& path)
     FARPROC* slot = reinterpret_cast<FARPROC*>(&orca.SessionOpen);
     for (const char* name : kEntryPoints) *slot++ = GetProcAddress(orca.module, name);
     return orca;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
 }
 
 // Collected callback records.
@@ -374,7 +361,7 @@ TEST_F(StandinTest, CreateListCommentAndDeleteALibrary)
               kCommentTooLong);
 
     // The version digit where DetectVersion reads it.
-    std::string bytes = ReadFile(lib);
+    std::string bytes = ReadFileText(lib);
     ASSERT_GE(bytes.size(), 32u);
     EXPECT_EQ(bytes.substr(18, 2), "05");
 
@@ -630,7 +617,7 @@ TEST_F(StandinTest, DamagedAndForeignFilesAreRefusedAndLeftAlone)
     std::string good = Lib("good.pbl");
     MakeLibrary(good, "Good");
     ASSERT_EQ(Import(good, "w_base", kEntryWindow, kBaseWindow, "Base window"), 0);
-    const std::string bytes = ReadFile(good);
+    const std::string bytes = ReadFileText(good);
     std::string flipped = bytes;
     flipped[0x400] = 'X';  // the root node's mark
     std::string foreign(512, '\0');
@@ -654,7 +641,7 @@ TEST_F(StandinTest, DamagedAndForeignFilesAreRefusedAndLeftAlone)
     };
     for (const Case& c : cases) {
         std::string path = Lib(c.name);
-        WriteFile(path, c.content);
+        WriteFileText(path, c.content);
         notWritten_.insert(c.name);
         int32_t result = 0;
         EXPECT_TRUE(Directory(path, &result).empty()) << c.name;
@@ -666,7 +653,7 @@ TEST_F(StandinTest, DamagedAndForeignFilesAreRefusedAndLeftAlone)
         if (!c.ours) {
             EXPECT_EQ(orca_.LibraryDelete(session_, path.c_str()), kNotALibrary) << c.name;
         }
-        EXPECT_EQ(ReadFile(path), c.content) << c.name;
+        EXPECT_EQ(ReadFileText(path), c.content) << c.name;
     }
     // A damaged library of ours can still be deleted.
     EXPECT_EQ(orca_.LibraryDelete(session_, Lib("flipped.pbl").c_str()), 0);
@@ -680,7 +667,7 @@ TEST_F(StandinTest, EachVersionKeepsToItsOwnLibraries)
     HPBORCA s4 = v4.SessionOpen();
     std::string lib = Lib("old.pbl");
     ASSERT_EQ(v4.LibraryCreate(s4, lib.c_str(), "Version 4"), 0);
-    EXPECT_EQ(ReadFile(lib).substr(18, 2), "04");
+    EXPECT_EQ(ReadFileText(lib).substr(18, 2), "04");
     EXPECT_EQ(v4.LibraryDirectory(s4, lib.c_str(), nullptr, 0, nullptr, nullptr), 0);
 
     int32_t result = 0;
@@ -857,7 +844,7 @@ TEST_F(ExampleTest, EverySourceFileExportsAsItWasWritten)
             const char* types = "adfmqsuwpjx";  // the extensions' last letters by entry type
             int32_t type = (int32_t)(strchr(types, file[dot + 3]) - types);
             EXPECT_EQ(Export(Example((std::string(lib) + ".pbl").c_str()), file.substr(0, dot).c_str(), type),
-                      Stored(ReadFile(dir + "\\" + file))) << file;
+                      Stored(ReadFileText(dir + "\\" + file))) << file;
             ++files;
         } while (FindNextFileA(h, &found));
         FindClose(h);
@@ -906,15 +893,15 @@ int RunProgram(const std::string& commandLine, const std::string& directory, std
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
-    if (output) *output = ReadFile(outPath);
+    if (output) *output = ReadFileText(outPath);
     return (int)code;
 }
 
 TEST_F(StandinTest, OrcatoolMakesALibraryFromExportFilesInAnyOrder)
 {
     // w_main comes first although it inherits from w_base: the tool tries it again.
-    WriteFile(Lib("w_main.srw"), std::string("$PBExportHeader$w_main.srw\r\n") + kMainWindow);
-    WriteFile(Lib("w_base.srw"), kBaseWindow);
+    WriteFileText(Lib("w_main.srw"), std::string("$PBExportHeader$w_main.srw\r\n") + kMainWindow);
+    WriteFileText(Lib("w_base.srw"), kBaseWindow);
     std::string tool = "\"" + StandinPath("orcatool.exe") + "\"";
     std::string output;
     ASSERT_EQ(RunProgram(tool + " create ui.pbl 5 \"Two windows\" w_main.srw w_base.srw", dir_, &output), 0)
@@ -928,22 +915,23 @@ TEST_F(StandinTest, OrcatoolMakesALibraryFromExportFilesInAnyOrder)
     EXPECT_EQ(output, Stored(kBaseWindow));
 
     // A file that does not compile: reported with its line, and no library is left behind.
-    WriteFile(Lib("w_bad.srw"), "$PBExportHeader$w_bad.srw\r\nglobal type w_bad from w_none\r\nend type\r\n");
+    WriteFileText(Lib("w_bad.srw"),
+                  "$PBExportHeader$w_bad.srw\r\nglobal type w_bad from w_none\r\nend type\r\n");
     ASSERT_EQ(RunProgram(tool + " create bad.pbl 5 \"\" w_bad.srw", dir_, &output), 1);
     EXPECT_NE(output.find("w_bad.srw(2): ancestor \"w_none\""), std::string::npos) << output;
     EXPECT_EQ(GetFileAttributesA(Lib("bad.pbl").c_str()), INVALID_FILE_ATTRIBUTES);
     // Made again over ui.pbl, it fails and leaves the library as it was, with no file beside.
-    const std::string before = ReadFile(Lib("ui.pbl"));
+    const std::string before = ReadFileText(Lib("ui.pbl"));
     ASSERT_EQ(RunProgram(tool + " create ui.pbl 5 \"\" w_base.srw w_bad.srw", dir_, &output), 1);
-    EXPECT_EQ(ReadFile(Lib("ui.pbl")), before);
+    EXPECT_EQ(ReadFileText(Lib("ui.pbl")), before);
     EXPECT_EQ(CountFiles(dir_ + "\\*.pbl*"), 1);
     EXPECT_EQ(CountFiles(dir_ + "\\*.tmp"), 0);
     // A file that is no library of ours is not replaced.
-    WriteFile(Lib("notes.pbl"), "notes");
+    WriteFileText(Lib("notes.pbl"), "notes");
     notWritten_.insert("notes.pbl");
     ASSERT_EQ(RunProgram(tool + " create notes.pbl 5 \"\" w_base.srw", dir_, &output), 1);
     EXPECT_NE(output.find("Bad library: " + std::string("notes.pbl") + ": not a library"), std::string::npos) << output;
-    EXPECT_EQ(ReadFile(Lib("notes.pbl")), "notes");
+    EXPECT_EQ(ReadFileText(Lib("notes.pbl")), "notes");
 }
 
 TEST_F(StandinTest, BuildingExecutablesIsNotProvided)

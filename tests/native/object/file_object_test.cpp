@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_record.h"
+#include "file_text.h"
 #include "object/object_record.h"
 
 namespace {
@@ -15,12 +16,7 @@ namespace {
 std::string WriteFile(const std::string& name, const std::string& content)
 {
     std::string path = ::testing::TempDir() + name;
-    FILE* f = fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr) << path;
-    if (f) {
-        fwrite(content.data(), 1, content.size(), f);
-        fclose(f);
-    }
+    EXPECT_TRUE(WriteFileText(path, content)) << path;
     return path;
 }
 

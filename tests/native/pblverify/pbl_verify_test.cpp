@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "file_text.h"
 #include "pbl_build.h"
 #include "pbl_orca_view.h"
 #include "pbl_verify.h"
@@ -27,16 +28,6 @@ std::string RealLibraryDir()
     const char* shared = getenv("ZENDRY_SHARED_DIR");
     if (shared && *shared) return std::string(shared) + "/realpbl";
     return std::string(ZENDRY_SOURCE_DIR) + "/../shared/realpbl";
-}
-
-bool ReadFile(const std::string& path, std::string& out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
 }
 
 uint32_t U32(const std::string& b, size_t at)
@@ -96,14 +87,14 @@ protected:
     void SetUp() override
     {
         std::string probe;
-        if (!ReadFile(RealLibraryDir() + "/" + kReal[0].File, probe))
+        if (!ReadFileText(RealLibraryDir() + "/" + kReal[0].File, &probe))
             GTEST_SKIP() << "real libraries not found in " << RealLibraryDir()
                          << " (the shared material beside the checkout)";
     }
     Report Load(const char* file)
     {
         std::string bytes;
-        EXPECT_TRUE(ReadFile(RealLibraryDir() + "/" + file, bytes)) << file;
+        EXPECT_TRUE(ReadFileText(RealLibraryDir() + "/" + file, &bytes)) << file;
         return VerifyLibrary(bytes);
     }
 };

@@ -14,6 +14,7 @@
 
 #include "compile_check.h"
 #include "export_text.h"
+#include "file_text.h"
 #include "library_file.h"
 #include "pbl_build.h"
 #include "pbl_orca_view.h"
@@ -35,23 +36,13 @@ const char* const kRealLibraries[] = {"Mm2.pbl",      "Mvthr.pbl",    "PFD_ABC.P
                                       "PFE_ABC.PBL",  "exmdwsrv.pbl", "pbexamd1.pbl",
                                       "pbexamfn.pbl", "tutor_pb.pbl", "winsock.pbl"};
 
-bool ReadFile(const std::string& path, std::string* out)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream all;
-    all << in.rdbuf();
-    *out = all.str();
-    return true;
-}
-
 // The real libraries' bytes, or none when the material is not beside the checkout.
 std::vector<std::pair<std::string, std::string>> RealLibraries()
 {
     std::vector<std::pair<std::string, std::string>> found;
     for (const char* name : kRealLibraries) {
         std::string bytes;
-        if (ReadFile(RealLibraryDir() + "/" + name, &bytes)) found.push_back({name, bytes});
+        if (ReadFileText(RealLibraryDir() + "/" + name, &bytes)) found.push_back({name, bytes});
     }
     return found;
 }
@@ -167,7 +158,9 @@ TEST(LibraryFormat, ChangesToARealLibraryTouchOnlyTheirObject)
         EXPECT_EQ(source->Comment, "changed");
         EXPECT_EQ(source->Time, 1234567890u);
         EXPECT_EQ(source->Version, "0" + std::to_string(VersionOf(bytes)) + "00");
-        if (compiled) EXPECT_EQ(after.Find(compiledName), nullptr) << name;
+        if (compiled) {
+            EXPECT_EQ(after.Find(compiledName), nullptr) << name;
+        }
 
         // Delete, comment change and copying the records into another library.
         LibraryFile removed = library;
@@ -215,7 +208,9 @@ TEST(LibraryFormat, ManyEntriesGrowTheTreeAndLargeOnesTheBitmap)
         ExpectValid(bytes, "grown library");
         pblverify::Report report = pblverify::VerifyLibrary(bytes);
         EXPECT_GT(report.Lib.Nodes.size(), 5u);
-        if (bodySize > 1000) EXPECT_GE(report.Lib.BitmapBlocks, 2u);
+        if (bodySize > 1000) {
+            EXPECT_GE(report.Lib.BitmapBlocks, 2u);
+        }
         LibraryFile read;
         ASSERT_EQ(ParseLibrary(bytes, 4, &read, nullptr), kStandinOk);
         ASSERT_EQ(read.Entries.size(), 640u);
@@ -286,12 +281,6 @@ TEST(LibraryFormat, TheSccDataAndTheHeaderFieldsSurviveAChange)
     EXPECT_EQ(after.Head.Created, 841234567u);
     EXPECT_EQ(written.substr(0, 28), bytes.substr(0, 28));
     EXPECT_EQ(written.substr(292, 220), bytes.substr(292, 220));
-}
-
-uint32_t U32At(const std::string& b, size_t at)
-{
-    return (uint8_t)b[at] | ((uint8_t)b[at + 1] << 8) | ((uint8_t)b[at + 2] << 16) |
-           ((uint32_t)(uint8_t)b[at + 3] << 24);
 }
 
 void PutU32At(std::string& bytes, size_t at, uint32_t v)

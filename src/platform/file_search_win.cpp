@@ -1,4 +1,4 @@
-#include "object/file_search.h"
+#include "platform/file_search.h"
 
 #include <windows.h>
 

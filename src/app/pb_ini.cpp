@@ -1,17 +1,18 @@
-// The search for PB.INI, and the running PowerBuilder's current application.
+// The search for PB.INI through its candidates, and the running PowerBuilder's application.
 #include "app/pb_ini.h"
-
-#include <windows.h>
 
 #include <string.h>
 
 #include "orca/orca_binding.h"
+#include "platform/system.h"
 
 namespace {
 
 const char kIniName[] = "pb.ini";
-const int kSearchListSize = 260;  // 259 characters and the NUL
-const int kPathSize = 260;
+// The search list has the room of one path (259 characters and the NUL): a variable that does
+// not fit the room left is left out whole, never cut into a wrong directory.
+const int kSearchListSize = 260;
+const int kPathSize = 260;  // a directory or a candidate's path, as the system's paths
 
 // PBINI followed by ';', then PATH; built once and kept.
 char g_searchList[kSearchListSize];
@@ -22,7 +23,7 @@ const char* g_cursor = g_searchList;
 void AppendVariable(const char* name, const char* suffix)
 {
     char value[kSearchListSize];
-    DWORD length = GetEnvironmentVariableA(name, value, sizeof value);
+    uint32_t length = System().Environment(name, value, sizeof value);
     if (length == 0 || length >= sizeof value) return;
     size_t used = strlen(g_searchList);
     if (used + length + strlen(suffix) >= sizeof g_searchList) return;
@@ -66,21 +67,13 @@ bool FormCandidate(char* buffer, int32_t size, const char* directory, const char
 bool HoldsSetting(const char* path, const char* section, const char* key)
 {
     char probe[2];
-    return GetPrivateProfileStringA(section, key, "", probe, sizeof probe, path) != 0;
-}
-
-bool IsReadable(const char* path)
-{
-    HFILE file = _lopen(path, OF_READ);
-    if (file == HFILE_ERROR) return false;
-    _lclose(file);
-    return true;
+    return System().ProfileString(section, key, "", probe, sizeof probe, path) != 0;
 }
 
 bool InCurrentDirectory(char* buffer, int32_t size, const char* section, const char* key)
 {
     char directory[kPathSize];
-    DWORD length = GetCurrentDirectoryA(sizeof directory, directory);
+    uint32_t length = System().CurrentDirectory(directory, sizeof directory);
     if (length == 0 || length >= sizeof directory) return false;
     const char* separator = directory[length - 1] == '\\' ? "" : "\\";
     return FormCandidate(buffer, size, directory, separator) &&
@@ -97,22 +90,22 @@ bool InPB5Directory(char* buffer, int32_t size, const char* section, const char*
     return found;
 }
 
+// The capacity of a blank-filled caller buffer: the length of the text it holds.
+int32_t Capacity(const char* text) { return text ? (int32_t)strlen(text) : 0; }
+
 bool InSearchList(char* buffer, int32_t size, const char* section, const char* key)
 {
     BuildSearchList();
     g_cursor = g_searchList;
     char element[kSearchListSize];
     while (NextElement(element)) {
-        if (FormCandidate(buffer, size, element, "\\") && IsReadable(buffer) &&
+        if (FormCandidate(buffer, size, element, "\\") && System().IsReadable(buffer) &&
             HoldsSetting(buffer, section, key)) {
             return true;
         }
     }
     return false;
 }
-
-// The capacity of a blank-filled caller buffer: the length of the text it holds.
-int32_t Capacity(const char* text) { return text ? (int32_t)strlen(text) : 0; }
 
 }  // namespace
 
@@ -150,7 +143,7 @@ int32_t CurrentPBInfo(char* appName, char* appLibrary, char* iniPath, int32_t* v
     int32_t running = 0;
     const int32_t kByPreference[] = {5, 4, 3};
     for (int32_t candidate : kByPreference) {
-        if (FindWindowA(FrameWindowClass(candidate), nullptr) != nullptr) {
+        if (System().WindowOfClass(FrameWindowClass(candidate))) {
             running = candidate;
             break;
         }
@@ -162,12 +155,12 @@ int32_t CurrentPBInfo(char* appName, char* appLibrary, char* iniPath, int32_t* v
     int32_t pathLength = FindPBIni(path, sizeof path, "PB", marker);
     if (pathLength == 0) return 0;
 
-    if (GetPrivateProfileStringA("Application", "AppLib", "", appLibrary, libraryCapacity,
-                                 path) == 0) {
+    const SystemServices& system = System();
+    if (system.ProfileString("Application", "AppLib", "", appLibrary, libraryCapacity, path) ==
+        0) {
         return pathLength;
     }
-    if (GetPrivateProfileStringA("Application", "AppName", "", appName, nameCapacity, path) ==
-        0) {
+    if (system.ProfileString("Application", "AppName", "", appName, nameCapacity, path) == 0) {
         return pathLength;
     }
     // A path that the caller's text cannot hold is refused, not cut.

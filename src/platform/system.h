@@ -1,0 +1,46 @@
+// The operating system services that the application logic needs, behind one table.
+//
+// The DLL build installs the Win32 services (system_win.cpp), the native build the POSIX ones
+// (system_posix.cpp); tests install a fake to drive the logic above without touching the
+// machine. Every service follows its Win32 counterpart's contract, so that the logic reads the
+// same under either: a text result is NUL-terminated and cut to the buffer where the Win32 call
+// cuts it, and a length result is what that call returns.
+#pragma once
+
+#include <stdint.h>
+
+struct SystemServices {
+    // A key's value from an INI file into buffer (size bytes), fallback when it is missing; the
+    // characters copied, at most size - 1 (GetPrivateProfileString).
+    uint32_t (*ProfileString)(const char* section, const char* key, const char* fallback,
+                              char* buffer, uint32_t size, const char* file);
+    // An environment variable's value into buffer: its length when it fits, else the size it
+    // needs with the NUL; 0 when it is not set (GetEnvironmentVariable).
+    uint32_t (*Environment)(const char* name, char* buffer, uint32_t size);
+    // The current directory into buffer: its length when it fits, else the size it needs with
+    // the NUL; 0 on failure (GetCurrentDirectory).
+    uint32_t (*CurrentDirectory)(char* buffer, uint32_t size);
+    bool (*ChangeDirectory)(const char* path);
+    // Whether the file can be opened for reading.
+    bool (*IsReadable)(const char* path);
+    // Whether anything (file or directory) is at path.
+    bool (*Exists)(const char* path);
+    // The path of a module's file (null: the executable) into buffer: its length; size when it
+    // was cut; 0 on failure (GetModuleFileName).
+    uint32_t (*ModulePath)(void* module, char* buffer, uint32_t size);
+    // A string value of a key under the machine's registry hive into text (size bytes; the
+    // empty name reads the key's default value). Empty when the key or the value is missing or
+    // is no string; a value stored without its NUL, or filling the whole area, is cut to
+    // size - 1 characters.
+    void (*MachineString)(const char* key, const char* valueName, char* text, uint32_t size);
+    // Whether a top-level window of the class exists (FindWindow).
+    bool (*WindowOfClass)(const char* className);
+};
+
+// The services in use: the build's own until a test installs others.
+const SystemServices& System();
+// Installs services (a test's fake); null goes back to the build's own. Returns the previous.
+const SystemServices* InstallSystem(const SystemServices* services);
+
+// The build's own services (defined in system_win.cpp or system_posix.cpp).
+const SystemServices& DefaultSystem();

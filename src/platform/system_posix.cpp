@@ -1,0 +1,74 @@
+// The system services of the native build. It has no INI files, modules, registry or windows:
+// those services answer as for a missing key, module, value or window.
+#include "platform/system.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace {
+
+// Copies text into buffer as the Win32 calls that return a length do: its length when it fits,
+// else the size it needs with the NUL (buffer untouched).
+uint32_t CopyOrNeed(const char* text, char* buffer, uint32_t size)
+{
+    size_t length = strlen(text);
+    if (length >= size) return (uint32_t)length + 1;
+    memcpy(buffer, text, length + 1);
+    return (uint32_t)length;
+}
+
+uint32_t ProfileString(const char*, const char*, const char* fallback, char* buffer,
+                       uint32_t size, const char*)
+{
+    if (size == 0) return 0;
+    size_t length = strnlen(fallback ? fallback : "", size - 1);
+    memcpy(buffer, fallback ? fallback : "", length);
+    buffer[length] = '\0';
+    return (uint32_t)length;
+}
+
+uint32_t Environment(const char* name, char* buffer, uint32_t size)
+{
+    const char* value = getenv(name);
+    return value ? CopyOrNeed(value, buffer, size) : 0;
+}
+
+uint32_t CurrentDirectory(char* buffer, uint32_t size)
+{
+    char* directory = getcwd(nullptr, 0);
+    if (directory == nullptr) return 0;
+    uint32_t result = CopyOrNeed(directory, buffer, size);
+    free(directory);
+    return result;
+}
+
+bool ChangeDirectory(const char* path) { return chdir(path) == 0; }
+
+bool IsReadable(const char* path)
+{
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr) return false;
+    fclose(file);
+    return true;
+}
+
+bool Exists(const char* path) { return access(path, F_OK) == 0; }
+
+uint32_t ModulePath(void*, char*, uint32_t) { return 0; }
+
+void MachineString(const char*, const char*, char* text, uint32_t size)
+{
+    if (size > 0) text[0] = '\0';
+}
+
+bool WindowOfClass(const char*) { return false; }
+
+const SystemServices kPosix = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
+                               IsReadable,    Exists,      ModulePath,       MachineString,
+                               WindowOfClass};
+
+}  // namespace
+
+const SystemServices& DefaultSystem() { return kPosix; }

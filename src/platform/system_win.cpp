@@ -1,0 +1,69 @@
+// The system services on Win32.
+#include "platform/system.h"
+
+#include <windows.h>
+
+namespace {
+
+uint32_t ProfileString(const char* section, const char* key, const char* fallback, char* buffer,
+                       uint32_t size, const char* file)
+{
+    return GetPrivateProfileStringA(section, key, fallback, buffer, size, file);
+}
+
+uint32_t Environment(const char* name, char* buffer, uint32_t size)
+{
+    return GetEnvironmentVariableA(name, buffer, size);
+}
+
+uint32_t CurrentDirectory(char* buffer, uint32_t size)
+{
+    return GetCurrentDirectoryA(size, buffer);
+}
+
+bool ChangeDirectory(const char* path) { return SetCurrentDirectoryA(path) != 0; }
+
+bool IsReadable(const char* path)
+{
+    HFILE file = _lopen(path, OF_READ);
+    if (file == HFILE_ERROR) return false;
+    _lclose(file);
+    return true;
+}
+
+bool Exists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+uint32_t ModulePath(void* module, char* buffer, uint32_t size)
+{
+    return GetModuleFileNameA(static_cast<HMODULE>(module), buffer, size);
+}
+
+void MachineString(const char* keyName, const char* valueName, char* text, uint32_t size)
+{
+    text[0] = '\0';
+    HKEY key = nullptr;
+    // Read access only: asking for more fails for users who are not administrators.
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, keyName, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) {
+        return;
+    }
+    DWORD type = 0;
+    DWORD stored = size;
+    LONG status = RegQueryValueExA(key, valueName, nullptr, &type,
+                                   reinterpret_cast<BYTE*>(text), &stored);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) {
+        text[0] = '\0';
+        return;
+    }
+    text[stored < size ? stored : size - 1] = '\0';
+}
+
+bool WindowOfClass(const char* className) { return FindWindowA(className, nullptr) != nullptr; }
+
+const SystemServices kWin32 = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
+                               IsReadable,    Exists,      ModulePath,       MachineString,
+                               WindowOfClass};
+
+}  // namespace
+
+const SystemServices& DefaultSystem() { return kWin32; }
