@@ -12,7 +12,7 @@
 # ZENDRY_FUZZ_MAX_LEN: the largest input (default 65536).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${ZENDRY_BUILD_ROOT:-$root/build}/fuzz"
+build=$(realpath -m "${ZENDRY_BUILD_ROOT:-$root/build}/fuzz")
 seconds=${1:-60}
 shift || true
 workers=${ZENDRY_FUZZ_WORKERS:-1}
@@ -88,7 +88,10 @@ for target in "${targets[@]}"; do
   done
   cov=$(grep -h -oE 'cov: [0-9]+ ft: [0-9]+' "$logs"/*.log | sort -t' ' -k2 -n | tail -1)
   echo "$target: $runs executions, ${cov:-no coverage figures}, corpus $(ls "$corpus" | wc -l) inputs"
-  if [ $found -ne 0 ]; then
+  if [ "$runs" -eq 0 ]; then
+    echo "$target: did not run, see $logs" >&2
+    status=1
+  elif [ $found -ne 0 ]; then
     echo "$target: FINDING, see $logs and $findings" >&2
     grep -hE -A3 "$finding" "$logs"/*.log | head -30 >&2
     status=1
