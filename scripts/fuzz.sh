@@ -56,6 +56,9 @@ seed() {
 # What a log shows of a finding: a sanitizer's or libFuzzer's error (crash, leak, timeout,
 # out of memory) or a broken check. Slow units are only reported.
 finding='ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:|check failed:'
+# A small quarantine still catches a use after free within one input, and makes the targets,
+# which allocate whole buffers per input, far faster.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 status=0
 for target in "${targets[@]}"; do
   exe="$build/$target"
@@ -77,23 +80,25 @@ for target in "${targets[@]}"; do
           ${dict[@]+"${dict[@]}"} -print_final_stats=1 \
           -artifact_prefix="$findings/$target-" -jobs="$workers" -workers="$workers" \
           "$corpus" "$build/seeds/$target" >"$logs/main.log" 2>&1) || true
-  # A worker's findings and its final figures are in its log.
+  # A worker's findings and its final figures are in its log (the main log repeats them).
   found=0 runs=0
-  for log in "$logs"/*.log; do
+  workerlogs=("$logs"/fuzz-*.log)
+  [ -e "${workerlogs[0]}" ] || workerlogs=("$logs/main.log")
+  for log in "${workerlogs[@]}"; do
     if grep -qE "$finding" "$log"; then
       found=1
     fi
     n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     runs=$((runs + ${n:-0}))
   done
-  cov=$(grep -h -oE 'cov: [0-9]+ ft: [0-9]+' "$logs"/*.log | sort -t' ' -k2 -n | tail -1)
+  cov=$(grep -h -oE 'cov: [0-9]+ ft: [0-9]+' "${workerlogs[@]}" | sort -t' ' -k2 -n | tail -1)
   echo "$target: $runs executions, ${cov:-no coverage figures}, corpus $(ls "$corpus" | wc -l) inputs"
   if [ "$runs" -eq 0 ]; then
     echo "$target: did not run, see $logs" >&2
     status=1
   elif [ $found -ne 0 ]; then
     echo "$target: FINDING, see $logs and $findings" >&2
-    grep -hE -A3 "$finding" "$logs"/*.log | head -30 >&2
+    grep -hE -A3 "$finding" "${workerlogs[@]}" | head -30 >&2
     status=1
   fi
 done
