@@ -29,8 +29,9 @@ namespace {
 
 const int kMaxSteps = 24;
 const int32_t kMessage = 0x7001;
-// Above this much work the step-by-step reference (one text copy per replacement) is skipped.
-const uint64_t kReferenceWork = 1u << 26;
+// Above this many bytes copied the step-by-step reference (a text copy per replacement) is
+// skipped.
+const uint64_t kReferenceWork = 1u << 23;
 
 // What the object's text and blocks must be: the text with each accepted edit applied, the
 // blocks moved by the rule of the edits (a block starting at the edit changes its length,
@@ -222,8 +223,7 @@ void ReplaceAllStep(ObjectRecord* obj, Model& m, int32_t type, const std::string
                     const std::string& replacement, bool matchCase)
 {
     ExactBuffer findText = CString(find), replacementText = CString(replacement);
-    const size_t findLength = strlen(findText.Data());
-    const uint64_t work = (uint64_t)m.Text.size() * m.Text.size() / (findLength ? findLength : 1);
+    const uint64_t work = (uint64_t)Occurrences(m.Text, findText.Data(), matchCase).size() * m.Text.size();
     ObjectPtr reference = MakeTextObject(m.Text, type, m.Spans);
     // Too slow to compare, or more blocks than the reference's list holds: the result must
     // still be a sound object.
