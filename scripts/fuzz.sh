@@ -9,14 +9,14 @@
 #   it generates in seeds/<target>, the growing corpus in corpus/<target>, the logs in logs/.
 # ZENDRY_FUZZ_WORKERS: parallel workers per target (default 1).
 # ZENDRY_FUZZ_RUNS: a number of executions per worker instead of a time.
-# ZENDRY_FUZZ_MAX_LEN: the largest input (default 65536).
+# ZENDRY_FUZZ_MAX_LEN: the largest input (default 65536, or the largest seed when that is
+#   larger, so that no seed is cut).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${ZENDRY_BUILD_ROOT:-$root/build}/fuzz")
 seconds=${1:-60}
 shift || true
 workers=${ZENDRY_FUZZ_WORKERS:-1}
-max_len=${ZENDRY_FUZZ_MAX_LEN:-65536}
 shared="$root/../shared"
 
 cmake -S "$root/tests/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
@@ -72,6 +72,12 @@ for target in "${targets[@]}"; do
   dict=()
   if [ -f "$root/tests/fuzz/$target.dict" ]; then dict=(-dict="$root/tests/fuzz/$target.dict")
   elif [[ $target != pbl* ]]; then dict=(-dict="$root/tests/fuzz/powerscript.dict"); fi
+  max_len=${ZENDRY_FUZZ_MAX_LEN:-}
+  if [ -z "$max_len" ]; then
+    max_len=65536
+    largest=$(find "$build/seeds/$target" -type f -printf '%s\n' | sort -n | tail -1)
+    [ "${largest:-0}" -gt $max_len ] && max_len=$largest
+  fi
   limit=(-max_total_time="$seconds")
   [ -n "${ZENDRY_FUZZ_RUNS:-}" ] && limit=(-runs="$ZENDRY_FUZZ_RUNS")
   # Workers write their logs to the working directory; each sees the others' new inputs.
@@ -88,10 +94,10 @@ for target in "${targets[@]}"; do
     if grep -qE "$finding" "$log"; then
       found=1
     fi
-    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1 || true)
     runs=$((runs + ${n:-0}))
   done
-  cov=$(grep -h -oE 'cov: [0-9]+ ft: [0-9]+' "${workerlogs[@]}" | sort -t' ' -k2 -n | tail -1)
+  cov=$(grep -h -oE 'cov: [0-9]+ ft: [0-9]+' "${workerlogs[@]}" | sort -t' ' -k2 -n | tail -1 || true)
   echo "$target: $runs executions, ${cov:-no coverage figures}, corpus $(ls "$corpus" | wc -l) inputs"
   if [ "$runs" -eq 0 ]; then
     echo "$target: did not run, see $logs" >&2
