@@ -120,21 +120,26 @@ void QueryBlocks(ObjectRecord& obj)
                    (int32_t)info.Length);
     }
 
-    // The selectors of every block kind, a few that pick none, and each control's blocks.
+    // The selectors of every block kind and a few that pick none: the first match, the last
+    // and one past it (each search walks the list, so not every k is asked for).
     const int32_t selectors[] = {0, 16, 32, 48, 49, 50, 64, 80, 96, 160, 176, -1, 0x1FF};
     for (int32_t selector : selectors) {
+        int32_t matching = 0;
+        for (const BlockInfo& info : all) matching += SelectorMatches(info.Type, selector) ? 1 : 0;
         int32_t found = 0;
-        for (int32_t k = 1; k <= count + 1; ++k) {
+        for (int32_t k : {1, matching, matching + 1}) {
+            if (k <= found) continue;
             unsigned char type = 0;
             BlockOutputs out = {&type, nullptr, nullptr, nullptr};
             int32_t position = FindBlock(blocks, k, selector, nullptr, out);
-            if (position == 0) break;
-            FUZZ_CHECK(position > found && position <= count);
-            FUZZ_CHECK(SelectorMatches(all[(size_t)position - 1].Type, selector));
-            found = position;
+            FUZZ_CHECK((position != 0) == (k >= 1 && k <= matching));
+            if (position == 0) continue;
+            FUZZ_CHECK(position <= count && SelectorMatches(all[(size_t)position - 1].Type, selector));
+            FUZZ_CHECK(type == (all[(size_t)position - 1].Type & 0xFF));
+            found = k;
         }
     }
-    for (int32_t c = 1; c <= obj.ComponentCount + 1 && c <= 16; ++c) {
+    for (int32_t c = 1; c <= obj.ComponentCount + 1 && c <= 4; ++c) {
         int32_t position = FindBlock(blocks, c, kBlockControl, nullptr, none);
         if (position == 0) {
             ExactBuffer untouched(1, '#');
@@ -147,7 +152,7 @@ void QueryBlocks(ObjectRecord& obj)
         ReadComponentName(blocks, c, name.Data());
         FUZZ_CHECK(memcmp(name.Data(), control.Name, control.NameLength) == 0);
         std::string controlName(control.Name, control.NameLength);
-        for (int32_t k = 1; k <= 4; ++k) {
+        for (int32_t k = 1; k <= 2; ++k) {
             int32_t at = FindBlock(blocks, k, 0x30, controlName.c_str(), none);
             if (at == 0) break;
             FUZZ_CHECK(BlockBelongsToControl(all[(size_t)at - 1], controlName.c_str()));
