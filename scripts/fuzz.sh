@@ -58,7 +58,7 @@ seed() {
 finding='ERROR: (AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:|check failed:'
 # A small quarantine still catches a use after free within one input, and makes the targets,
 # which allocate whole buffers per input, far faster.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=1}
 status=0
 for target in "${targets[@]}"; do
   exe="$build/$target"
