@@ -29,6 +29,8 @@ namespace {
 
 const int kMaxSteps = 24;
 const int32_t kMessage = 0x7001;
+// The most text a replace-all step may make.
+const uint64_t kMaxText = 1u << 18;
 // Above this many bytes copied the step-by-step reference (a text copy per replacement) is
 // skipped.
 const uint64_t kReferenceWork = 1u << 23;
@@ -223,7 +225,12 @@ void ReplaceAllStep(ObjectRecord* obj, Model& m, int32_t type, const std::string
                     const std::string& replacement, bool matchCase)
 {
     ExactBuffer findText = CString(find), replacementText = CString(replacement);
-    const uint64_t work = (uint64_t)Occurrences(m.Text, findText.Data(), matchCase).size() * m.Text.size();
+    const uint64_t matches = Occurrences(m.Text, findText.Data(), matchCase).size();
+    const int64_t growth = (int64_t)strlen(replacementText.Data()) - (int64_t)strlen(findText.Data());
+    // Replacements that multiply the text step after step would leave every later step to a
+    // text of megabytes: such a step is left out.
+    if (growth > 0 && m.Text.size() + matches * (uint64_t)growth > kMaxText) return;
+    const uint64_t work = matches * m.Text.size();
     ObjectPtr reference = MakeTextObject(m.Text, type, m.Spans);
     // Too slow to compare, or more blocks than the reference's list holds: the result must
     // still be a sound object.
