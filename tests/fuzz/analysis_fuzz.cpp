@@ -278,11 +278,14 @@ void AnalyseAt(const std::string& path, const ExportHeader& header, int32_t vers
     // A repeated analysis, as when a listed object is completed again, finds the same.
     std::vector<BlockRow> first = BlocksOf(obj);
     std::vector<std::string> variables = StringsOf(obj.Variables);
+    const bool declarationsFull = obj.DeclBuffer.Used + 4096 > 65535;
     ResetAccessLevelToPublic();
     PrepareAnalysis(&obj);
     FUZZ_CHECK(ParseObjectSource(&obj) == 1);
     FUZZ_CHECK(BlocksOf(obj) == first);
-    FUZZ_CHECK(StringsOf(obj.Variables) == variables);
+    // Unless the declarations filled their buffer: a repeated analysis is given at least the
+    // first room again, often a little more, so more of them may fit then.
+    if (!declarationsFull) FUZZ_CHECK(StringsOf(obj.Variables) == variables);
     QueryAll(obj);
 }
 
