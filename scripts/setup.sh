@@ -3,7 +3,7 @@
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
-need=(cmake make g++ googletest libbenchmark-dev
+need=(cmake make g++ googletest libbenchmark-dev clang libclang-rt-14-dev
       g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
       wine wine32:i386
       llvm clang lld zip unzip)  # the package: zendry32.lib, its link test, the zip

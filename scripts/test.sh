@@ -28,4 +28,8 @@ status=0
 if [ "${ZENDRY_SKIP_NATIVE:-0}" != 1 ]; then
   (cd "$tool_build/native" && ctest --output-on-failure -j "$(nproc)") || status=1
 fi
+# Each fuzz target briefly on its seeds (ZENDRY_FUZZ_SECONDS each); a finding fails the run.
+if [ "${ZENDRY_SKIP_FUZZ:-0}" != 1 ]; then
+  "$root/scripts/fuzz.sh" "${ZENDRY_FUZZ_SECONDS:-15}" || status=1
+fi
 exit $status
