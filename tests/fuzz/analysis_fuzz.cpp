@@ -247,7 +247,7 @@ void QueryGlobals(ObjectRecord& obj)
         ComparePrototypes(app->GlobalExtFunctions);
     }
     // The lists are the application's to free, as closing it does.
-    ItemList::Destroy(app->Objects);
+    DestroyAppObjects(app);
     ItemList::Destroy(app->GlobalVariables);
     ItemList::Destroy(app->GlobalExtFunctions);
     DestroyAppRecord(app);
@@ -269,7 +269,6 @@ void AnalyseAt(const std::string& path, const ExportHeader& header, int32_t vers
     }
     for (const std::string& line : extra) obj.Ancestors->AddString(line.c_str());
     if (obj.LoadSource() == nullptr) return;
-    ResetAccessLevelToPublic();
     PrepareAnalysis(&obj);
     FUZZ_CHECK(ParseObjectSource(&obj) == 1);
     QueryAll(obj);
@@ -279,7 +278,6 @@ void AnalyseAt(const std::string& path, const ExportHeader& header, int32_t vers
     std::vector<BlockRow> first = BlocksOf(obj);
     std::vector<std::string> variables = StringsOf(obj.Variables);
     const bool declarationsFull = obj.DeclBuffer.Used + 4096 > 65535;
-    ResetAccessLevelToPublic();
     PrepareAnalysis(&obj);
     FUZZ_CHECK(ParseObjectSource(&obj) == 1);
     FUZZ_CHECK(BlocksOf(obj) == first);

@@ -336,7 +336,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int32_t type = in.remaining_bytes() ? types[in.ConsumeIntegralInRange<int>(0, 6)] : TypeOfText(text);
     text = TextAfterHeaderLines(text);
 
-    ResetAccessLevelToPublic();
     TextObject obj(type, "w_main", text, {"w_base"}, 5);
     obj.Analyse();
     Model m;
