@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "object/analysis_scratch.h"
@@ -89,6 +90,8 @@ public:
             group[i]->GroupSize = n;
         }
     }
+
+    int32_t Length() const { return KeywordLength; }
 
     int32_t Next(const SourceView& view, int32_t from, int32_t to)
     {
@@ -327,6 +330,117 @@ private:
     int32_t RootNext[256];
 };
 
+// The headers an event-script walk can visit, and which of them can do anything, for one syntax.
+// A walk goes from each header to the first header from 8 characters into its end keyword. The
+// chain is the walk from the text's start; a walk from anywhere else joins it after its first
+// header, whose end keyword is that of the chain header before it. Most headers of a walk record
+// nothing; since walks overlap (a control whose body is missing makes the next stretch start at
+// the text's start again), each walk goes straight to the headers that may do something.
+//
+// Invariants, for chain index k:
+//  - Headers[k] is the first start keyword of the text (k = 0) or the first from Ends[k - 1] + 8;
+//    Ends[k] is the first end keyword from Headers[k] plus the start keyword's length. Both
+//    increase with k, and the chain stops before the first header without an end keyword.
+//  - NextActive[k] is the least j >= k whose header, read where it stands (no owner name in
+//    front of it), records a script or names a new owner; Size() when there is none.
+//  - Dotted maps the hash of each text that runs from a header (where it stands) to a "." before
+//    its end keyword, under kNameAreaSize characters, to the ascending indexes where it does. An
+//    owner name moves a header only where the owner stands followed by "."; such an owner cannot
+//    run into the end keyword unless it holds a line break after its first character.
+class ScriptChain {
+public:
+    // Builds the chain of the start and end keywords; false when there is no memory for it.
+    bool Build(const SourceView& view, KeywordIndex* start, int32_t startLength, KeywordIndex* end)
+    {
+        try {
+            for (int32_t at = start->Next(view, 0, view.Length); at >= 0;) {
+                const int32_t header = at + startLength;
+                const int32_t endKeyword = end->Next(view, header, view.Length);
+                if (endKeyword < 0) break;
+                Headers.push_back(at);
+                Ends.push_back(endKeyword);
+                at = start->Next(view, endKeyword + 8, view.Length);
+            }
+            const int32_t size = Size();
+            NextActive.assign((size_t)size + 1, size);
+            for (int32_t k = size - 1; k >= 0; --k) {
+                const int32_t header = Headers[(size_t)k] + startLength;
+                NextActive[(size_t)k] =
+                    ActiveAsItStands(view, header, Ends[(size_t)k]) ? k : NextActive[(size_t)k + 1];
+                uint64_t hash = kHashStart;
+                const int32_t last = std::min(Ends[(size_t)k], header + (int32_t)kNameAreaSize);
+                for (int32_t i = header; i < last; ++i) {
+                    if (view.Text[i] == '.') Dotted[hash].push_back(k);
+                    hash = HashStep(hash, view.Text[i]);
+                }
+            }
+            return true;
+        } catch (const std::bad_alloc&) {
+            Headers.clear();
+            Ends.clear();
+            NextActive.clear();
+            Dotted.clear();
+            return false;
+        }
+    }
+
+    int32_t Size() const { return (int32_t)Headers.size(); }
+    int32_t Header(int32_t k) const { return Headers[(size_t)k]; }
+    int32_t End(int32_t k) const { return Ends[(size_t)k]; }
+
+    // The chain index of the header at position at; -1 when it is not in the chain.
+    int32_t IndexOf(int32_t at) const
+    {
+        auto found = std::lower_bound(Headers.begin(), Headers.end(), at);
+        return found != Headers.end() && *found == at ? (int32_t)(found - Headers.begin()) : -1;
+    }
+
+    // The indexes where owner, followed by ".", may stand at a header; null when there are none.
+    const std::vector<int32_t>* WhereOwnerMayStand(const char* owner) const
+    {
+        uint64_t hash = kHashStart;
+        for (const char* c = owner; *c != '\0'; ++c) hash = HashStep(hash, *c);
+        auto found = Dotted.find(hash);
+        return found == Dotted.end() ? nullptr : &found->second;
+    }
+
+    // The least j >= k that may do something under an owner standing at most at ownerPlaces.
+    int32_t NextCandidate(int32_t k, const std::vector<int32_t>* ownerPlaces) const
+    {
+        int32_t next = NextActive[(size_t)k];
+        if (ownerPlaces != nullptr) {
+            auto place = std::lower_bound(ownerPlaces->begin(), ownerPlaces->end(), k);
+            if (place != ownerPlaces->end() && *place < next) next = *place;
+        }
+        return next;
+    }
+
+    // Whether the script at header, read where it stands, records a block or names an owner:
+    // the tests of EventStretch in their order.
+    static bool ActiveAsItStands(const SourceView& view, int32_t header, int32_t endKeyword)
+    {
+        if (WordAt(view, header, "create", endKeyword) || WordAt(view, header, "destroy", endKeyword))
+            return false;
+        const int32_t headerLength = FindAnyOf(view.Text + header, ";\r", kHeaderWindow - 1);
+        const int32_t terminator = header + headerLength;
+        if (headerLength == 0 || terminator >= endKeyword) return false;
+        return endKeyword - terminator - 1 > 1 ||
+               memchr(view.Text + header, ':', (size_t)headerLength) != nullptr;
+    }
+
+private:
+    static const uint64_t kHashStart = 14695981039346656037ull;
+    static uint64_t HashStep(uint64_t hash, char c)
+    {
+        return (hash ^ (unsigned char)c) * 1099511628211ull;
+    }
+
+    std::vector<int32_t> Headers;
+    std::vector<int32_t> Ends;
+    std::vector<int32_t> NextActive;
+    std::unordered_map<uint64_t, std::vector<int32_t>> Dotted;
+};
+
 // One analysis's scans over one object's text, with the indexes they share.
 class Scan {
 public:
@@ -355,6 +469,18 @@ private:
         KeywordIndex* End;
     };
 
+    // The chain of the syntax of keywords, built on first use; null without memory for it.
+    ScriptChain* ChainOf(const EventKeywords& keywords)
+    {
+        const int which = keywords.Start == &OnLine ? 0 : 1;
+        if (ChainState[which] == kChainUnbuilt)
+            ChainState[which] = Chains[which].Build(View, keywords.Start, keywords.StartLength,
+                                                    keywords.End)
+                                    ? kChainBuilt
+                                    : kChainFailed;
+        return ChainState[which] == kChainBuilt ? &Chains[which] : nullptr;
+    }
+
     void UserEvents(int32_t start, int32_t length);
     int32_t InheritedControls(int32_t from);
     int32_t DeclaredControls();
@@ -377,6 +503,9 @@ private:
     KeywordIndex EndType, LineBreak, CarriageReturn, LineFeed, EventLine, OnLine, EndOn,
         EndEvent, EndFunction, EndSubroutine;
     KeywordIndex* const LineIndexes[8];  // the keywords that begin with a carriage return
+    enum { kChainUnbuilt, kChainBuilt, kChainFailed };
+    ScriptChain Chains[2];  // of the "on" and the "event" syntax
+    int ChainState[2] = {kChainUnbuilt, kChainUnbuilt};
 };
 
 // Whether a list is missing or takes no more items.
@@ -601,8 +730,32 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
     const size_t entryNameLength = strlen(Obj->EntryName);
     char* const owner = Scratch->NameArea;
 
+    // The headers of the chain that can do nothing under the current owner are passed over.
+    // An owner that holds a line break after its first character could reach past a header's
+    // end keyword: under such an owner every header is read.
+    ScriptChain* const chain = ChainOf(keywords);
+    const std::vector<int32_t>* ownerPlaces = nullptr;
+    bool passOver = false;
+    auto ownerChanged = [&]() {
+        passOver = chain != nullptr && (owner[0] == '\0' || strstr(owner + 1, "\r\n") == nullptr);
+        ownerPlaces = passOver ? chain->WhereOwnerMayStand(owner) : nullptr;
+    };
+    ownerChanged();
+    // The header to read after at, a header that the walk from at reaches; -1 when the walk
+    // ends before another script could be recorded.
+    auto following = [&](int32_t at) -> int32_t {
+        const int32_t k = at >= 0 && passOver ? chain->IndexOf(at) : -1;
+        if (k < 0) return at;
+        const int32_t next = chain->NextCandidate(k, ownerPlaces);
+        if (next == chain->Size() || chain->End(next) + keywords.End->Length() > stretchEnd)
+            return -1;
+        return chain->Header(next);
+    };
+
     int32_t count = 0;
-    for (int32_t at = keywords.Start->Next(View, start, stretchEnd); at >= 0;) {
+    int32_t next = 0;
+    for (int32_t at = following(keywords.Start->Next(View, start, stretchEnd)); at >= 0;
+         at = following(keywords.Start->Next(View, next, stretchEnd))) {
         if (Full(Obj->Blocks)) break;  // no script can be recorded any more
         int32_t header = at + keywords.StartLength;
         size_t ownerLength = strlen(owner);
@@ -613,8 +766,7 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
         int32_t endKeyword = keywords.End->Next(View, header, stretchEnd);
         // No end keyword from here on: no later header can have one either.
         if (endKeyword < 0) break;
-        const int32_t next = endKeyword + 8;
-        at = keywords.Start->Next(View, next, stretchEnd);
+        next = endKeyword + 8;
         if (WordAt(View, header, "create", endKeyword) ||
             WordAt(View, header, "destroy", endKeyword)) {
             continue;
@@ -666,6 +818,7 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
         if (doubleColon) {
             BoundedText newOwner(owner, kNameAreaSize);
             newOwner.Append(name.Data, ownerPart);
+            ownerChanged();
         }
     }
     return count;

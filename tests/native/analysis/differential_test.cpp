@@ -214,3 +214,59 @@ TEST(Differential, ManyKeysThatOverlap)
 }
 
 }  // namespace
+
+namespace {
+
+// The shapes that made stretches of scripts overlap, small enough for the reference, whole and
+// cut at every length.
+TEST(Differential, CraftedShapesAndTheirTruncations)
+{
+    for (CraftedShape shape : kCraftedShapes) {
+        const std::string text = CraftedText(shape, 1500);
+        for (size_t n = text.size(); n > 0; --n) {
+            ExpectSameAnalysis(kEntryWindow, "w_c", text.substr(0, n), {"w_base"}, 5,
+                               "shape " + std::to_string((int)shape) + " cut at " +
+                                   std::to_string(n));
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// Controls, found or not, with their bodies in any order, and between them headers whose owner
+// part may or may not be the owner of their stretch: "m_1." before "create", "::" naming a new
+// owner, scripts too short to record, owners too long for the header window or named like a
+// word that is passed over, and entry names that hold a line break.
+TEST(Differential, StretchesThatOverlap)
+{
+    Random random(1414);
+    const std::string longName(45, 'n');
+    const char* const names[] = {"m_1", "m_2", "create", longName.c_str(), "w_s", "m_1.x", "", "\r\nm"};
+    const char* const pieces[] = {"on ", "event ", ".", "::", ";", "\n", "\r", "create",
+                                  "destroy", "x", "call w_base`", "end on\n", "end event\n",
+                                  "\nend on\n", "\nend event\n", " ", "clicked"};
+    auto pick = [&](const char* const* from, uint32_t n) { return std::string(from[random.Below(n)]); };
+    for (int round = 0; round < 3000; ++round) {
+        std::string forward = "forward\nglobal type w_s from w_base\nend type\n";
+        std::vector<std::string> parts;
+        for (uint32_t n = random.Below(12); n > 0; --n) {
+            const std::string line = pick(names, 6) + " within w_s";
+            forward += "type " + line + "\nend type\n";
+            if (random.Below(3)) parts.push_back("type " + line + "\nend type\n");
+        }
+        for (uint32_t n = random.Below(25); n > 0; --n) {
+            std::string script = "\n" + pick(pieces, 2) + (random.Below(2) ? pick(names, 8) : "");
+            for (uint32_t m = random.Below(6); m > 0; --m) script += pick(pieces, 17);
+            parts.push_back(script + (random.Below(2) ? "\nend on\n" : "\nend event\n"));
+        }
+        for (size_t i = parts.size(); i > 1; --i) std::swap(parts[i - 1], parts[random.Below((uint32_t)i)]);
+        std::string text = forward + "end forward\n";
+        for (const std::string& part : parts) text += part;
+        text = Crlf(text);
+        const std::string entry = pick(names, 8) == "\r\nm" ? "w\r\ns" : "w_s";
+        ExpectSameAnalysis(kEntryWindow, entry.c_str(), text, {"w_base"}, random.Below(2) ? 5 : 4,
+                           "round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
+}
+
+}  // namespace
