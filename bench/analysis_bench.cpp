@@ -147,7 +147,8 @@ const std::vector<Text>& Shaped(int shape, int kilobytes)
     return made.back().second;
 }
 const char* const kShapeNames[] = {"restarts", "crossed bodies", "many headers", "many structures",
-                                   "missing bodies", "long lines", "lone ends"};
+                                   "missing bodies", "long lines", "lone ends", "same owner",
+                                   "owner changes"};
 const int kShapeCount = (int)(sizeof kShapeNames / sizeof kShapeNames[0]);
 
 void BM_AnalyseShape(benchmark::State& state)

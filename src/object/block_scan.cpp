@@ -367,6 +367,9 @@ public:
                 const int32_t header = Headers[(size_t)k] + startLength;
                 NextActive[(size_t)k] =
                     ActiveAsItStands(view, header, Ends[(size_t)k]) ? k : NextActive[(size_t)k + 1];
+            }
+            for (int32_t k = 0; k < size; ++k) {
+                const int32_t header = Headers[(size_t)k] + startLength;
                 uint64_t hash = kHashStart;
                 const int32_t last = std::min(Ends[(size_t)k], header + (int32_t)kNameAreaSize);
                 for (int32_t i = header; i < last; ++i) {

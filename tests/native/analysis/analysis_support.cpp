@@ -223,6 +223,25 @@ std::string CraftedText(CraftedShape shape, size_t bytes)
         return Crlf(forward + "type " + line + " within w_c\nend type\nend forward\non " + line +
                     ";x\nend on\nforward prototypes\nfunction " + line + "(\nend prototypes\n");
     }
+    case CraftedShape::SameOwner:
+        for (int i = 0; forward.size() + text.size() < bytes; ++i) {
+            std::string n = std::to_string(i);
+            forward += "type m within w_c\nend type\ntype cb_" + n + " from x within w_c\nend type\n";
+            text += "type cb_" + n + " from x within w_c\nend type\non m.destroy\nend on\n";
+        }
+        return Crlf(forward + "end forward\n" + text);
+    case CraftedShape::OwnerChanges: {
+        std::string early, middle, late;
+        for (int i = 0; forward.size() + early.size() + middle.size() + late.size() < bytes; ++i) {
+            std::string n = std::to_string(i);
+            forward += "type a_" + n + " from x within w_c\nend type\n"
+                       "type b_" + n + " from x within w_c\nend type\n";
+            early += "type a_" + n + " from x within w_c\nend type\n";
+            late += "type b_" + n + " from x within w_c\nend type\n";
+            middle += "on cb_" + n + "::clicked;\nend on\n";
+        }
+        return Crlf(forward + "end forward\n" + early + middle + late);
+    }
     case CraftedShape::LoneEnds:
         for (int i = 0; text.size() < bytes; ++i)
             text += i % 2 ? "end type\nend on\nend event\n" : "end function\non x;\nevent y;\n";

@@ -81,9 +81,11 @@ enum class CraftedShape {
     MissingBodies,   // prototypes none of whose bodies is there
     LongLines,       // a forward section, a header and a prototype each one line long
     LoneEnds,        // end keywords without what they end, and headers without an end
+    SameOwner,       // missing controls of one name, and headers that name it before a word passed over
+    OwnerChanges,    // crossed bodies with headers between them that name owners and record nothing
 };
 const CraftedShape kCraftedShapes[] = {
     CraftedShape::Restarts,       CraftedShape::CrossedBodies, CraftedShape::ManyHeaders,
     CraftedShape::ManyStructures, CraftedShape::MissingBodies, CraftedShape::LongLines,
-    CraftedShape::LoneEnds};
+    CraftedShape::LoneEnds, CraftedShape::SameOwner, CraftedShape::OwnerChanges};
 std::string CraftedText(CraftedShape shape, size_t bytes);
