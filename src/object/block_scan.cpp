@@ -465,7 +465,8 @@ public:
     bool FirstRecord(int32_t k, int32_t owner, int32_t* record, int32_t* recordOwner)
     {
         try {
-            std::vector<uint64_t> path;
+            std::vector<uint64_t>& path = Path;
+            path.clear();
             int32_t found = Size();
             for (int32_t j = NextCandidate(k, owner); j < Size(); j = NextCandidate(j + 1, owner)) {
                 auto known = Firsts.find(Key(j, owner));
@@ -487,6 +488,8 @@ public:
                     if (owner < 0) return false;
                 }
             }
+            // A header that records is found again at once: only the ones before it are kept.
+            if (!path.empty() && found < Size() && path.back() == Key(found, owner)) path.pop_back();
             for (uint64_t key : path) Firsts[key] = {found, owner};
             *record = found;
             *recordOwner = owner;
@@ -527,6 +530,7 @@ private:
     std::vector<const std::vector<int32_t>*> Places;
     std::unordered_map<std::string, int32_t> Numbers;
     std::unordered_map<uint64_t, std::pair<int32_t, int32_t>> Firsts;
+    std::vector<uint64_t> Path;  // the keys one FirstRecord passes, kept for its memory
 };
 
 // One analysis's scans over one object's text, with the indexes they share.
@@ -594,6 +598,7 @@ private:
     enum { kChainUnbuilt, kChainBuilt, kChainFailed };
     ScriptChain Chains[2];  // of the "on" and the "event" syntax
     int ChainState[2] = {kChainUnbuilt, kChainUnbuilt};
+    int32_t WalkedTo[2] = {0, 0};  // per syntax, the furthest end of a stretch walked so far
 };
 
 // Whether a list is missing or takes no more items.
@@ -821,7 +826,11 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
     // Along the chain the walk goes from one header that records a script to the next. An owner
     // that holds a line break after its first character could reach past a header's end
     // keyword: under such an owner every header is read.
-    ScriptChain* const chain = ChainOf(keywords);
+    // A stretch that begins before the end of one walked before may overlap it; only such a
+    // stretch needs the chain, so texts whose stretches follow one another never build it.
+    int32_t& walkedTo = WalkedTo[keywords.Start == &OnLine ? 0 : 1];
+    ScriptChain* const chain = start < walkedTo ? ChainOf(keywords) : nullptr;
+    walkedTo = std::max(walkedTo, stretchEnd);
     int32_t ownerNumber = -1;  // the owner's number in the chain; -1: every header is read
     auto ownerChanged = [&]() {
         const bool usable = chain != nullptr && (owner[0] == '\0' || strstr(owner + 1, "\r\n") == nullptr);
