@@ -136,6 +136,26 @@ const std::vector<Text>& ExampleFiles()
 
 void BM_AnalyseWindow(benchmark::State& state) { Analyse(state, Window((int)state.range(0)), {"w_base"}); }
 void BM_LineScanWindow(benchmark::State& state) { Scan(state, Window((int)state.range(0))); }
+// The crafted shapes of analysis_support at a given size in KB, each analysed as a window.
+const std::vector<Text>& Shaped(int shape, int kilobytes)
+{
+    static std::vector<std::pair<std::pair<int, int>, std::vector<Text>>> made;
+    for (auto& m : made)
+        if (m.first == std::make_pair(shape, kilobytes)) return m.second;
+    const std::string text = CraftedText(kCraftedShapes[shape], (size_t)kilobytes << 10);
+    made.push_back({{shape, kilobytes}, {{kEntryWindow, "w_c", text}}});
+    return made.back().second;
+}
+const char* const kShapeNames[] = {"restarts", "crossed bodies", "many headers", "many structures",
+                                   "missing bodies", "long lines", "lone ends", "same owner",
+                                   "owner changes"};
+const int kShapeCount = (int)(sizeof kShapeNames / sizeof kShapeNames[0]);
+
+void BM_AnalyseShape(benchmark::State& state)
+{
+    Analyse(state, Shaped((int)state.range(0), (int)state.range(1)), {"w_base"});
+}
+
 void BM_AnalyseCraftedInherited(benchmark::State& state) { Analyse(state, Crafted(0), {"e"}); }
 void BM_AnalyseCraftedDeclarators(benchmark::State& state) { Analyse(state, Crafted(1), {}); }
 void BM_LineScanCraftedInherited(benchmark::State& state) { Scan(state, Crafted(0)); }
@@ -160,6 +180,9 @@ void BM_AnalyseLargestLibrary(benchmark::State& state)
 
 BENCHMARK(BM_AnalyseWindow)->Arg(50)->Arg(400)->Arg(800)->Arg(1600)->Arg(3200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineScanWindow)->Arg(400)->Arg(3200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AnalyseShape)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kShapeCount - 1, 1), {256, 512, 1024}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseCraftedInherited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineScanCraftedInherited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseCraftedDeclarators)->Unit(benchmark::kMillisecond);
@@ -175,6 +198,11 @@ int main(int argc, char** argv)
     RunWith(argc, argv, &reporter);
     reporter.PrintExponent("analysis time against controls (must be <= 1.1)", "BM_AnalyseWindow/400",
                            400, "BM_AnalyseWindow/3200", 3200);
+    for (int shape = 0; shape < kShapeCount; ++shape) {
+        const std::string name = "BM_AnalyseShape/" + std::to_string(shape);
+        reporter.PrintExponent(("analysis time against size, " + std::string(kShapeNames[shape])).c_str(),
+                               name + "/256", 256, name + "/1024", 1024);
+    }
     reporter.PrintRatio("analysis / line scan, 400 controls", "BM_AnalyseWindow/400",
                         "BM_LineScanWindow/400");
     reporter.PrintRatio("analysis / line scan, 3,200 controls", "BM_AnalyseWindow/3200",

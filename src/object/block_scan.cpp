@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "object/analysis_scratch.h"
@@ -89,6 +90,8 @@ public:
             group[i]->GroupSize = n;
         }
     }
+
+    int32_t Length() const { return KeywordLength; }
 
     int32_t Next(const SourceView& view, int32_t from, int32_t to)
     {
@@ -327,6 +330,209 @@ private:
     int32_t RootNext[256];
 };
 
+// A script's header as the event-script walk reads it: after the owner's name and a "." when
+// they stand there (owner null: where it stands), up to its terminator.
+struct ScriptHeader {
+    int32_t Start;       // where the script's name begins
+    int32_t EndKeyword;  // -1 when there is none before the limit
+    int32_t Length;      // up to the terminator; 0 when the script is passed over
+    int32_t Colon;       // the first ":" of the header, -1 when none: cb_1::clicked names cb_1
+
+    int32_t Terminator() const { return Start + Length; }
+    bool Records() const { return Length > 0 && EndKeyword - Terminator() - 1 > 1; }
+    bool NamesOwner() const { return Length > 0 && Colon >= 0; }
+};
+
+ScriptHeader ReadHeader(const SourceView& view, int32_t at, int32_t startLength,
+                        KeywordIndex* end, const char* owner, int32_t limit)
+{
+    ScriptHeader h{at + startLength, -1, 0, -1};
+    if (owner != nullptr) {
+        const int32_t ownerLength = (int32_t)strlen(owner);
+        if (WordAt(view, h.Start, owner, limit) && WordAt(view, h.Start + ownerLength, ".", limit))
+            h.Start += ownerLength + 1;
+    }
+    h.EndKeyword = end->Next(view, h.Start, limit);
+    if (h.EndKeyword < 0) return h;
+    if (WordAt(view, h.Start, "create", h.EndKeyword) ||
+        WordAt(view, h.Start, "destroy", h.EndKeyword)) {
+        return h;
+    }
+    // A header without its terminator in the window cannot be read: its script is passed over.
+    const int32_t length = FindAnyOf(view.Text + h.Start, ";\r", kHeaderWindow - 1);
+    if (length == 0 || h.Start + length >= h.EndKeyword) return h;
+    h.Length = length;
+    const void* colon = memchr(view.Text + h.Start, ':', (size_t)length);
+    if (colon != nullptr) h.Colon = (int32_t)(static_cast<const char*>(colon) - view.Text);
+    return h;
+}
+
+// The headers an event-script walk can visit, and where each walk next records a script, for one
+// syntax. A walk goes from each header to the first header from 8 characters into its end
+// keyword. The chain is the walk from the text's start; a walk from anywhere else joins it after
+// its first header, whose end keyword is that of the chain header before it. Walks overlap (a
+// control whose body is missing makes the next stretch start at the text's start again), and
+// most headers record nothing, so each walk goes straight to the next header that records.
+//
+// Invariants, for chain index k:
+//  - Headers[k] is the first start keyword of the text (k = 0) or the first from Ends[k - 1] + 8;
+//    Ends[k] is the first end keyword from Headers[k] plus the start keyword's length. Both
+//    increase with k, and the chain stops before the first header without an end keyword.
+//  - NextActive[k] is the least j >= k whose header, read where it stands (no owner name in
+//    front of it), records a script or names a new owner; Size() when there is none.
+//  - Dotted maps the hash of each text that runs from a header (where it stands) to a "." before
+//    its end keyword, under kNameAreaSize characters, to the ascending indexes where it does. An
+//    owner name moves a header only where the owner stands followed by "."; such an owner cannot
+//    run into the end keyword unless it holds a line break after its first character, and the
+//    walk uses the chain only under owners without one.
+//  - Owners are numbered as they come: Names[o] is owner o, Places[o] its entry in Dotted (null
+//    when none). Firsts maps chain index j and owner o to what a walk that reaches j under o
+//    meets first as it goes on through the whole text: the index of the first header that
+//    records a script (Size() when none) and the owner in force there.
+class ScriptChain {
+public:
+    // Builds the chain of the start and end keywords; false when there is no memory for it.
+    bool Build(const SourceView& view, KeywordIndex* start, int32_t startLength, KeywordIndex* end)
+    {
+        View = view;
+        StartLength = startLength;
+        EndKeyword = end;
+        try {
+            for (int32_t at = start->Next(view, 0, view.Length); at >= 0;) {
+                const int32_t endKeyword = end->Next(view, at + startLength, view.Length);
+                if (endKeyword < 0) break;
+                Headers.push_back(at);
+                Ends.push_back(endKeyword);
+                at = start->Next(view, endKeyword + 8, view.Length);
+            }
+            const int32_t size = Size();
+            NextActive.assign((size_t)size + 1, size);
+            for (int32_t k = size - 1; k >= 0; --k) {
+                const ScriptHeader h = ReadHeader(view, Headers[(size_t)k], startLength, end,
+                                                  nullptr, view.Length);
+                NextActive[(size_t)k] = h.Records() || h.NamesOwner() ? k : NextActive[(size_t)k + 1];
+            }
+            for (int32_t k = 0; k < size; ++k) {
+                const int32_t header = Headers[(size_t)k] + startLength;
+                uint64_t hash = kHashStart;
+                const int32_t last = std::min(Ends[(size_t)k], header + (int32_t)kNameAreaSize);
+                for (int32_t i = header; i < last; ++i) {
+                    if (view.Text[i] == '.') Dotted[hash].push_back(k);
+                    hash = HashStep(hash, view.Text[i]);
+                }
+            }
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+    int32_t Size() const { return (int32_t)Headers.size(); }
+    int32_t Header(int32_t k) const { return Headers[(size_t)k]; }
+    int32_t End(int32_t k) const { return Ends[(size_t)k]; }
+    const char* Name(int32_t owner) const { return Names[(size_t)owner].c_str(); }
+
+    // The chain index of the header at position at; -1 when it is not in the chain.
+    int32_t IndexOf(int32_t at) const
+    {
+        auto found = std::lower_bound(Headers.begin(), Headers.end(), at);
+        return found != Headers.end() && *found == at ? (int32_t)(found - Headers.begin()) : -1;
+    }
+
+    // The number of the owner name [name, name + length); -1 without memory for it.
+    int32_t OwnerNumber(const char* name, size_t length)
+    {
+        try {
+            std::string key(name, length);
+            auto known = Numbers.find(key);
+            if (known != Numbers.end()) return known->second;
+            uint64_t hash = kHashStart;
+            for (char c : key) hash = HashStep(hash, c);
+            auto places = Dotted.find(hash);
+            Places.push_back(places == Dotted.end() ? nullptr : &places->second);
+            Names.push_back(key);
+            const int32_t number = (int32_t)Names.size() - 1;
+            Numbers.emplace(std::move(key), number);
+            return number;
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+    }
+
+    // From chain index k under owner: sets *record to the index of the first header at which the
+    // walk records a script (Size() when none) and *recordOwner to the owner in force there.
+    // False when that cannot be told (no memory): the walk then reads every header itself.
+    bool FirstRecord(int32_t k, int32_t owner, int32_t* record, int32_t* recordOwner)
+    {
+        try {
+            std::vector<uint64_t>& path = Path;
+            path.clear();
+            int32_t found = Size();
+            for (int32_t j = NextCandidate(k, owner); j < Size(); j = NextCandidate(j + 1, owner)) {
+                auto known = Firsts.find(Key(j, owner));
+                if (known != Firsts.end()) {
+                    found = known->second.first;
+                    owner = known->second.second;
+                    break;
+                }
+                path.push_back(Key(j, owner));
+                const ScriptHeader h = ReadHeader(View, Headers[(size_t)j], StartLength,
+                                                  EndKeyword, Name(owner), View.Length);
+                if (h.EndKeyword != Ends[(size_t)j]) return false;
+                if (h.Records()) {
+                    found = j;
+                    break;
+                }
+                if (h.NamesOwner()) {
+                    owner = OwnerNumber(View.Text + h.Start, (size_t)(h.Colon - h.Start));
+                    if (owner < 0) return false;
+                }
+            }
+            // A header that records is found again at once: only the ones before it are kept.
+            if (!path.empty() && found < Size() && path.back() == Key(found, owner)) path.pop_back();
+            for (uint64_t key : path) Firsts[key] = {found, owner};
+            *record = found;
+            *recordOwner = owner;
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+private:
+    static const uint64_t kHashStart = 14695981039346656037ull;
+    static uint64_t HashStep(uint64_t hash, char c)
+    {
+        return (hash ^ (unsigned char)c) * 1099511628211ull;
+    }
+    static uint64_t Key(int32_t k, int32_t owner) { return (uint64_t)(uint32_t)k << 32 | (uint32_t)owner; }
+
+    // The least j >= k that may do something under owner.
+    int32_t NextCandidate(int32_t k, int32_t owner) const
+    {
+        int32_t next = NextActive[(size_t)k];
+        const std::vector<int32_t>* places = Places[(size_t)owner];
+        if (places != nullptr) {
+            auto place = std::lower_bound(places->begin(), places->end(), k);
+            if (place != places->end() && *place < next) next = *place;
+        }
+        return next;
+    }
+
+    SourceView View{"", 0};
+    int32_t StartLength = 0;
+    KeywordIndex* EndKeyword = nullptr;
+    std::vector<int32_t> Headers;
+    std::vector<int32_t> Ends;
+    std::vector<int32_t> NextActive;
+    std::unordered_map<uint64_t, std::vector<int32_t>> Dotted;
+    std::vector<std::string> Names;
+    std::vector<const std::vector<int32_t>*> Places;
+    std::unordered_map<std::string, int32_t> Numbers;
+    std::unordered_map<uint64_t, std::pair<int32_t, int32_t>> Firsts;
+    std::vector<uint64_t> Path;  // the keys one FirstRecord passes, kept for its memory
+};
+
 // One analysis's scans over one object's text, with the indexes they share.
 class Scan {
 public:
@@ -355,6 +561,18 @@ private:
         KeywordIndex* End;
     };
 
+    // The chain of the syntax of keywords, built on first use; null without memory for it.
+    ScriptChain* ChainOf(const EventKeywords& keywords)
+    {
+        const int which = keywords.Start == &OnLine ? 0 : 1;
+        if (ChainState[which] == kChainUnbuilt)
+            ChainState[which] = Chains[which].Build(View, keywords.Start, keywords.StartLength,
+                                                    keywords.End)
+                                    ? kChainBuilt
+                                    : kChainFailed;
+        return ChainState[which] == kChainBuilt ? &Chains[which] : nullptr;
+    }
+
     void UserEvents(int32_t start, int32_t length);
     int32_t InheritedControls(int32_t from);
     int32_t DeclaredControls();
@@ -377,6 +595,10 @@ private:
     KeywordIndex EndType, LineBreak, CarriageReturn, LineFeed, EventLine, OnLine, EndOn,
         EndEvent, EndFunction, EndSubroutine;
     KeywordIndex* const LineIndexes[8];  // the keywords that begin with a carriage return
+    enum { kChainUnbuilt, kChainBuilt, kChainFailed };
+    ScriptChain Chains[2];  // of the "on" and the "event" syntax
+    int ChainState[2] = {kChainUnbuilt, kChainUnbuilt};
+    int32_t WalkedTo[2] = {0, 0};  // per syntax, the furthest end of a stretch walked so far
 };
 
 // Whether a list is missing or takes no more items.
@@ -601,38 +823,62 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
     const size_t entryNameLength = strlen(Obj->EntryName);
     char* const owner = Scratch->NameArea;
 
+    // Along the chain the walk goes from one header that records a script to the next. An owner
+    // that holds a line break after its first character could reach past a header's end
+    // keyword: under such an owner every header is read.
+    // A stretch that begins before the end of one walked before may overlap it; only such a
+    // stretch needs the chain, so texts whose stretches follow one another never build it.
+    int32_t& walkedTo = WalkedTo[keywords.Start == &OnLine ? 0 : 1];
+    ScriptChain* const chain = start < walkedTo ? ChainOf(keywords) : nullptr;
+    walkedTo = std::max(walkedTo, stretchEnd);
+    int32_t ownerNumber = -1;  // the owner's number in the chain; -1: every header is read
+    auto ownerChanged = [&]() {
+        const bool usable = chain != nullptr && (owner[0] == '\0' || strstr(owner + 1, "\r\n") == nullptr);
+        ownerNumber = usable ? chain->OwnerNumber(owner, strlen(owner)) : -1;
+    };
+    ownerChanged();
+    // The header to read after at, a header that the walk from at reaches; -1 when the walk
+    // ends before another script could be recorded.
+    auto following = [&](int32_t at) -> int32_t {
+        const int32_t k = at >= 0 && ownerNumber >= 0 ? chain->IndexOf(at) : -1;
+        if (k < 0) return at;
+        int32_t record = 0, recordOwner = 0;
+        if (!chain->FirstRecord(k, ownerNumber, &record, &recordOwner)) {
+            ownerNumber = -1;
+            return at;
+        }
+        if (record == chain->Size() || chain->End(record) + keywords.End->Length() > stretchEnd)
+            return -1;
+        if (recordOwner != ownerNumber) {
+            BoundedText newOwner(owner, kNameAreaSize);
+            newOwner.Append(chain->Name(recordOwner));
+            ownerNumber = recordOwner;
+        }
+        return chain->Header(record);
+    };
+
     int32_t count = 0;
-    for (int32_t at = keywords.Start->Next(View, start, stretchEnd); at >= 0;) {
+    int32_t next = 0;
+    for (int32_t at = following(keywords.Start->Next(View, start, stretchEnd)); at >= 0;
+         at = following(keywords.Start->Next(View, next, stretchEnd))) {
         if (Full(Obj->Blocks)) break;  // no script can be recorded any more
-        int32_t header = at + keywords.StartLength;
-        size_t ownerLength = strlen(owner);
-        if (WordAt(View, header, owner, stretchEnd) &&
-            WordAt(View, header + (int32_t)ownerLength, ".", stretchEnd)) {
-            header += (int32_t)ownerLength + 1;
-        }
-        int32_t endKeyword = keywords.End->Next(View, header, stretchEnd);
+        const ScriptHeader script =
+            ReadHeader(View, at, keywords.StartLength, keywords.End, owner, stretchEnd);
         // No end keyword from here on: no later header can have one either.
-        if (endKeyword < 0) break;
-        const int32_t next = endKeyword + 8;
-        at = keywords.Start->Next(View, next, stretchEnd);
-        if (WordAt(View, header, "create", endKeyword) ||
-            WordAt(View, header, "destroy", endKeyword)) {
-            continue;
-        }
-        // A header without its terminator in the window cannot be read: its script is skipped.
-        int32_t headerLength = FindAnyOf(View.Text + header, ";\r", kHeaderWindow - 1);
-        int32_t terminator = header + headerLength;
-        if (headerLength == 0 || terminator >= endKeyword) continue;
+        if (script.EndKeyword < 0) break;
+        next = script.EndKeyword + 8;
+        if (script.Length == 0) continue;
+        const int32_t header = script.Start, headerLength = script.Length;
+        const int32_t terminator = script.Terminator(), endKeyword = script.EndKeyword;
 
         const char* headerText = View.Text + header;
-        const void* colon = memchr(headerText, ':', (size_t)headerLength);
-        const bool doubleColon = colon != nullptr;
+        const bool doubleColon = script.Colon >= 0;
         char nameArea[kNameAreaSize];
         BoundedText name(nameArea, kNameAreaSize);
         size_t ownerPart;  // the part of the name before its first "."
         if (doubleColon) {
             // cb_1::clicked is named cb_1.clicked.
-            size_t colonAt = (size_t)(static_cast<const char*>(colon) - headerText);
+            size_t colonAt = (size_t)(script.Colon - header);
             name.Append(headerText, colonAt);
             ownerPart = name.Length;
             name.Append('.');
@@ -666,6 +912,7 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
         if (doubleColon) {
             BoundedText newOwner(owner, kNameAreaSize);
             newOwner.Append(name.Data, ownerPart);
+            ownerChanged();
         }
     }
     return count;

@@ -11,7 +11,8 @@
 //
 // Each search that a scan repeats (a body for every control or prototype, an end keyword for
 // every block) is answered from one pass over the text, so a scan costs time linear in the
-// text and in what it records.
+// text and in what it records. Stretches of event scripts may overlap: their walks share one
+// chain of headers and go from one header that records to the next.
 #pragma once
 
 #include <stdint.h>

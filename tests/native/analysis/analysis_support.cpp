@@ -172,3 +172,80 @@ std::string SyntheticWindow(int controls, int lines)
                 "end prototypes\n\n" + bodies + "on open;call w_base::open;beep(0)\nend on\n\n" +
                 definitions);
 }
+
+std::string CraftedText(CraftedShape shape, size_t bytes)
+{
+    std::string forward = "forward\nglobal type w_c from w_base\nend type\n", text;
+    switch (shape) {
+    case CraftedShape::Restarts:
+        // Each missing body makes the next stretch of scripts start at the text's start again.
+        for (int i = 0; forward.size() + text.size() < bytes; ++i) {
+            std::string n = std::to_string(i);
+            forward += "type m_" + n + " from x within w_c\nend type\n"
+                       "type cb_" + n + " from x within w_c\nend type\n";
+            text += "type cb_" + n + " from x within w_c\nend type\n"
+                    "on create\nx = 1\nend on\nevent create;x = 1\nend event\n"
+                    "on m_" + n + ".destroy\nend on\n";
+        }
+        return Crlf(forward + "end forward\n" + text);
+    case CraftedShape::CrossedBodies: {
+        // a_i's body early and b_i's late: every stretch from a_i to b_i spans the middle.
+        std::string early, middle, late;
+        for (int i = 0; forward.size() + early.size() + middle.size() + late.size() < bytes; ++i) {
+            std::string n = std::to_string(i);
+            forward += "type a_" + n + " from x within w_c\nend type\n"
+                       "type b_" + n + " from x within w_c\nend type\n";
+            early += "type a_" + n + " from x within w_c\nend type\n";
+            late += "type b_" + n + " from x within w_c\nend type\n";
+            middle += "on create\nend on\non x\nend on\nevent ue_" + n + ";\nend event\n";
+        }
+        return Crlf(forward + "end forward\n" + early + middle + late);
+    }
+    case CraftedShape::ManyHeaders:
+        for (int i = 0; text.size() < bytes; ++i) {
+            std::string n = std::to_string(i);
+            text += "on cb_" + n + "::clicked;call w_base`cb_" + n + "::clicked;x = 1\nend on\n"
+                    "event ue_" + n + ";x = 2\nend event\non w_c.create\nend on\n";
+        }
+        return Crlf(forward + "end forward\nglobal type w_c from w_base\nend type\n" + text);
+    case CraftedShape::ManyStructures:
+        text = "global type s_top from structure\nend type\n";
+        for (int i = 0; text.size() < bytes; ++i)
+            text += "type s_" + std::to_string(i) + " from structure\n\tlong a\nend type\n";
+        return Crlf(text + "global type s_top from structure\nend type\n");
+    case CraftedShape::MissingBodies:
+        text = "forward prototypes\n";
+        for (int i = 0; text.size() < bytes; ++i)
+            text += "public function integer of_" + std::to_string(i) + " (integer a)\n";
+        return Crlf(text + "end prototypes\n");
+    case CraftedShape::LongLines: {
+        const std::string line((bytes / 3), 'n');
+        return Crlf(forward + "type " + line + " within w_c\nend type\nend forward\non " + line +
+                    ";x\nend on\nforward prototypes\nfunction " + line + "(\nend prototypes\n");
+    }
+    case CraftedShape::SameOwner:
+        for (int i = 0; forward.size() + text.size() < bytes; ++i) {
+            std::string n = std::to_string(i);
+            forward += "type m within w_c\nend type\ntype cb_" + n + " from x within w_c\nend type\n";
+            text += "type cb_" + n + " from x within w_c\nend type\non m.destroy\nend on\n";
+        }
+        return Crlf(forward + "end forward\n" + text);
+    case CraftedShape::OwnerChanges: {
+        std::string early, middle, late;
+        for (int i = 0; forward.size() + early.size() + middle.size() + late.size() < bytes; ++i) {
+            std::string n = std::to_string(i);
+            forward += "type a_" + n + " from x within w_c\nend type\n"
+                       "type b_" + n + " from x within w_c\nend type\n";
+            early += "type a_" + n + " from x within w_c\nend type\n";
+            late += "type b_" + n + " from x within w_c\nend type\n";
+            middle += "on cb_" + n + "::clicked;\nend on\n";
+        }
+        return Crlf(forward + "end forward\n" + early + middle + late);
+    }
+    case CraftedShape::LoneEnds:
+        for (int i = 0; text.size() < bytes; ++i)
+            text += i % 2 ? "end type\nend on\nend event\n" : "end function\non x;\nevent y;\n";
+        return Crlf(forward + "end forward\n" + text);
+    }
+    return text;
+}

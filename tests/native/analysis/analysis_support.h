@@ -71,3 +71,21 @@ std::string KeywordSoup(Random& random, uint32_t tokens);
 // of either syntax), and as many functions; its instance variables take lines lines, each
 // with a comment and two declarators.
 std::string SyntheticWindow(int controls, int lines);
+
+// Texts of about the given size in the shapes that once made a scan repeat its work.
+enum class CraftedShape {
+    Restarts,        // declared controls whose bodies are missing, between ones that are found
+    CrossedBodies,   // bodies in another order than their declarations, scripts in between
+    ManyHeaders,     // scripts of both syntaxes, one after another
+    ManyStructures,  // local structures
+    MissingBodies,   // prototypes none of whose bodies is there
+    LongLines,       // a forward section, a header and a prototype each one line long
+    LoneEnds,        // end keywords without what they end, and headers without an end
+    SameOwner,       // missing controls of one name, and headers that name it before a word passed over
+    OwnerChanges,    // crossed bodies with headers between them that name owners and record nothing
+};
+const CraftedShape kCraftedShapes[] = {
+    CraftedShape::Restarts,       CraftedShape::CrossedBodies, CraftedShape::ManyHeaders,
+    CraftedShape::ManyStructures, CraftedShape::MissingBodies, CraftedShape::LongLines,
+    CraftedShape::LoneEnds, CraftedShape::SameOwner, CraftedShape::OwnerChanges};
+std::string CraftedText(CraftedShape shape, size_t bytes);

@@ -214,3 +214,93 @@ TEST(Differential, ManyKeysThatOverlap)
 }
 
 }  // namespace
+
+namespace {
+
+// The shapes that made stretches of scripts overlap, small enough for the reference, whole and
+// cut at every length.
+TEST(Differential, CraftedShapesAndTheirTruncations)
+{
+    for (CraftedShape shape : kCraftedShapes) {
+        const std::string text = CraftedText(shape, 1500);
+        for (size_t n = text.size(); n > 0; --n) {
+            ExpectSameAnalysis(kEntryWindow, "w_c", text.substr(0, n), {"w_base"}, 5,
+                               "shape " + std::to_string((int)shape) + " cut at " +
+                                   std::to_string(n));
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// Controls, found or not, with their bodies in any order, and between them headers whose owner
+// part may or may not be the owner of their stretch: "m_1." before "create", "::" naming a new
+// owner, scripts too short to record, owners too long for the header window or named like a
+// word that is passed over, and an entry name that holds an end keyword.
+TEST(Differential, StretchesThatOverlap)
+{
+    Random random(1414);
+    const std::string longName(45, 'n');
+    const char* const names[] = {"m_1", "m_2", "create", longName.c_str(), "w_s", "m_1.x", "",
+                                 "w\nend on\nw"};
+    const char* const pieces[] = {"on ", "event ", ".", "::", ";", "\n", "\r", "create",
+                                  "destroy", "x", "call w_base`", "end on\n", "end event\n",
+                                  "\nend on\n", "\nend event\n", " ", "clicked"};
+    auto pick = [&](const char* const* from, uint32_t n) { return std::string(from[random.Below(n)]); };
+    for (int round = 0; round < 3000; ++round) {
+        std::string forward = "forward\nglobal type w_s from w_base\nend type\n";
+        std::vector<std::string> parts;
+        for (uint32_t n = random.Below(12); n > 0; --n) {
+            const std::string line = pick(names, 6) + " within w_s";
+            forward += "type " + line + "\nend type\n";
+            if (random.Below(3)) parts.push_back("type " + line + "\nend type\n");
+        }
+        for (uint32_t n = random.Below(25); n > 0; --n) {
+            std::string script = "\n" + pick(pieces, 2) + (random.Below(2) ? pick(names, 8) : "");
+            for (uint32_t m = random.Below(6); m > 0; --m) script += pick(pieces, 17);
+            parts.push_back(script + (random.Below(2) ? "\nend on\n" : "\nend event\n"));
+        }
+        for (size_t i = parts.size(); i > 1; --i) std::swap(parts[i - 1], parts[random.Below((uint32_t)i)]);
+        std::string text = forward + "end forward\n";
+        if (random.Below(2)) text += "global type w_s from w_base\nend type\n";
+        for (const std::string& part : parts) text += part;
+        text = Crlf(text);
+        const std::string entry = random.Below(4) ? "w_s" : Crlf(names[7]);
+        ExpectSameAnalysis(kEntryWindow, entry.c_str(), text, {"w_base"}, random.Below(2) ? 5 : 4,
+                           "round " + std::to_string(round));
+        if (HasFailure()) return;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Headers that only an owner's name in front of them makes readable, or unreadable.
+TEST(Differential, OwnersThatMoveAHeader)
+{
+    const struct {
+        const char* Entry;
+        const char* Text;
+    } cases[] = {
+        // The owner holds an end keyword: read after it, the header has a later one.
+        {"w\r\nend on\r\nw", "forward\r\nend forward\r\n\r\non w\r\nend on\r\nw.clicked;x = 1\r\nend on\r\n"},
+        {"w\r\nend on\r\nw", "forward\r\nglobal type w from w_base\r\nend type\r\nend forward\r\n"
+                             "global type w from w_base\r\nend type\r\n\r\non w\r\nend on\r\nw.open;x\r\n"
+                             "end on\r\n\r\non w\r\nend on\r\nw.close;y = 2\r\nend on\r\n"},
+        // A control named like a word that is passed over, and one too long for the window.
+        {"w_s", "forward\r\ntype create within w\r\nend type\r\nend forward\r\ntype create within w\r\n"
+                "end type\r\non create.clicked;x = 1\r\nend on\r\non create\r\nend on\r\n"},
+        {"w_s", "forward\r\ntype nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn within w\r\nend type\r\n"
+                "end forward\r\ntype nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn within w\r\nend type\r\n"
+                "on nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn.clicked;x = 1\r\nend on\r\n"},
+        // Owners named by headers that record nothing, then a script under the last of them.
+        {"w_s", "forward\r\ntype m within w\r\nend type\r\ntype cb within w\r\nend type\r\nend forward\r\n"
+                "on a::x;\r\nend on\r\non b::y;\r\nend on\r\non b.z;\r\nend on\r\non clicked;x = 1\r\nend on\r\n"
+                "type cb within w\r\nend type\r\non a::x;\r\nend on\r\non clicked;y = 22\r\nend on\r\n"},
+    };
+    for (const auto& c : cases) {
+        for (int32_t version : {4, 5}) ExpectSameAnalysis(kEntryWindow, c.Entry, c.Text, {"w_base"}, version, c.Text);
+    }
+}
+
+}  // namespace
