@@ -12,8 +12,10 @@
 # ZENDRY_FUZZ_MAX_LEN: the largest input (default 65536, or the largest seed when that is
 #   larger, so that no seed is cut).
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath -m "${ZENDRY_BUILD_ROOT:-$root/build}/fuzz")
+# The build tools get the checkout and the build root through plain paths (scripts/build-root.sh).
+. "$(dirname "$0")/build-root.sh"
+root=$tool_root
+build="$tool_build/fuzz"
 seconds=${1:-60}
 shift || true
 workers=${ZENDRY_FUZZ_WORKERS:-1}
