@@ -9,9 +9,9 @@
 #include "common/codes.h"
 #include "common/notifier.h"
 #include "exports/zendry32.h"
-#include "object/item_list.h"
+#include "core/item_list.h"
 #include "object/object_list.h"
-#include "object/text_buffer.h"
+#include "core/text_buffer.h"
 
 struct OrcaSession;
 

@@ -7,10 +7,10 @@
 #include <new>
 #include <vector>
 
-#include "edit/block_spans.h"
-#include "edit/match_reporter.h"
+#include "core/block_spans.h"
+#include "core/match_reporter.h"
 #include "object/object_record.h"
-#include "object/text_search.h"
+#include "core/text_search.h"
 
 namespace {
 

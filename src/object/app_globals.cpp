@@ -1,8 +1,8 @@
 // The application's global lists, rebuilt from its analysed application object.
 #include "app/app_record.h"
-#include "object/analysis_scratch.h"
+#include "analysis/analysis_scratch.h"
 #include "object/object_record.h"
-#include "object/section_scanner.h"
+#include "analysis/section_scanner.h"
 
 void RebuildGlobalLists(AppRecord* app, ObjectRecord* obj)
 {

@@ -5,7 +5,7 @@
 
 #include "app/app_record.h"
 #include "object/object_record.h"
-#include "object/platform.h"
+#include "platform/core_services.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string.h>
 
 #include "object/object_query.h"
-#include "object/platform.h"
+#include "platform/core_services.h"
 #include "orca/orca_session.h"
 
 namespace {

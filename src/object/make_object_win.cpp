@@ -6,7 +6,7 @@
 #include "app/app_record.h"
 #include "object/library_object.h"
 #include "object/object_record.h"
-#include "object/parse_object.h"
+#include "analysis/parse_object.h"
 #include "platform/file_search.h"
 
 namespace {

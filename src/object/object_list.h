@@ -10,7 +10,7 @@
 
 #include <stdint.h>
 
-#include "object/text_buffer.h"
+#include "core/text_buffer.h"
 
 class ObjectRecord;
 

@@ -8,7 +8,7 @@
 #include <time.h>
 
 #include "app/app_record.h"
-#include "object/parse_object.h"
+#include "analysis/parse_object.h"
 #include "orca/orca_session.h"
 #include "common/timestamp.h"
 

@@ -12,8 +12,8 @@
 #include <stdint.h>
 
 #include "common/notifier.h"
-#include "object/item_list.h"
-#include "object/text_buffer.h"
+#include "core/item_list.h"
+#include "core/text_buffer.h"
 #include "orca/orca_api.h"
 
 struct OrcaSession;

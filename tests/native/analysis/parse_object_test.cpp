@@ -9,9 +9,9 @@
 
 #include "analysis_support.h"
 #include "app/app_record.h"
-#include "object/item_list.h"
-#include "object/parse_object.h"
-#include "object/platform.h"
+#include "core/item_list.h"
+#include "analysis/parse_object.h"
+#include "platform/core_services.h"
 
 namespace {
 

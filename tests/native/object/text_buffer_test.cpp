@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "object/text_buffer.h"
+#include "core/text_buffer.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "object/text_search.h"
+#include "core/text_search.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "object/item_list.h"
+#include "core/item_list.h"
 
 struct BlockSpans {
     std::vector<uint32_t> Offsets;

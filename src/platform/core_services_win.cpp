@@ -1,4 +1,4 @@
-#include "object/platform.h"
+#include "platform/core_services.h"
 
 #include <windows.h>
 

@@ -1,15 +1,15 @@
 // The analysis pass over an object's export text: which lists exist for which entry types, the
 // order of the scans, and the trimming of the buffers afterwards.
-#include "object/parse_object.h"
+#include "analysis/parse_object.h"
 
 #include <string.h>
 
-#include "object/analysis_scratch.h"
-#include "object/block_scan.h"
-#include "object/item_list.h"
+#include "analysis/analysis_scratch.h"
+#include "analysis/block_scan.h"
+#include "core/item_list.h"
 #include "object/object_record.h"
-#include "object/platform.h"
-#include "object/section_scanner.h"
+#include "platform/core_services.h"
+#include "analysis/section_scanner.h"
 
 namespace {
 

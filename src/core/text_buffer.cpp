@@ -1,5 +1,5 @@
 // The memory primitive is the C heap: any growable store that keeps the invariant serves.
-#include "object/text_buffer.h"
+#include "core/text_buffer.h"
 
 #include <stdlib.h>
 #include <string.h>

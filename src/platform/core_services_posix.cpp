@@ -1,9 +1,9 @@
 // Native stand-ins for the system services: a clock, and a message sink that tests can watch.
-#include "object/platform.h"
+#include "platform/core_services.h"
 
 #include <sys/time.h>
 
-#include "object/platform_posix.h"
+#include "platform/core_services_posix.h"
 
 uint32_t NowMilliseconds()
 {

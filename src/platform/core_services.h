@@ -1,5 +1,5 @@
 // The few system services that the portable core needs, behind one layer: the DLL build
-// implements them with Win32 (platform_win.cpp), the native build with test doubles.
+// implements them with Win32 (core_services_win.cpp), the native build with test doubles.
 #pragma once
 
 #include <stdint.h>

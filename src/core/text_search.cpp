@@ -1,4 +1,4 @@
-#include "object/text_search.h"
+#include "core/text_search.h"
 
 #include <string.h>
 

@@ -1,7 +1,7 @@
 // Collecting match runs and sending them to the caller's window.
-#include "edit/match_reporter.h"
+#include "core/match_reporter.h"
 
-#include "object/platform.h"
+#include "platform/core_services.h"
 
 bool ReportWanted(void* window, int32_t message)
 {

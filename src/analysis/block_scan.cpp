@@ -1,6 +1,6 @@
 // The script-block scans over an object's export text: type definitions with their controls
 // and user events, event scripts stretch by stretch, local structures, functions.
-#include "object/block_scan.h"
+#include "analysis/block_scan.h"
 
 #include <string.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "object/analysis_scratch.h"
-#include "object/bounded_text.h"
-#include "object/item_list.h"
+#include "analysis/analysis_scratch.h"
+#include "core/bounded_text.h"
+#include "core/item_list.h"
 #include "object/object_record.h"
-#include "object/section_scanner.h"
-#include "object/text_search.h"
+#include "analysis/section_scanner.h"
+#include "core/text_search.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The declaration-section scanner: section copies, their cleaning, and the cutting of their
 // lines into list entries.
-#include "object/section_scanner.h"
+#include "analysis/section_scanner.h"
 
 #include <stdlib.h>
 #include <string.h>
 
-#include "object/analysis_scratch.h"
-#include "object/bounded_text.h"
-#include "object/item_list.h"
+#include "analysis/analysis_scratch.h"
+#include "core/bounded_text.h"
+#include "core/item_list.h"
 #include "object/object_record.h"
-#include "object/text_search.h"
+#include "core/text_search.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "object/item_list.h"
+#include "core/item_list.h"
 
 #include <stdlib.h>
 #include <string.h>

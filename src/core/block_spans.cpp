@@ -1,5 +1,5 @@
 // The working copy of block positions: loading, storing, shifting and the containing block.
-#include "edit/block_spans.h"
+#include "core/block_spans.h"
 
 #include <stddef.h>
 

@@ -14,7 +14,7 @@
 #include <stdint.h>
 
 #include "exports/zendry32.h"
-#include "object/text_buffer.h"
+#include "core/text_buffer.h"
 
 // The unpacked form of a script block, for adding and reading BlockEntry items. When read,
 // Name points into the buffer and is not terminated: use NameLength.
