@@ -11,6 +11,3 @@ class ObjectRecord;
 // for the lists ran out; null gives 0. Called on a record whose analysis lists are all null
 // (PrepareAnalysis drops those of an earlier one). The lists grow as their entries need.
 int32_t AnalyseObjectSource(ObjectRecord* obj, int32_t version);
-
-// The same with the version of the object's session (0 without one).
-int32_t ParseObjectSource(ObjectRecord* obj);

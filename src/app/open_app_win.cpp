@@ -12,6 +12,7 @@
 #include "common/module_state.h"
 #include "common/timestamp.h"
 #include "exports/zendry32.h"
+#include "app/app_objects.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"
 

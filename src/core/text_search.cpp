@@ -105,6 +105,11 @@ const char* FindTextNoCase(const char* text, const char* pattern, int32_t limit)
     return nullptr;
 }
 
+const char* FindMatch(const char* text, const char* find, int32_t limit, int32_t matchCase)
+{
+    return matchCase != 0 ? FindWithin(text, find, limit) : FindTextNoCase(text, find, limit);
+}
+
 ExactSearch::ExactSearch(const char* pattern) : Pattern(pattern), Length(strlen(pattern))
 {
     for (size_t& skip : Skip) skip = Length;

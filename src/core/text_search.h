@@ -21,6 +21,10 @@ const char* FindWithin(const char* text, const char* sub, int32_t n);
 // and before any NUL; null when none or the pattern is empty.
 const char* FindTextNoCase(const char* text, const char* pattern, int32_t limit);
 
+// The next occurrence of find lying wholly within the first limit bytes of text: exact when
+// matchCase is non-zero, ignoring the case of a to z otherwise; null when there is none.
+const char* FindMatch(const char* text, const char* find, int32_t limit, int32_t matchCase);
+
 // The position in sub[0, n) of the character least likely to occur in export text, by a
 // fixed ranking of the common ones: the character a search looks for first.
 size_t RarestCharacter(const char* sub, size_t n);

@@ -130,11 +130,6 @@ int32_t ReplaceAll(ObjectRecord* obj, const char* find, const char* replacement,
 
 }  // namespace
 
-const char* FindMatch(const char* text, const char* find, int32_t limit, int32_t matchCase)
-{
-    return matchCase != 0 ? FindWithin(text, find, limit) : FindTextNoCase(text, find, limit);
-}
-
 int32_t CopySourceBlock(ObjectRecord* obj, int32_t n, char* buffer, int32_t size)
 {
     BlockInfo block;

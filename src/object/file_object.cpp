@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/app_record.h"
+#include "common/codes.h"
 #include "object/object_record.h"
 #include "platform/core_services.h"
 

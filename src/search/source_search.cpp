@@ -8,7 +8,6 @@
 
 #include "core/block_spans.h"
 #include "core/match_reporter.h"
-#include "edit/source_edit.h"
 #include "object/object_record.h"
 #include "platform/core_services.h"
 #include "core/text_search.h"

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "exports/zendry32.h"
+#include "app/make_object_win.h"
 #include "object/object_record.h"
 #include "test_app.h"
 

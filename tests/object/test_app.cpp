@@ -3,6 +3,7 @@
 
 #include <stdio.h>
 
+#include "app/app_objects.h"
 #include "object/object_record.h"
 
 AppRecord* MakeTestApp()

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_objects.h"
 #include "app/app_record.h"
 #include "exports/zendry32.h"
 #include "file_text.h"

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/make_object_win.h"
+
 namespace {
 
 ItemList* StringList(TextBuffer* buffer, const std::vector<std::string>& items)

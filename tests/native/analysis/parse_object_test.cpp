@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis_support.h"
+#include "app/app_objects.h"
 #include "app/app_record.h"
 #include "core/item_list.h"
 #include "analysis/parse_object.h"

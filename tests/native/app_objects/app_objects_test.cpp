@@ -2,6 +2,7 @@
 // addresses, lookups see only the listed ones, and destroying the list frees them all.
 #include <gtest/gtest.h>
 
+#include "app/app_objects.h"
 #include "app/app_record.h"
 #include "object/object_record.h"
 

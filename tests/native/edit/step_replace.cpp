@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "core/text_search.h"
 #include "edit/source_edit.h"
 #include "object/object_record.h"
 #include "platform/core_services.h"

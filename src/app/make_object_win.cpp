@@ -1,12 +1,14 @@
 // The common way an object record is made, completed and listed, and objects from files.
+#include "app/make_object_win.h"
+
 #include <windows.h>
 
 #include <new>
 
+#include "app/app_objects.h"
 #include "app/app_record.h"
 #include "object/library_object.h"
 #include "object/object_record.h"
-#include "analysis/parse_object.h"
 #include "platform/file_search.h"
 
 namespace {

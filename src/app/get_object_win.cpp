@@ -1,10 +1,12 @@
 // Finding an entry in the application's libraries and making, or reusing, its object.
-#include "object/get_object_win.h"
+#include "app/get_object_win.h"
 
 #include <stdlib.h>
 #include <string.h>
 
+#include "app/app_objects.h"
 #include "app/app_record.h"
+#include "app/make_object_win.h"
 #include "object/library_object.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"
