@@ -11,8 +11,6 @@
 
 namespace {
 
-ObjectRecord* ListedObject(const AppRecord* app, int32_t n) { return app->Objects->At(n); }
-
 bool Matches(const ObjectRecord* obj, const char* name, const char* library, int32_t type)
 {
     if (obj->EntryType != type || strcmp(obj->EntryName, name) != 0) return false;
@@ -25,8 +23,7 @@ ObjectRecord* FindListedObject(AppRecord* app, const char* name, const char* lib
                                int32_t type)
 {
     if (app->Objects != nullptr && name != nullptr) {
-        for (int32_t n = 1; n <= app->Objects->Count; ++n) {
-            ObjectRecord* obj = ListedObject(app, n);
+        for (ObjectRecord* obj : *app->Objects) {
             if (Matches(obj, name, library, type)) return obj;
         }
     }
@@ -53,7 +50,7 @@ int32_t CloseListedObject(AppRecord* app, ObjectRecord* obj)
 void ReleaseListedSources(AppRecord* app)
 {
     if (app->Objects == nullptr) return;
-    for (int32_t n = 1; n <= app->Objects->Count; ++n) ReleaseSource(ListedObject(app, n));
+    for (ObjectRecord* obj : *app->Objects) ReleaseSource(obj);
 }
 
 bool AdoptObject(AppRecord* app, ObjectRecord* obj, bool listed)

@@ -12,7 +12,6 @@
 #include "common/module_state.h"
 #include "common/timestamp.h"
 #include "exports/zendry32.h"
-#include "app/app_objects.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"
 
@@ -192,10 +191,7 @@ bool StartApp(AppRecord* app, const char* appName, const char* appLibrary, int32
 // open, for whatever the open had made by then.
 void TearDownApp(AppRecord* app, bool deleteWorkLibrary)
 {
-    DestroyAppObjects(app);
-    ItemList::Destroy(app->GlobalVariables);
-    ItemList::Destroy(app->GlobalExtFunctions);
-    app->GlobalVariables = app->GlobalExtFunctions = nullptr;
+    ReleaseAppLists(app);
     CloseSession(app->Session);
     DestroySession(app->Session);
     app->Session = nullptr;

@@ -3,7 +3,6 @@
 
 #include <stdio.h>
 
-#include "app/app_objects.h"
 #include "object/object_record.h"
 
 AppRecord* MakeTestApp()
@@ -18,9 +17,6 @@ AppRecord* MakeTestApp()
 
 void DestroyTestApp(AppRecord* app)
 {
-    DestroyAppObjects(app);
-    ItemList::Destroy(app->GlobalVariables);
-    ItemList::Destroy(app->GlobalExtFunctions);
     DestroyAppRecord(app);
 }
 

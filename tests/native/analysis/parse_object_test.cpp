@@ -107,12 +107,7 @@ protected:
     }
     void TearDown() override
     {
-        ItemList::Destroy(app_->GlobalVariables);
-        ItemList::Destroy(app_->GlobalExtFunctions);
-        DestroyAppObjects(app_);
-        app_->GlobalsBuffer.Release();
-        app_->ObjectListBuffer.Release();
-        free(app_);
+        DestroyAppRecord(app_);
     }
     // Analyses an application object with text and rebuilds the global lists from it.
     void Rebuild(const std::string& text)

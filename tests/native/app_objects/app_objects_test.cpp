@@ -43,9 +43,7 @@ TEST(AppObjects, ListedAndHeldRecordsAreFoundClosedAndFreedByTheirAddresses)
 
     DestroyAppObjects(app);  // b, c and the held one; the leak check sees any left
     EXPECT_EQ(app->Objects, nullptr);
-    ItemList::Destroy(app->GlobalVariables);
-    ItemList::Destroy(app->GlobalExtFunctions);
-    DestroyAppRecord(app);
+    DestroyAppRecord(app);  // the global lists
 }
 
 }  // namespace
