@@ -7,6 +7,8 @@
 #include <new>
 #include <queue>
 
+#include "common/invariant.h"
+
 bool BlockSpans::Load(const ItemList* blocks)
 {
     Offsets.clear();
@@ -26,17 +28,20 @@ bool BlockSpans::Load(const ItemList* blocks)
 
 void BlockSpans::Store(ItemList* blocks) const
 {
+    ZENDRY_INVARIANT(Offsets.size() == Lengths.size());
     if (blocks == nullptr || (size_t)blocks->Count != Offsets.size() || Offsets.empty()) return;
     blocks->WriteBlockSpans(Offsets.data(), Lengths.data());
 }
 
 void BlockSpans::Shift(uint32_t pos, int32_t delta)
 {
+    ZENDRY_INVARIANT(Offsets.size() == Lengths.size());
     for (size_t i = 0; i < Offsets.size(); ++i) ShiftBlockSpan(&Offsets[i], &Lengths[i], pos, delta);
 }
 
 int32_t BlockSpans::Find(int64_t pos) const
 {
+    ZENDRY_INVARIANT(Offsets.size() == Lengths.size());
     if (pos == 0) return -1;
     // Edits that swallow a block's start can leave an offset or length below zero; read as
     // signed, such a block still ends where its text ends and a negative length holds nothing.
@@ -115,6 +120,8 @@ bool Holds(uint32_t offset, uint32_t length, int64_t pos)
 
 std::vector<int32_t> BlockSpans::FindEach(const std::vector<int64_t>& positions) const
 {
+    ZENDRY_INVARIANT(Offsets.size() == Lengths.size());
+    ZENDRY_INVARIANT(std::is_sorted(positions.begin(), positions.end()));
     std::vector<Window> windows;
     for (size_t b = 0; b < Offsets.size(); ++b) {
         int64_t start = (int32_t)Offsets[b];
@@ -131,6 +138,8 @@ std::vector<int32_t> BlockSpans::FindEach(const std::vector<int64_t>& positions)
 std::vector<int32_t> BlockSpans::ShiftForReplacements(const std::vector<uint32_t>& starts,
                                                      int64_t delta, bool located)
 {
+    ZENDRY_INVARIANT(Offsets.size() == Lengths.size());
+    ZENDRY_INVARIANT(std::is_sorted(starts.begin(), starts.end()));
     const size_t count = starts.size();
     // Match i lies at starts[i] + i * delta once the matches before it are replaced; both rise.
     auto before = [&](size_t i) { return (int64_t)starts[i]; };

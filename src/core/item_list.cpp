@@ -3,6 +3,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/invariant.h"
+
 namespace {
 
 uint32_t ReadWord(const char* p)
@@ -74,6 +76,8 @@ bool ItemList::MakeRoom(uint32_t n)
         Start = Buffer->Used;
         CursorItem = 0;
     }
+    // The run begins inside what the buffer holds, and only a growing list turns full.
+    ZENDRY_INVARIANT(Count >= 0 && Start <= Buffer->Used && (!Full || Grows));
     return true;
 }
 
@@ -116,6 +120,7 @@ void ItemList::RemoveValue(int32_t k)
 {
     if (k < 1 || k > Count) return;
     CursorItem = 0;
+    ZENDRY_INVARIANT(Start + 4 * (uint64_t)Count == Buffer->Used);  // the list ends its buffer
     char* first = Buffer->Data + Start;
     char* last = first + 4 * (Count - 1);
     memcpy(first + 4 * (k - 1), last, 4);

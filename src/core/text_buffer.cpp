@@ -4,6 +4,18 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "common/invariant.h"
+
+namespace {
+
+// The class comment's invariant, and the one address the memory has.
+[[maybe_unused]] bool Consistent(const TextBuffer& b)
+{
+    return (uint64_t)b.Used + b.Free == b.Size && b.Data == b.Memory;
+}
+
+}  // namespace
+
 void TextBuffer::Init()
 {
     Used = 0;
@@ -16,6 +28,7 @@ void TextBuffer::Init()
 
 uint32_t TextBuffer::Grow(uint32_t n)
 {
+    ZENDRY_INVARIANT(Consistent(*this));
     if (n > UINT32_MAX - Size) {
         if (OnOutOfMemory) OnOutOfMemory(this);
         return Size;
@@ -36,11 +49,13 @@ uint32_t TextBuffer::Grow(uint32_t n)
     Data = block;
     Size += n;
     Free += n;
+    ZENDRY_INVARIANT(Consistent(*this));
     return Size;
 }
 
 bool TextBuffer::Resize(uint32_t n)
 {
+    ZENDRY_INVARIANT(Consistent(*this));
     if (n > UINT32_MAX - Used) {
         if (OnOutOfMemory) OnOutOfMemory(this);
         return false;
@@ -56,11 +71,13 @@ bool TextBuffer::Resize(uint32_t n)
     Data = block;
     Size = newSize;
     Free = n;
+    ZENDRY_INVARIANT(Consistent(*this));
     return true;
 }
 
 uint32_t TextBuffer::Append(const void* bytes, uint32_t n)
 {
+    ZENDRY_INVARIANT(Consistent(*this));
     if (Free < n || Data == nullptr) return 0;
     memcpy(Data + Used, bytes, n);
     Used += n;
@@ -72,6 +89,7 @@ void TextBuffer::Reset()
 {
     Used = 0;
     Free = Size;
+    ZENDRY_INVARIANT(Consistent(*this));
 }
 
 void TextBuffer::Release()
