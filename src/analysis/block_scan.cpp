@@ -18,9 +18,18 @@
 
 namespace {
 
-// An event header's terminator is looked for among the characters after its first one.
+const char kEndForward[] = "\r\nend forward";
+const char kTypeLine[] = "\r\ntype ";
+const char kEndPrototypes[] = "\r\nend prototypes";
+const char kEndOnLine[] = "\r\nend on";
+
+// An event header's terminator is looked for among the characters after its first one. The
+// width is part of the result, not a buffer size: a header with no terminator within it is
+// taken as empty, which decides where its block starts and how it is named, so a different
+// width would move blocks that callers have stored.
 const int32_t kHeaderWindow = 42;
-// A forward "type" line is read up to its line break within this many characters.
+// A forward "type" line is read up to its line break within this many characters. Also part of
+// the result: a longer line is skipped, so the width decides which controls are declared.
 const int32_t kTypeLineRoom = 123;
 // Up to this many keys are looked for one by one; more are looked for in one pass.
 const size_t kKeysSearchedAlone = 8;
@@ -79,6 +88,8 @@ public:
           Group(nullptr), GroupSize(0)
     {
     }
+
+    int32_t Length() const { return KeywordLength; }
 
     // Indexes whose keywords all begin with the same character are built together, in one
     // pass over the occurrences of that character, when the first of them is used.
@@ -408,7 +419,7 @@ void Scan::UserEvents(int32_t start, int32_t length)
     const int32_t end = start + length;
     // A list that is full takes nothing more: what is left need not be read.
     for (int32_t at = EventLine.Next(View, start - 2, end); at >= 0 && !Obj->UserEvents->Full;) {
-        int32_t from = at + 8;
+        int32_t from = at + EventLine.Length();
         int32_t lineEnd = CarriageReturn.Next(View, from, View.Length);
         if (lineEnd < 0) lineEnd = View.Length;
         std::string declaration(View.Text + from, (size_t)(lineEnd - from));
@@ -456,9 +467,9 @@ int32_t Scan::DeclaredControls()
 {
     int32_t forward = FindIn(View, "forward\r\n", 0, View.Length);
     if (forward < 0) return 0;
-    int32_t forwardEnd = FindIn(View, "\r\nend forward", forward, View.Length);
+    int32_t forwardEnd = FindIn(View, kEndForward, forward, View.Length);
     if (forwardEnd < 0) return 0;
-    const int32_t bodiesFrom = forwardEnd + 13;
+    const int32_t bodiesFrom = forwardEnd + LiteralLength(kEndForward);
 
     // The lines first, then every body in one search.
     struct TypeLine {
@@ -467,9 +478,9 @@ int32_t Scan::DeclaredControls()
     };
     std::vector<TypeLine> lines;
     std::vector<Key> keys;
-    for (int32_t at = FindIn(View, "\r\ntype ", forward, forwardEnd); at >= 0;
-         at = FindIn(View, "\r\ntype ", at + 7, forwardEnd)) {
-        int32_t lineStart = at + 7;
+    for (int32_t at = FindIn(View, kTypeLine, forward, forwardEnd); at >= 0;
+         at = FindIn(View, kTypeLine, at + LiteralLength(kTypeLine), forwardEnd)) {
+        int32_t lineStart = at + LiteralLength(kTypeLine);
         int32_t lineEnd = FindIn(View, "\r\n", lineStart, lineStart + kTypeLineRoom);
         if (lineEnd < 0 || !WordAt(View, lineEnd + 2, "end type", View.Length)) continue;
         lines.push_back({lineStart, lineEnd - lineStart});
@@ -557,8 +568,8 @@ int32_t Scan::TypeDefinitions()
 int32_t Scan::EventScripts(EventSyntax syntax)
 {
     const EventKeywords keywords = syntax == kSyntaxEvent
-                                       ? EventKeywords{&EventLine, 8, &EndEvent}
-                                       : EventKeywords{&OnLine, 5, &EndOn};
+                                       ? EventKeywords{&EventLine, EventLine.Length(), &EndEvent}
+                                       : EventKeywords{&OnLine, OnLine.Length(), &EndOn};
     // Only whether there is an ancestor counts here.
     const char* ancestor = FirstAncestor();
     int32_t blockCount = Obj->Blocks ? Obj->Blocks->Count : 0;
@@ -613,7 +624,9 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
         int32_t endKeyword = keywords.End->Next(View, header, stretchEnd);
         // No end keyword from here on: no later header can have one either.
         if (endKeyword < 0) break;
-        const int32_t next = endKeyword + 8;
+        // The next header is looked for from past "\r\nend on", the shorter end line, in either
+        // syntax.
+        const int32_t next = endKeyword + LiteralLength(kEndOnLine);
         at = keywords.Start->Next(View, next, stretchEnd);
         if (WordAt(View, header, "create", endKeyword) ||
             WordAt(View, header, "destroy", endKeyword)) {
@@ -700,9 +713,9 @@ int32_t Scan::Functions()
 {
     int32_t section = FindIn(View, "\r\nforward prototypes", 0, View.Length);
     if (section < 0) return 0;
-    int32_t sectionEnd = FindIn(View, "\r\nend prototypes", section, View.Length);
+    int32_t sectionEnd = FindIn(View, kEndPrototypes, section, View.Length);
     if (sectionEnd < 0) return 0;
-    const int32_t bodiesFrom = sectionEnd + 16;
+    const int32_t bodiesFrom = sectionEnd + LiteralLength(kEndPrototypes);
     // From "forward prototypes" through the line break that opens "end prototypes".
     SectionCopy copy(Scratch, View.Text + section + 2, (size_t)(sectionEnd - section));
     char* cursor = copy.Text();

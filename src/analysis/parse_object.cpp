@@ -86,7 +86,7 @@ int32_t AnalyseObjectSource(ObjectRecord* obj, int32_t version)
     }
     obj->DeclBuffer.Resize(kDeclSlack);
     obj->BlockBuffer.Resize(0);
-    obj->Mode = 3;
+    obj->Mode = kModeAnalysed;
     obj->Timings[1] = NowMilliseconds() - obj->Timings[0];
     return 1;
 }

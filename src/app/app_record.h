@@ -8,7 +8,6 @@
 
 #include "common/codes.h"
 #include "common/notifier.h"
-#include "exports/zendry32.h"
 #include "core/item_list.h"
 #include "object/object_list.h"
 #include "core/text_buffer.h"

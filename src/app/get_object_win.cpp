@@ -13,24 +13,13 @@
 
 namespace {
 
-// The export area used to learn whether a library holds an entry of a type without entry
-// information; the same room LoadSource gives such an entry.
-const int32_t kProbeExportSize = 65535;
-
-// Queries, pipelines, projects and proxy objects have no entry information in ORCA.
-bool HasEntryInformation(int32_t type)
-{
-    return type != kEntryQuery && type != kEntryPipeline && type != kEntryProject &&
-           type != kEntryProxyObject;
-}
-
 // Whether the library holds the entry, for types without entry information: its export works.
 bool LibraryExportsEntry(OrcaSession* session, const char* library, const char* name,
                          int32_t type)
 {
-    char* area = static_cast<char*>(calloc((size_t)kProbeExportSize, 1));
+    char* area = static_cast<char*>(calloc((size_t)kUnknownSourceArea, 1));
     if (area == nullptr) return false;
-    int32_t result = LibraryEntryExport(session, library, name, type, area, kProbeExportSize);
+    int32_t result = LibraryEntryExport(session, library, name, type, area, kUnknownSourceArea);
     free(area);
     // A text too long for the area is there all the same.
     return result == 0 || ExportAreaTooSmall(result);
@@ -39,9 +28,9 @@ bool LibraryExportsEntry(OrcaSession* session, const char* library, const char* 
 // An object already listed gets only what the level adds to it: source or analysis.
 ObjectRecord* ReuseObject(AppRecord* app, ObjectRecord* obj, int32_t level)
 {
-    if (level == kLevelAnalysed && obj->Mode < 3) {
+    if (level == kLevelAnalysed && obj->Mode < kModeAnalysed) {
         CompleteObject(app, obj);
-    } else if (level == kLevelSource && obj->Mode < 2) {
+    } else if (level == kLevelSource && obj->Mode < kModeSource) {
         obj->LoadSource();
     }
     return obj;

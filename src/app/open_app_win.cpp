@@ -11,7 +11,6 @@
 #include "app/pb_ini.h"
 #include "common/module_state.h"
 #include "common/timestamp.h"
-#include "exports/zendry32.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"
 

@@ -13,7 +13,7 @@
 
 #include <stdint.h>
 
-#include "exports/zendry32.h"
+#include "common/codes.h"
 #include "core/text_buffer.h"
 
 // The unpacked form of a script block, for adding and reading BlockEntry items. When read,
@@ -96,16 +96,3 @@ inline bool ShiftBlockSpan(uint32_t* offset, uint32_t* length, uint32_t pos, int
     *offset += (uint32_t)delta;
     return true;
 }
-
-// Block type codes recorded by the analysis (their meanings are in the public header).
-enum BlockCode {
-    kBlockAttributes = ZENDRY_BLOCK_ATTRIBUTES,
-    kBlockFunction = ZENDRY_BLOCK_FUNCTION,
-    kBlockEventExtended = ZENDRY_BLOCK_EVENT_EXTENDED,
-    kBlockEventOverridden = ZENDRY_BLOCK_EVENT_OVERRIDDEN,
-    kBlockStructure = ZENDRY_BLOCK_STRUCTURE,
-    kBlockUserEvent = ZENDRY_BLOCK_USER_EVENT,
-    kBlockControl = ZENDRY_BLOCK_CONTROL,
-    kBlockWholeData = ZENDRY_BLOCK_WHOLE_DATA,
-    kBlockWholeOther = ZENDRY_BLOCK_WHOLE_OTHER
-};

@@ -44,5 +44,12 @@ private:
     size_t Skip[256];
 };
 
+// The length of a keyword written as a string literal, without its NUL.
+template <size_t N>
+constexpr int32_t LiteralLength(const char (&)[N])
+{
+    return (int32_t)(N - 1);
+}
+
 // Upper-cases a to z only, independent of the locale.
 inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }

@@ -112,7 +112,7 @@ int ObjectRecord::OpenCommon(OrcaSession* session, const char* name, int32_t typ
     // A longer name is no entry name: cutting it would name another entry.
     if (name == nullptr || strlen(name) >= (size_t)kEntryNameSize) return 0;
     memset(Timings, 0, sizeof Timings);
-    Mode = 1;
+    Mode = kModeOpened;
     // A failed growth only leaves the record with less room for its lists.
     DeclBuffer.Grow(FirstDeclRoom(type));
     BlockBuffer.Grow(FirstBlockRoom(type));

@@ -22,6 +22,8 @@ const int kEntryNameSize = 44;     // 43 characters and the NUL
 const int kLibraryNameSize = 260;  // a library path from the library list or VSetLibrary
 const int kCommentsSize = 256;     // 255 characters and the NUL
 const int kFileNameSize = 132;     // 131 characters and the NUL
+// Room a text area has beyond the known source size, for text that grew since the size was read.
+const int32_t kSourceSlack = 256;
 
 class ObjectRecord {
 public:
