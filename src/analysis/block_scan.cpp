@@ -61,6 +61,27 @@ int32_t FindIn(const SourceView& view, const char* keyword, int32_t from, int32_
     return hit ? (int32_t)(hit - view.Text) : -1;
 }
 
+// A section of the text: its opening keyword, its closing one after it, and the position past
+// the closing keyword.
+struct Section {
+    int32_t Open;
+    int32_t Close;
+    int32_t After;
+};
+
+// The section from the first open keyword to the first close keyword after it; false when
+// either is missing.
+template <size_t N>
+bool FindSection(const SourceView& view, const char* open, const char (&close)[N], Section* out)
+{
+    out->Open = FindIn(view, open, 0, view.Length);
+    if (out->Open < 0) return false;
+    out->Close = FindIn(view, close, out->Open, view.Length);
+    if (out->Close < 0) return false;
+    out->After = out->Close + LiteralLength(close);
+    return true;
+}
+
 int32_t FindCharIn(const SourceView& view, char c, int32_t from, int32_t to)
 {
     if (from < 0) from = 0;
@@ -465,11 +486,9 @@ int32_t Scan::InheritedControls(int32_t from)
 // Declared controls: each "type" line of the forward section, its body found after it.
 int32_t Scan::DeclaredControls()
 {
-    int32_t forward = FindIn(View, "forward\r\n", 0, View.Length);
-    if (forward < 0) return 0;
-    int32_t forwardEnd = FindIn(View, kEndForward, forward, View.Length);
-    if (forwardEnd < 0) return 0;
-    const int32_t bodiesFrom = forwardEnd + LiteralLength(kEndForward);
+    Section section;
+    if (!FindSection(View, "forward\r\n", kEndForward, &section)) return 0;
+    const int32_t forward = section.Open, forwardEnd = section.Close, bodiesFrom = section.After;
 
     // The lines first, then every body in one search.
     struct TypeLine {
@@ -711,11 +730,9 @@ int32_t Scan::Structures()
 
 int32_t Scan::Functions()
 {
-    int32_t section = FindIn(View, "\r\nforward prototypes", 0, View.Length);
-    if (section < 0) return 0;
-    int32_t sectionEnd = FindIn(View, kEndPrototypes, section, View.Length);
-    if (sectionEnd < 0) return 0;
-    const int32_t bodiesFrom = sectionEnd + LiteralLength(kEndPrototypes);
+    Section bounds;
+    if (!FindSection(View, "\r\nforward prototypes", kEndPrototypes, &bounds)) return 0;
+    const int32_t section = bounds.Open, sectionEnd = bounds.Close, bodiesFrom = bounds.After;
     // From "forward prototypes" through the line break that opens "end prototypes".
     SectionCopy copy(Scratch, View.Text + section + 2, (size_t)(sectionEnd - section));
     char* cursor = copy.Text();
