@@ -1,5 +1,5 @@
-// The system services of the native build. It has no INI files, modules, registry or windows:
-// those services answer as for a missing key, module, value or window.
+// The system services of the native build. It has no INI files, modules, registry, windows or
+// locks: those services answer as for a missing key, module, value or window, or a held lock.
 #include "platform/system.h"
 
 #include <stdio.h>
@@ -65,9 +65,13 @@ void MachineString(const char*, const char*, char* text, uint32_t size)
 
 bool WindowOfClass(const char*) { return false; }
 
+// No work library is made natively: no lock is given.
+void* LockPath(const char*) { return nullptr; }
+void ReleaseLock(void*) {}
+
 const SystemServices kPosix = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
                                IsReadable,    Exists,      ModulePath,       MachineString,
-                               WindowOfClass};
+                               WindowOfClass, LockPath,    ReleaseLock};
 
 }  // namespace
 

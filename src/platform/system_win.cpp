@@ -60,9 +60,18 @@ void MachineString(const char* keyName, const char* valueName, char* text, uint3
 
 bool WindowOfClass(const char* className) { return FindWindowA(className, nullptr) != nullptr; }
 
+void* LockPath(const char* path)
+{
+    HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+void ReleaseLock(void* lock) { CloseHandle(static_cast<HANDLE>(lock)); }
+
 const SystemServices kWin32 = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
                                IsReadable,    Exists,      ModulePath,       MachineString,
-                               WindowOfClass};
+                               WindowOfClass, LockPath,    ReleaseLock};
 
 }  // namespace
 

@@ -87,9 +87,24 @@ bool WindowOfClass(const char* className)
     return g_fake->WindowClasses.count(FoldCase(className)) != 0;
 }
 
+void* LockPath(const char* path)
+{
+    std::string folded = FoldCase(path);
+    if (g_fake->Elsewhere.count(folded) != 0 || g_fake->Locks.count(folded) != 0) return nullptr;
+    g_fake->Locks.insert(folded);
+    return new std::string(folded);
+}
+
+void ReleaseLock(void* lock)
+{
+    std::string* path = static_cast<std::string*>(lock);
+    g_fake->Locks.erase(*path);
+    delete path;
+}
+
 const SystemServices kFake = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
                               IsReadable,    Exists,      ModulePath,       MachineString,
-                              WindowOfClass};
+                              WindowOfClass, LockPath,    ReleaseLock};
 
 }  // namespace
 
