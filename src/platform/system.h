@@ -40,6 +40,12 @@ struct SystemServices {
     // sharing and FILE_FLAG_DELETE_ON_CLOSE).
     void* (*LockPath)(const char* path);
     void (*ReleaseLock)(void* lock);
+    // Milliseconds since 1970 (seconds * 1000 + milliseconds), kept in 32 bits.
+    uint32_t (*NowMilliseconds)();
+    // Whether a window handle names a live window (IsWindow).
+    bool (*WindowExists)(void* window);
+    // Sends a message synchronously to a window and returns its answer (SendMessage).
+    intptr_t (*SendToWindow)(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 };
 
 // The services in use: the build's own until a test installs others.

@@ -102,9 +102,18 @@ void ReleaseLock(void* lock)
     delete path;
 }
 
+// The clock and the windows that messages go to stay the build's own.
+uint32_t NowMilliseconds() { return DefaultSystem().NowMilliseconds(); }
+bool WindowExists(void* window) { return DefaultSystem().WindowExists(window); }
+intptr_t SendToWindow(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    return DefaultSystem().SendToWindow(window, message, wParam, lParam);
+}
+
 const SystemServices kFake = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
                               IsReadable,    Exists,      ModulePath,       MachineString,
-                              WindowOfClass, LockPath,    ReleaseLock};
+                              WindowOfClass, LockPath,    ReleaseLock,      NowMilliseconds,
+                              WindowExists,  SendToWindow};
 
 }  // namespace
 
