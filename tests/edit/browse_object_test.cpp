@@ -54,7 +54,7 @@ protected:
             DestroySession(app->Session);
             app->Session = nullptr;
         }
-        if (app != nullptr) DestroyTestApp(app);
+        if (app != nullptr) DestroyAppRecord(app);
         DeleteFileA(kLibrary);
     }
 

@@ -42,7 +42,7 @@ struct Objects : ::testing::Test {
         app = MakeTestApp();
         ASSERT_NE(app, nullptr);
     }
-    void TearDown() override { DestroyTestApp(app); }
+    void TearDown() override { DestroyAppRecord(app); }
     int32_t Listed() const { return app->Objects->Count; }
 };
 

@@ -13,6 +13,7 @@
 #include "exports/zendry32.h"
 #include "file_text.h"
 #include "hand_record.h"
+#include "test_app.h"
 #include "orca/orca_session.h"
 
 namespace {
@@ -159,7 +160,7 @@ TEST_F(DumpReport, FileThatCannotBeMadeStillGivesZero)
 
 TEST_F(DumpReport, ApplicationReport)
 {
-    AppRecord* app = MakePreparedApp();
+    AppRecord* app = MakeTestApp();
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(VDump(app), 0);
     // A record just made: no list text, empty names, no session.
@@ -195,7 +196,7 @@ TEST_F(DumpReport, ApplicationReport)
 
 TEST_F(DumpReport, ObjectReadAtLevelZero)
 {
-    AppRecord* app = MakePreparedApp();
+    AppRecord* app = MakeTestApp();
     ASSERT_NE(app, nullptr);
     ObjectRecord* obj = ReadExampleWindow(app, 0);
     ASSERT_NE(obj, nullptr);
@@ -220,7 +221,7 @@ TEST_F(DumpReport, ObjectReadAtLevelZero)
 
 TEST_F(DumpReport, ExampleWindowMatchesTheLayoutWorkedOutByHand)
 {
-    AppRecord* app = MakePreparedApp();
+    AppRecord* app = MakeTestApp();
     ASSERT_NE(app, nullptr);
     ObjectRecord* obj = ReadExampleWindow(app, 3);
     ASSERT_NE(obj, nullptr);

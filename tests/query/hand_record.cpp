@@ -58,17 +58,6 @@ ObjectRecord* MakeHandRecord(const RecordContents& contents)
     return obj;
 }
 
-AppRecord* MakePreparedApp()
-{
-    AppRecord* app = CreateAppRecord();
-    if (app != nullptr && !PrepareAppLists(app)) {
-        DestroyAppRecord(app);
-        app = nullptr;
-    }
-    EXPECT_NE(app, nullptr);
-    return app;
-}
-
 std::string DumpFixturePath(const char* name)
 {
     return std::string(ZENDRY_SOURCE_DIR) + "\\tests\\fixtures\\dump\\" + name;

@@ -38,10 +38,6 @@ struct RecordContents {
 // buffers. Free it with DestroyObject.
 ObjectRecord* MakeHandRecord(const RecordContents& contents);
 
-// A registered application record with its lists, as objects need it; null on failure.
-// Free it with DestroyAppRecord.
-AppRecord* MakePreparedApp();
-
 // The example window of the dump fixtures, read into app at the level.
 ObjectRecord* ReadExampleWindow(AppRecord* app, int32_t level);
 std::string DumpFixturePath(const char* name);

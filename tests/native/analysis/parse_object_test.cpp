@@ -13,6 +13,7 @@
 #include "core/item_list.h"
 #include "analysis/parse_object.h"
 #include "platform/core_services.h"
+#include "test_app.h"
 
 namespace {
 
@@ -100,10 +101,8 @@ class AppGlobals : public testing::Test {
 protected:
     void SetUp() override
     {
-        app_ = static_cast<AppRecord*>(calloc(1, sizeof(AppRecord)));
-        app_->GlobalsBuffer.Init();
-        app_->ObjectListBuffer.Init();
-        ASSERT_TRUE(PrepareAppLists(app_));
+        app_ = MakeTestApp();
+        ASSERT_NE(app_, nullptr);
     }
     void TearDown() override
     {

@@ -5,6 +5,7 @@
 #include "app/app_objects.h"
 #include "app/app_record.h"
 #include "object/object_record.h"
+#include "test_app.h"
 
 namespace {
 
@@ -19,9 +20,8 @@ ObjectRecord* FileRecord(const char* name)
 
 TEST(AppObjects, ListedAndHeldRecordsAreFoundClosedAndFreedByTheirAddresses)
 {
-    AppRecord* app = CreateAppRecord();
+    AppRecord* app = MakeTestApp();
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(PrepareAppLists(app));
     ObjectRecord* a = FileRecord("w_a");
     ObjectRecord* b = FileRecord("w_b");
     ObjectRecord* c = FileRecord("w_c");
