@@ -11,7 +11,7 @@
 
 #include "analysis_support.h"
 #include "bench_ratios.h"
-#include "object/item_list.h"
+#include "core/item_list.h"
 #include "real_library.h"
 
 namespace {

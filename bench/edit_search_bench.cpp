@@ -16,7 +16,7 @@
 
 #include "edit/source_edit.h"
 #include "object/object_record.h"
-#include "object/platform_posix.h"
+#include "platform/native_window.h"
 #include "search/source_search.h"
 #include "step_replace.h"
 

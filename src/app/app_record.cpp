@@ -6,6 +6,8 @@
 #include <string.h>
 #include <strings.h>
 
+#include "app/app_objects.h"
+
 namespace {
 
 AppRecord* g_table[kMaxApps];
@@ -72,6 +74,14 @@ bool PrepareAppLists(AppRecord* app)
     return true;
 }
 
+void ReleaseAppLists(AppRecord* app)
+{
+    DestroyAppObjects(app);
+    ItemList::Destroy(app->GlobalVariables);
+    ItemList::Destroy(app->GlobalExtFunctions);
+    app->GlobalVariables = app->GlobalExtFunctions = nullptr;
+}
+
 AppRecord* FindAppRecord(const char* appName, const char* appLibrary, const char* iniPath,
                          bool* tableFull)
 {
@@ -109,6 +119,7 @@ void DestroyAppRecord(AppRecord* app)
         g_table[n - 1] = nullptr;
         g_tableCount = n - 1;
     }
+    ReleaseAppLists(app);
     app->GlobalsBuffer.Release();
     app->ObjectListBuffer.Release();
     free(app);

@@ -8,10 +8,9 @@
 
 #include "common/codes.h"
 #include "common/notifier.h"
-#include "exports/zendry32.h"
-#include "object/item_list.h"
+#include "core/item_list.h"
 #include "object/object_list.h"
-#include "object/text_buffer.h"
+#include "core/text_buffer.h"
 
 struct OrcaSession;
 
@@ -52,11 +51,16 @@ struct AppRecord {
 
 AppRecord* CreateAppRecord();  // allocated, initialised, registered; null if no memory or full
 bool PrepareAppLists(AppRecord* app);    // false with LastError 129
+// Destroys the objects and the global lists that PrepareAppLists made (those it made before
+// failing, too); a second call finds nothing left.
+void ReleaseAppLists(AppRecord* app);
 // The registered record with these names, or null; *tableFull tells a full table.
 AppRecord* FindAppRecord(const char* appName, const char* appLibrary, const char* iniPath,
                          bool* tableFull);
 bool IsAppRecord(const void* address);
-void DestroyAppRecord(AppRecord* app);   // unregisters, releases both buffers, frees
+// Unregisters the record and frees everything it owns: its lists (ReleaseAppLists), both
+// buffers, itself. The session and the library list are closed before, by their owner.
+void DestroyAppRecord(AppRecord* app);
 const char* ErrorMessage(AppRecord* app);  // formed in DetailText
 // Error 99 with its subject: the entry type in decimal followed by the name (7w_main).
 void SetNotFound(AppRecord* app, int32_t type, const char* name);

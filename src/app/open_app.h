@@ -6,7 +6,6 @@
 
 #include "app/app_record.h"
 #include "app/library_list.h"
-#include "exports/zendry32.h"
 
 // The record whose address VGetAppDirectory sends for each library entry (public).
 typedef ZendryDirectoryNotice DirectoryNotice;

@@ -9,101 +9,34 @@
 #include <time.h>
 
 #include "app/pb_ini.h"
+#include "app/work_library.h"
 #include "common/module_state.h"
 #include "common/timestamp.h"
-#include "exports/zendry32.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"
+#include "platform/system.h"
 
 namespace {
 
 const DWORD kLibraryListSize = 16384;
-const char kWorkLibraryTemplate[] = "zendry__.pbd";
-const int kWorkLibraryLetter = 7;  // the template's second '_'
-const int kLetters = 26;
 const int kKeySize = 256;
-
-// Raised at every attempt to make a work library; the letter is 'A' plus it, modulo 26.
-unsigned g_workLibraryCounter = 0;
-
-// The work library's path: library 1 of the list, ending at the first ';' or NUL.
-void WorkLibraryPath(const AppRecord* app, char* path, size_t size)
-{
-    size_t length = strcspn(app->LibraryListText, ";");
-    if (length >= size) length = size - 1;
-    memcpy(path, app->LibraryListText, length);
-    path[length] = '\0';
-}
-
-// Whether another open application of this process uses the work library at path.
-bool HeldByAnotherApp(const AppRecord* app, const char* path)
-{
-    for (int32_t slot = 0; slot < AppTableCount(); slot++) {
-        const AppRecord* other = AppTableSlot(slot);
-        if (other == app || other->ReadOnly || other->LibraryListText == nullptr) continue;
-        char otherPath[MAX_PATH];
-        WorkLibraryPath(other, otherPath, sizeof otherPath);
-        if (lstrcmpiA(otherPath, path) == 0) return true;
-    }
-    return false;
-}
-
-// A work library is in use while its lock is open: a file beside it with the extension
-// "lck", held by one handle that shares nothing and deletes the file when it closes, as it
-// does when its process ends in any way. Another process's open lock makes the name pass over.
-bool LockWorkLibrary(AppRecord* app, const char* path)
-{
-    char lock[MAX_PATH];
-    size_t length = strlen(path);  // ends in the template's ".pbd"
-    memcpy(lock, path, length + 1);
-    memcpy(lock + length - 3, "lck", 3);
-    HANDLE handle = CreateFileA(lock, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return false;
-    app->WorkLibraryLock = handle;
-    return true;
-}
-
-void UnlockWorkLibrary(AppRecord* app)
-{
-    if (app->WorkLibraryLock != nullptr) CloseHandle(static_cast<HANDLE>(app->WorkLibraryLock));
-    app->WorkLibraryLock = nullptr;
-}
-
-// Names the work library from the template beside the work-library module and locks it,
-// skipping a name that another open application of this or another process holds. False when
-// every letter is taken.
-bool NameWorkLibrary(AppRecord* app, char* path)
-{
-    DWORD length = GetModuleFileNameA(static_cast<HMODULE>(WorkLibraryModule()), path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return false;
-    char* name = strrchr(path, '\\');
-    name = name ? name + 1 : path;
-    if ((size_t)(name - path) + sizeof kWorkLibraryTemplate > MAX_PATH) return false;
-    for (int attempt = 0; attempt < kLetters; attempt++) {
-        strcpy(name, kWorkLibraryTemplate);
-        name[kWorkLibraryLetter] = (char)('A' + g_workLibraryCounter % kLetters);
-        g_workLibraryCounter++;
-        if (!HeldByAnotherApp(app, path) && LockWorkLibrary(app, path)) return true;
-    }
-    return false;
-}
+static_assert(kWorkPathSize == MAX_PATH, "a work library's path is a Windows path");
 
 // Puts the work library's path and ';' at the start of the list text: true when the work
 // library is in place. Otherwise the application goes read-only with LastError 148.
 bool MakeWorkLibrary(AppRecord* app)
 {
     char* path = app->LibraryListText;
-    bool inPlace = NameWorkLibrary(app, path);
+    bool inPlace = NameWorkLibrary(app, WorkLibraryModule(), path);
     // A file left by an earlier run is used as it is.
-    if (inPlace && GetFileAttributesA(path) == INVALID_FILE_ATTRIBUTES) {
+    if (inPlace && !System().Exists(path)) {
         inPlace = LibraryCreate(app->Session, path, "") == 0;
     }
     if (!inPlace) {
         UnlockWorkLibrary(app);
         app->LastError = kErrNoWorkLibrary;
         app->ReadOnly = 1;
-        memset(path, 0, MAX_PATH);
+        memset(path, 0, kWorkPathSize);
         return false;
     }
     app->ReadOnly = 0;
@@ -136,7 +69,7 @@ bool ReadLibraryList(AppRecord* app, bool* workLibraryInPlace)
 
     DWORD used = (DWORD)strlen(text);
     DWORD room = kLibraryListSize - used;
-    DWORD read = GetPrivateProfileStringA("Application", key, "", text + used, room, app->IniPath);
+    DWORD read = System().ProfileString("Application", key, "", text + used, room, app->IniPath);
     // A value that fills the room may have been cut: its last name would be wrong.
     if (read == 0 || read >= room - 1) {
         app->LastError = kErrNoLibraryList;
@@ -191,10 +124,7 @@ bool StartApp(AppRecord* app, const char* appName, const char* appLibrary, int32
 // open, for whatever the open had made by then.
 void TearDownApp(AppRecord* app, bool deleteWorkLibrary)
 {
-    DestroyAppObjects(app);
-    ItemList::Destroy(app->GlobalVariables);
-    ItemList::Destroy(app->GlobalExtFunctions);
-    app->GlobalVariables = app->GlobalExtFunctions = nullptr;
+    ReleaseAppLists(app);
     CloseSession(app->Session);
     DestroySession(app->Session);
     app->Session = nullptr;

@@ -34,3 +34,38 @@ enum ObjectLevel {
     kLevelSource = ZENDRY_LEVEL_SOURCE,
     kLevelAnalysed = ZENDRY_LEVEL_ANALYSED
 };
+
+// Entry types, ORCA's numbering, which callers use too.
+enum EntryType {
+    kEntryApplication = ZENDRY_ENTRY_APPLICATION,
+    kEntryDataWindow = ZENDRY_ENTRY_DATAWINDOW,
+    kEntryFunction = ZENDRY_ENTRY_FUNCTION,
+    kEntryMenu = ZENDRY_ENTRY_MENU,
+    kEntryQuery = ZENDRY_ENTRY_QUERY,
+    kEntryStructure = ZENDRY_ENTRY_STRUCTURE,
+    kEntryUserObject = ZENDRY_ENTRY_USEROBJECT,
+    kEntryWindow = ZENDRY_ENTRY_WINDOW,
+    kEntryPipeline = ZENDRY_ENTRY_PIPELINE,
+    kEntryProject = ZENDRY_ENTRY_PROJECT,
+    kEntryProxyObject = ZENDRY_ENTRY_PROXYOBJECT
+};
+
+// How far an object record has come: each mode includes the one before.
+enum ObjectMode {
+    kModeOpened = ZENDRY_MODE_OPENED,
+    kModeSource = ZENDRY_MODE_SOURCE,
+    kModeAnalysed = ZENDRY_MODE_ANALYSED
+};
+
+// Block type codes recorded by the analysis (their meanings are in the public header).
+enum BlockCode {
+    kBlockAttributes = ZENDRY_BLOCK_ATTRIBUTES,
+    kBlockFunction = ZENDRY_BLOCK_FUNCTION,
+    kBlockEventExtended = ZENDRY_BLOCK_EVENT_EXTENDED,
+    kBlockEventOverridden = ZENDRY_BLOCK_EVENT_OVERRIDDEN,
+    kBlockStructure = ZENDRY_BLOCK_STRUCTURE,
+    kBlockUserEvent = ZENDRY_BLOCK_USER_EVENT,
+    kBlockControl = ZENDRY_BLOCK_CONTROL,
+    kBlockWholeData = ZENDRY_BLOCK_WHOLE_DATA,
+    kBlockWholeOther = ZENDRY_BLOCK_WHOLE_OTHER
+};

@@ -7,10 +7,10 @@
 #include <new>
 #include <vector>
 
-#include "edit/block_spans.h"
-#include "edit/match_reporter.h"
+#include "core/block_spans.h"
+#include "core/match_reporter.h"
 #include "object/object_record.h"
-#include "object/text_search.h"
+#include "core/text_search.h"
 
 namespace {
 
@@ -129,11 +129,6 @@ int32_t ReplaceAll(ObjectRecord* obj, const char* find, const char* replacement,
 }
 
 }  // namespace
-
-const char* FindMatch(const char* text, const char* find, int32_t limit, int32_t matchCase)
-{
-    return matchCase != 0 ? FindWithin(text, find, limit) : FindTextNoCase(text, find, limit);
-}
 
 int32_t CopySourceBlock(ObjectRecord* obj, int32_t n, char* buffer, int32_t size)
 {

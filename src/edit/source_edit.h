@@ -9,10 +9,6 @@
 
 class ObjectRecord;
 
-// The next occurrence of find lying wholly within the first limit bytes of text: exact when
-// matchCase is non-zero, ignoring the case of a to z otherwise; null when there is none.
-const char* FindMatch(const char* text, const char* find, int32_t limit, int32_t matchCase);
-
 // Block n's text with a NUL into buffer: 0; its length, nothing copied, when size is not above
 // it; -1 when there is no block n, no buffer, no text, or the block lies outside the text.
 int32_t CopySourceBlock(ObjectRecord* obj, int32_t n, char* buffer, int32_t size);

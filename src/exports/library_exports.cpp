@@ -3,7 +3,7 @@
 #include "exports/handles.h"
 #include "exports/zendry32.h"
 #include "library/library_maintenance_win.h"
-#include "object/get_object_win.h"
+#include "app/get_object_win.h"
 #include "object/object_record.h"
 
 

@@ -1,4 +1,6 @@
 // The exported operations on objects read from files and on the object record's plain fields.
+#include "app/app_objects.h"
+#include "app/make_object_win.h"
 #include "app/app_record.h"
 #include "exports/handles.h"
 #include "exports/zendry32.h"

@@ -3,9 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "app/app_record.h"
+#include "common/codes.h"
 #include "object/object_record.h"
-#include "object/platform.h"
+#include "platform/core_services.h"
 
 namespace {
 
@@ -138,7 +138,7 @@ char* FileObject::LoadSource()
         fclose(file);
         return nullptr;
     }
-    size_t room = (size_t)(uint32_t)SourceSize + 256;
+    size_t room = (size_t)(uint32_t)SourceSize + kSourceSlack;
     if (room < (size_t)length + 1) room = (size_t)length + 1;
     char* memory = static_cast<char*>(calloc(room, 1));
     if (memory == nullptr) {
@@ -163,6 +163,6 @@ char* FileObject::LoadSource()
     SourceMemory = memory;
     SourceText = memory + (text - memory);
     SourceSize = (int32_t)strlen(SourceText);
-    Mode = 2;
+    Mode = kModeSource;
     return SourceText;
 }

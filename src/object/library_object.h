@@ -8,6 +8,14 @@
 
 #include "object/object_record.h"
 
+// The export area for an entry whose source size is not known; also the area that learns
+// whether a library holds an entry of a type without entry information.
+const int32_t kUnknownSourceArea = 65535;
+
+// Whether ORCA gives entry information for the type: queries, pipelines, projects and proxy
+// objects have none.
+bool HasEntryInformation(int32_t type);
+
 class LibraryObject : public ObjectRecord {
 public:
     char* LoadSource() override;

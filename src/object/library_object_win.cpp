@@ -6,26 +6,15 @@
 #include <string.h>
 
 #include "object/object_query.h"
-#include "object/platform.h"
+#include "platform/core_services.h"
 #include "orca/orca_session.h"
 
 namespace {
 
-// Export area for an entry whose source size is not known.
-const int32_t kUnknownSourceArea = 65535;
-// Room beyond the known source size, for text that grew since the information was read.
-const int32_t kSourceSlack = 256;
 // The largest export area tried when ORCA keeps finding the area too small.
 const int32_t kLargestSourceArea = 64 * 1024 * 1024;
 // ORCA's result for an export area too small for the entry's text.
 const int32_t kOrcaBufferTooSmall = ZENDRY_ORCA_BUFFER_TOO_SMALL;
-
-// Queries, pipelines, projects and proxy objects have no entry information in ORCA.
-bool HasEntryInformation(int32_t type)
-{
-    return type != kEntryQuery && type != kEntryPipeline && type != kEntryProject &&
-           type != kEntryProxyObject;
-}
 
 // The export area for the entry's text as the library holds it now. The entry information
 // tells its size; SourceSize may be the length of an edited text since then, shorter or
@@ -58,6 +47,12 @@ void NotifyWindow(const ObjectRecord* obj, void* record)
 }
 
 }  // namespace
+
+bool HasEntryInformation(int32_t type)
+{
+    return type != kEntryQuery && type != kEntryPipeline && type != kEntryProject &&
+           type != kEntryProxyObject;
+}
 
 void ORCA_CALL ReferenceCallback(OrcaReference* reference, void* userData)
 {
@@ -115,7 +110,7 @@ char* LibraryObject::LoadSource()
     if (trimmed != nullptr) memory = trimmed;
     SourceMemory = memory;
     SourceText = memory;
-    Mode = 2;
+    Mode = kModeSource;
     return SourceText;
 }
 

@@ -23,7 +23,7 @@ ObjectList* ObjectList::Create(TextBuffer* buffer)
 void ObjectList::Destroy(ObjectList* list)
 {
     if (list == nullptr) return;
-    for (int32_t n = 1; n <= list->Count; ++n) DestroyObject(list->At(n));
+    for (ObjectRecord* obj : *list) DestroyObject(obj);
     for (int32_t i = 0; i < list->HeldCount; ++i) DestroyObject(list->Held[i]);
     free(list->Held);
     free(list);
@@ -39,8 +39,8 @@ ObjectRecord* ObjectList::At(int32_t n) const
 
 int32_t ObjectList::IndexOf(const ObjectRecord* obj) const
 {
-    for (int32_t n = 1; n <= Count; ++n) {
-        if (At(n) == obj) return n;
+    for (Cursor at = begin(); at != end(); ++at) {
+        if (*at == obj) return at.Position();
     }
     return 0;
 }

@@ -10,7 +10,7 @@
 
 #include <stdint.h>
 
-#include "object/text_buffer.h"
+#include "core/text_buffer.h"
 
 class ObjectRecord;
 
@@ -31,4 +31,24 @@ struct ObjectList {
     void RemoveAt(int32_t n);                 // the last listed object takes position n
     bool Hold(ObjectRecord* obj);             // false when memory is lacking
     void Clear();                             // forgets every object without destroying it
+
+    // The listed objects in order, for a range-for; the walk must not add or remove any.
+    class Cursor {
+    public:
+        Cursor(const ObjectList* list, int32_t n) : List(list), N(n) {}
+        ObjectRecord* operator*() const { return List->At(N); }
+        Cursor& operator++()
+        {
+            ++N;
+            return *this;
+        }
+        bool operator!=(const Cursor& other) const { return N != other.N; }
+        int32_t Position() const { return N; }  // 1 to Count
+
+    private:
+        const ObjectList* List;
+        int32_t N;
+    };
+    Cursor begin() const { return Cursor(this, 1); }
+    Cursor end() const { return Cursor(this, Count + 1); }
 };

@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "object/text_search.h"
+#include "core/text_search.h"
 
 namespace {
 

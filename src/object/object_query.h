@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "object/item_list.h"
+#include "core/item_list.h"
 
 // Reference names have at most this many characters; the caller's buffer holds one more.
 const uint32_t kMaxReferenceName = 40;

@@ -1,5 +1,4 @@
-// The object record's common part: its life, its text, its plain fields and the application's
-// list of open objects.
+// The object record's common part: its life, its text and its plain fields.
 #include "object/object_record.h"
 
 #include <stdio.h>
@@ -7,8 +6,7 @@
 #include <string.h>
 #include <time.h>
 
-#include "app/app_record.h"
-#include "object/parse_object.h"
+#include "analysis/parse_object.h"
 #include "orca/orca_session.h"
 #include "common/timestamp.h"
 
@@ -114,7 +112,7 @@ int ObjectRecord::OpenCommon(OrcaSession* session, const char* name, int32_t typ
     // A longer name is no entry name: cutting it would name another entry.
     if (name == nullptr || strlen(name) >= (size_t)kEntryNameSize) return 0;
     memset(Timings, 0, sizeof Timings);
-    Mode = 1;
+    Mode = kModeOpened;
     // A failed growth only leaves the record with less room for its lists.
     DeclBuffer.Grow(FirstDeclRoom(type));
     BlockBuffer.Grow(FirstBlockRoom(type));
@@ -217,67 +215,8 @@ int32_t SetComments(ObjectRecord* obj, const char* text)
     return (int32_t)length + 1;
 }
 
-namespace {
-
-ObjectRecord* ListedObject(const AppRecord* app, int32_t n) { return app->Objects->At(n); }
-
-bool Matches(const ObjectRecord* obj, const char* name, const char* library, int32_t type)
-{
-    if (obj->EntryType != type || strcmp(obj->EntryName, name) != 0) return false;
-    return obj->LibraryFlag == 1 || strcmp(obj->LibraryName, library ? library : "") == 0;
-}
-
-}  // namespace
-
-ObjectRecord* FindListedObject(AppRecord* app, const char* name, const char* library,
-                               int32_t type)
-{
-    if (app->Objects != nullptr && name != nullptr) {
-        for (int32_t n = 1; n <= app->Objects->Count; ++n) {
-            ObjectRecord* obj = ListedObject(app, n);
-            if (Matches(obj, name, library, type)) return obj;
-        }
-    }
-    app->LastError = kErrNotFound;
-    return nullptr;
-}
-
-ObjectRecord* FindObject(AppRecord* app, const char* name, const char* library, int32_t type)
-{
-    ObjectRecord* obj = FindListedObject(app, name, library, type);
-    if (obj == nullptr) SetNotFound(app, type, name);
-    return obj;
-}
-
-int32_t CloseListedObject(AppRecord* app, ObjectRecord* obj)
-{
-    int32_t n = app->Objects != nullptr ? app->Objects->IndexOf(obj) : 0;
-    if (n == 0) return 0;
-    DestroyObject(obj);
-    app->Objects->RemoveAt(n);
-    return 1;
-}
-
-void ReleaseListedSources(AppRecord* app)
-{
-    if (app->Objects == nullptr) return;
-    for (int32_t n = 1; n <= app->Objects->Count; ++n) ReleaseSource(ListedObject(app, n));
-}
-
 int32_t ParseObjectSource(ObjectRecord* obj)
 {
     if (obj == nullptr) return 0;
     return AnalyseObjectSource(obj, obj->Session ? obj->Session->Version : 0);
-}
-
-bool AdoptObject(AppRecord* app, ObjectRecord* obj, bool listed)
-{
-    if (app->Objects == nullptr) return false;
-    return listed ? app->Objects->Add(obj) : app->Objects->Hold(obj);
-}
-
-void DestroyAppObjects(AppRecord* app)
-{
-    ObjectList::Destroy(app->Objects);
-    app->Objects = nullptr;
 }

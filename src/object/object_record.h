@@ -12,17 +12,18 @@
 #include <stdint.h>
 
 #include "common/notifier.h"
-#include "object/item_list.h"
-#include "object/text_buffer.h"
+#include "core/item_list.h"
+#include "core/text_buffer.h"
 #include "orca/orca_api.h"
 
 struct OrcaSession;
-struct AppRecord;
 
 const int kEntryNameSize = 44;     // 43 characters and the NUL
 const int kLibraryNameSize = 260;  // a library path from the library list or VSetLibrary
 const int kCommentsSize = 256;     // 255 characters and the NUL
 const int kFileNameSize = 132;     // 131 characters and the NUL
+// Room a text area has beyond the known source size, for text that grew since the size was read.
+const int32_t kSourceSlack = 256;
 
 class ObjectRecord {
 public:
@@ -115,6 +116,10 @@ void DestroyObject(ObjectRecord* obj);
 // buffers' first room back (DeclBuffer cut to DeclBufferKept), so the new lists fit again.
 void PrepareAnalysis(ObjectRecord* obj);
 
+// Analyses the loaded text as the PowerBuilder version of the object's session writes it (0
+// without a session); what AnalyseObjectSource returns.
+int32_t ParseObjectSource(ObjectRecord* obj);
+
 // The field readers behind the exports.
 // The text into buffer without terminator when size > SourceSize: 0; else SourceSize, nothing
 // copied; -1 when the text cannot be loaded.
@@ -125,32 +130,3 @@ int32_t FormatCreateTime(const ObjectRecord* obj, char* buffer, int32_t size);
 int32_t CopyComments(const ObjectRecord* obj, char* buffer, int32_t size);
 // New comments below 256 characters: length + 1; else 0 and the old ones stay.
 int32_t SetComments(ObjectRecord* obj, const char* text);
-
-// The application's object list.
-// The first listed object with the name and type (and library, unless found by a search of
-// the library list); null with LastError 99.
-ObjectRecord* FindListedObject(AppRecord* app, const char* name, const char* library,
-                               int32_t type);
-// The same for a caller's search (VFindObject): when none matches, error 99 names the entry.
-ObjectRecord* FindObject(AppRecord* app, const char* name, const char* library, int32_t type);
-// 1 when obj was listed and is destroyed; 0 when it is not listed.
-int32_t CloseListedObject(AppRecord* app, ObjectRecord* obj);
-void ReleaseListedSources(AppRecord* app);  // every listed object's text; lists and Mode stay
-// Gives the application a record it made: listed, or held unlisted (found by no lookup but
-// freed with the rest). False when the list cannot take it; the caller still owns it then.
-bool AdoptObject(AppRecord* app, ObjectRecord* obj, bool listed);
-// Destroys every object the application owns, listed or held, and its object list.
-void DestroyAppObjects(AppRecord* app);
-
-// Makes, opens and completes a record to the level (0 to 3); null on failure, with the
-// application's LastError telling why (99, 101, 103, 129, or a system error). A record whose
-// text failed to load (102) or analyse (100) is returned unlisted, held by the application.
-ObjectRecord* MakeObject(AppRecord* app, const char* name, int32_t type, const char* library,
-                         const char* path, const EntryInformation& info, int32_t level);
-// Loads and analyses a listed record again; returns the application's error code.
-int32_t CompleteObject(AppRecord* app, ObjectRecord* obj);
-// Refills the application's global lists from an analysed application object.
-void RebuildGlobalLists(AppRecord* app, ObjectRecord* obj);
-
-// Reads an exported source file into a FileObject of app, completed to level.
-ObjectRecord* ObjectFromFile(AppRecord* app, const char* path, int32_t level);

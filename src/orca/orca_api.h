@@ -5,7 +5,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "exports/zendry32.h"
+#include "common/codes.h"
 
 #if defined(_WIN32)
 #define ORCA_CALL __stdcall
@@ -25,21 +25,6 @@ inline void CopyOrcaComments(char* destination, const char* comments)
     memcpy(destination, comments, kOrcaCommentsSize - 1);
     destination[kOrcaCommentsSize - 1] = '\0';
 }
-
-// Entry types, ORCA's numbering, which callers use too (public header).
-enum OrcaEntryType {
-    kEntryApplication = ZENDRY_ENTRY_APPLICATION,
-    kEntryDataWindow = ZENDRY_ENTRY_DATAWINDOW,
-    kEntryFunction = ZENDRY_ENTRY_FUNCTION,
-    kEntryMenu = ZENDRY_ENTRY_MENU,
-    kEntryQuery = ZENDRY_ENTRY_QUERY,
-    kEntryStructure = ZENDRY_ENTRY_STRUCTURE,
-    kEntryUserObject = ZENDRY_ENTRY_USEROBJECT,
-    kEntryWindow = ZENDRY_ENTRY_WINDOW,
-    kEntryPipeline = ZENDRY_ENTRY_PIPELINE,
-    kEntryProject = ZENDRY_ENTRY_PROJECT,
-    kEntryProxyObject = ZENDRY_ENTRY_PROXYOBJECT
-};
 
 // One entry of a library directory listing.
 struct OrcaDirEntry {

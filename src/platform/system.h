@@ -35,6 +35,17 @@ struct SystemServices {
     void (*MachineString)(const char* key, const char* valueName, char* text, uint32_t size);
     // Whether a top-level window of the class exists (FindWindow).
     bool (*WindowOfClass)(const char* className);
+    // A lock file at path, made if missing and held by this process alone: null when another
+    // holds it. The file goes when the lock is released or the process ends (CreateFile with no
+    // sharing and FILE_FLAG_DELETE_ON_CLOSE).
+    void* (*LockPath)(const char* path);
+    void (*ReleaseLock)(void* lock);
+    // Milliseconds since 1970 (seconds * 1000 + milliseconds), kept in 32 bits.
+    uint32_t (*NowMilliseconds)();
+    // Whether a window handle names a live window (IsWindow).
+    bool (*WindowExists)(void* window);
+    // Sends a message synchronously to a window and returns its answer (SendMessage).
+    intptr_t (*SendToWindow)(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 };
 
 // The services in use: the build's own until a test installs others.

@@ -1,11 +1,15 @@
-// The system services of the native build. It has no INI files, modules, registry or windows:
-// those services answer as for a missing key, module, value or window.
+// The system services of the native build: a real clock, the one window a test opens
+// (native_window.h), and no INI files, modules, registry, other windows or locks, whose services
+// answer as for a missing key, module, value or window, or a held lock.
 #include "platform/system.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/time.h>
 #include <unistd.h>
+
+#include "platform/native_window.h"
 
 namespace {
 
@@ -65,10 +69,40 @@ void MachineString(const char*, const char*, char* text, uint32_t size)
 
 bool WindowOfClass(const char*) { return false; }
 
+// No work library is made natively: no lock is given.
+void* LockPath(const char*) { return nullptr; }
+void ReleaseLock(void*) {}
+
+uint32_t NowMilliseconds()
+{
+    struct timeval tv;
+    gettimeofday(&tv, nullptr);
+    return (uint32_t)((uint64_t)tv.tv_sec * 1000u + (uint64_t)tv.tv_usec / 1000u);
+}
+
+// The one window that tests may open (native_window.h), and its procedure.
+NativeWindowProc g_windowProc = nullptr;
+void* g_window = nullptr;
+
+bool WindowExists(void* window) { return window != nullptr && window == g_window; }
+
+intptr_t SendToWindow(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    if (!WindowExists(window) || g_windowProc == nullptr) return 0;
+    return g_windowProc(window, message, wParam, lParam);
+}
+
 const SystemServices kPosix = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
                                IsReadable,    Exists,      ModulePath,       MachineString,
-                               WindowOfClass};
+                               WindowOfClass, LockPath,    ReleaseLock,      NowMilliseconds,
+                               WindowExists,  SendToWindow};
 
 }  // namespace
 
 const SystemServices& DefaultSystem() { return kPosix; }
+
+void SetNativeWindow(void* window, NativeWindowProc proc)
+{
+    g_window = window;
+    g_windowProc = proc;
+}

@@ -60,9 +60,37 @@ void MachineString(const char* keyName, const char* valueName, char* text, uint3
 
 bool WindowOfClass(const char* className) { return FindWindowA(className, nullptr) != nullptr; }
 
+void* LockPath(const char* path)
+{
+    HANDLE handle = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? nullptr : handle;
+}
+
+void ReleaseLock(void* lock) { CloseHandle(static_cast<HANDLE>(lock)); }
+
+uint32_t NowMilliseconds()
+{
+    FILETIME ft;
+    GetSystemTimeAsFileTime(&ft);
+    ULARGE_INTEGER t;
+    t.LowPart = ft.dwLowDateTime;
+    t.HighPart = ft.dwHighDateTime;
+    // 100 ns units since 1601 to milliseconds since 1970.
+    return (uint32_t)((t.QuadPart - 116444736000000000ULL) / 10000ULL);
+}
+
+bool WindowExists(void* window) { return window != nullptr && IsWindow((HWND)window); }
+
+intptr_t SendToWindow(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    return (intptr_t)SendMessageA((HWND)window, message, (WPARAM)wParam, (LPARAM)lParam);
+}
+
 const SystemServices kWin32 = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
                                IsReadable,    Exists,      ModulePath,       MachineString,
-                               WindowOfClass};
+                               WindowOfClass, LockPath,    ReleaseLock,      NowMilliseconds,
+                               WindowExists,  SendToWindow};
 
 }  // namespace
 

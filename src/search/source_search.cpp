@@ -6,12 +6,11 @@
 #include <new>
 #include <vector>
 
-#include "edit/block_spans.h"
-#include "edit/match_reporter.h"
-#include "edit/source_edit.h"
+#include "core/block_spans.h"
+#include "core/match_reporter.h"
 #include "object/object_record.h"
-#include "object/platform.h"
-#include "object/text_search.h"
+#include "platform/core_services.h"
+#include "core/text_search.h"
 
 namespace {
 

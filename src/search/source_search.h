@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "exports/zendry32.h"
+#include "common/codes.h"
 
 class ObjectRecord;
 

@@ -46,7 +46,7 @@ protected:
             ASSERT_NE(obj->Blocks->AddBlock(info), 0u);
         }
     }
-    void TearDown() override { DestroyTestApp(app); }
+    void TearDown() override { DestroyAppRecord(app); }
 
     std::string Source()
     {

@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "analysis_support.h"
+#include "app/app_objects.h"
 #include "app/app_record.h"
 #include "edit/source_edit.h"
 #include "fuzz_support.h"
-#include "object/item_list.h"
+#include "core/item_list.h"
 #include "object/object_query.h"
 #include "object/object_record.h"
-#include "object/parse_object.h"
+#include "analysis/parse_object.h"
 #include "orca/orca_session.h"
 
 namespace {
@@ -246,10 +247,7 @@ void QueryGlobals(ObjectRecord& obj)
         ReadStringList(app->GlobalExtFunctions);
         ComparePrototypes(app->GlobalExtFunctions);
     }
-    // The lists are the application's to free, as closing it does.
-    DestroyAppObjects(app);
-    ItemList::Destroy(app->GlobalVariables);
-    ItemList::Destroy(app->GlobalExtFunctions);
+    // Destroying the application frees its lists, as closing it does.
     DestroyAppRecord(app);
 }
 

@@ -45,7 +45,7 @@ found=$(od -An -v -tu1 "$lib" | awk '
 [ "$(printf '%s\n' "$expected" | wc -l)" -eq 80 ] || fail "the .def does not list 80 exports"
 [ "$found" = "$expected" ] ||
   { diff <(printf '%s\n' "$expected") <(printf '%s\n' "$found") || true; fail "zendry32.lib differs from the .def"; }
-llvm-readobj "$lib" | grep -q "Name type: undecorate" || fail "zendry32.lib imports decorated names"
+grep -q "Name type: undecorate" <<<"$(llvm-readobj "$lib")" || fail "zendry32.lib imports decorated names"
 
 # A program linked the Microsoft way against the package alone.
 mkdir probe

@@ -74,7 +74,7 @@ TEST(PowerScriptDeclarations, AnalysisFindsEveryExportedFunctionOnce)
     }
     EXPECT_EQ(declared, expected);
     EXPECT_EQ(GetObjectStructuresCount(obj), 3) << "the directory, reference and ancestor notices";
-    DestroyTestApp(app);
+    DestroyAppRecord(app);
 }
 
 }  // namespace

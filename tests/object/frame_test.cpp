@@ -56,7 +56,7 @@ TEST_F(Frame, ErrorMessagesByCode)
         EXPECT_STREQ(buffer, c.message) << c.code;
         EXPECT_EQ(VGetError(app), c.code);
     }
-    DestroyTestApp(app);
+    DestroyAppRecord(app);
 }
 
 TEST_F(Frame, MessageMustFitWithItsNul)
@@ -76,7 +76,7 @@ TEST_F(Frame, MessageMustFitWithItsNul)
     app->LastError = 102;
     EXPECT_EQ(VGetErrorExt(app, buffer, sizeof buffer), 102);
     EXPECT_STREQ(buffer, "Object analysis failed");
-    DestroyTestApp(app);
+    DestroyAppRecord(app);
 }
 
 TEST_F(Frame, ANotFoundSubjectThatFillsTheDetailTextStaysWithinIt)
@@ -94,7 +94,7 @@ TEST_F(Frame, ANotFoundSubjectThatFillsTheDetailTextStaysWithinIt)
     EXPECT_EQ(app->LastError, after);
     EXPECT_EQ(VGetErrorExt(app, buffer, sizeof buffer), 99);
     EXPECT_EQ(strlen(buffer), (size_t)kDetailTextSize - 1);
-    DestroyTestApp(app);
+    DestroyAppRecord(app);
 }
 
 TEST_F(Frame, NullHandles)
@@ -112,7 +112,7 @@ TEST_F(Frame, NullHandles)
     AppRecord* app = MakeTestApp();
     EXPECT_EQ(VCloseObject(app, nullptr), -1);
     EXPECT_EQ(VCloseObject(nullptr, reinterpret_cast<ZendryObject>(app)), -1);
-    DestroyTestApp(app);
+    DestroyAppRecord(app);
     EXPECT_EQ(GetObjectSource(nullptr, buffer, sizeof buffer), -1);
     EXPECT_EQ(GetSourceSize(nullptr), -1);
     EXPECT_EQ(GetObjectTime(nullptr, buffer, sizeof buffer), -1);
@@ -134,7 +134,7 @@ TEST_F(Frame, GlobalLastErrorIsWhatANullHandleReads)
     AppRecord* app = MakeTestApp();
     app->LastError = 101;
     EXPECT_EQ(VGetError(nullptr), 98);
-    DestroyTestApp(app);
+    DestroyAppRecord(app);
     SetGlobalLastError(before);
 }
 
@@ -159,7 +159,7 @@ TEST_F(Frame, RecordAccessors)
     EXPECT_EQ(VGetReadOnly(app), 1);
     EXPECT_EQ(VGetLibrariesCount(app), 4);
     app->Session = nullptr;
-    DestroyTestApp(app);
+    DestroyAppRecord(app);
 }
 
 TEST_F(Frame, DestroyingARecordMovesTheLastIntoItsSlot)
@@ -171,20 +171,20 @@ TEST_F(Frame, DestroyingARecordMovesTheLastIntoItsSlot)
     EXPECT_EQ(a->Slot, 0);
     EXPECT_EQ(b->Slot, 1);
     EXPECT_EQ(c->Slot, 2);
-    DestroyTestApp(a);
+    DestroyAppRecord(a);
     EXPECT_EQ(AppTableCount(), 2);
     EXPECT_EQ(AppTableSlot(0), c);
     EXPECT_EQ(c->Slot, 0);
     EXPECT_EQ(AppTableSlot(1), b);
     EXPECT_EQ(AppTableSlot(2), nullptr);
     EXPECT_FALSE(IsAppRecord(a));
-    DestroyTestApp(c);
+    DestroyAppRecord(c);
     EXPECT_EQ(AppTableSlot(0), b);
     EXPECT_EQ(b->Slot, 0);
     EXPECT_EQ(AppTableSlot(1), nullptr);
     EXPECT_TRUE(IsAppRecord(b));
     EXPECT_FALSE(IsAppRecord(nullptr));
-    DestroyTestApp(b);
+    DestroyAppRecord(b);
     EXPECT_EQ(AppTableCount(), 0);
 }
 
@@ -218,8 +218,8 @@ TEST_F(Frame, FindAppRecordIgnoresCaseAndANullOrEmptyIniPath)
             << c.name << " " << c.library << " " << (c.ini ? c.ini : "(null)");
         EXPECT_FALSE(full);
     }
-    DestroyTestApp(app);
-    DestroyTestApp(other);
+    DestroyAppRecord(app);
+    DestroyAppRecord(other);
 }
 
 TEST_F(Frame, AFullTableIsToldAndTakesNoNinthRecord)
@@ -231,7 +231,7 @@ TEST_F(Frame, AFullTableIsToldAndTakesNoNinthRecord)
     EXPECT_TRUE(full);
     EXPECT_EQ(CreateAppRecord(), nullptr);
     EXPECT_EQ(AppTableCount(), kMaxApps);
-    for (AppRecord* app : apps) DestroyTestApp(app);
+    for (AppRecord* app : apps) DestroyAppRecord(app);
     EXPECT_EQ(FindAppRecord("x", "y", "", &full), nullptr);
     EXPECT_FALSE(full);
 }

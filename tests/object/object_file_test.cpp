@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "exports/zendry32.h"
+#include "app/make_object_win.h"
 #include "object/object_record.h"
 #include "test_app.h"
 
@@ -41,7 +42,7 @@ struct Objects : ::testing::Test {
         app = MakeTestApp();
         ASSERT_NE(app, nullptr);
     }
-    void TearDown() override { DestroyTestApp(app); }
+    void TearDown() override { DestroyAppRecord(app); }
     int32_t Listed() const { return app->Objects->Count; }
 };
 

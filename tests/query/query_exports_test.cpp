@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "app/app_objects.h"
 #include "app/app_record.h"
 #include "exports/zendry32.h"
 #include "hand_record.h"
+#include "test_app.h"
 
 namespace {
 
@@ -220,7 +222,7 @@ TEST(QueryExports, ReferencesGiveNameWithNulAndEntryType)
 
 TEST(QueryExports, ApplicationGlobals)
 {
-    AppRecord* app = MakePreparedApp();
+    AppRecord* app = MakeTestApp();
     ASSERT_NE(app, nullptr);
     EXPECT_EQ(GetGlobalVariablesCount(app), 0) << "nothing until an application object is analysed";
     EXPECT_EQ(GetGlobalExtFunctionsCount(app), 0);
@@ -252,7 +254,7 @@ TEST(QueryExports, FunctionMatch)
 
 TEST(QueryExports, AnalysedExampleWindow)
 {
-    AppRecord* app = MakePreparedApp();
+    AppRecord* app = MakeTestApp();
     ASSERT_NE(app, nullptr);
     ObjectRecord* obj = ReadExampleWindow(app, 3);
     ASSERT_NE(obj, nullptr);

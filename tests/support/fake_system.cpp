@@ -87,9 +87,33 @@ bool WindowOfClass(const char* className)
     return g_fake->WindowClasses.count(FoldCase(className)) != 0;
 }
 
+void* LockPath(const char* path)
+{
+    std::string folded = FoldCase(path);
+    if (g_fake->Elsewhere.count(folded) != 0 || g_fake->Locks.count(folded) != 0) return nullptr;
+    g_fake->Locks.insert(folded);
+    return new std::string(folded);
+}
+
+void ReleaseLock(void* lock)
+{
+    std::string* path = static_cast<std::string*>(lock);
+    g_fake->Locks.erase(*path);
+    delete path;
+}
+
+// The clock and the windows that messages go to stay the build's own.
+uint32_t NowMilliseconds() { return DefaultSystem().NowMilliseconds(); }
+bool WindowExists(void* window) { return DefaultSystem().WindowExists(window); }
+intptr_t SendToWindow(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam)
+{
+    return DefaultSystem().SendToWindow(window, message, wParam, lParam);
+}
+
 const SystemServices kFake = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
                               IsReadable,    Exists,      ModulePath,       MachineString,
-                              WindowOfClass};
+                              WindowOfClass, LockPath,    ReleaseLock,      NowMilliseconds,
+                              WindowExists,  SendToWindow};
 
 }  // namespace
 

@@ -1,9 +1,10 @@
 // An in-memory machine behind the system services, for native tests of the logic above them.
 //
 // INI files, environment variables, the current directory, readable files, modules, the
-// machine's registry values and the open windows' classes are plain maps that a test fills. Paths, sections, keys and
-// registry names are compared without regard to case, as Windows does. While a FakeSystem
-// lives it is the installed system; it must not outlive its scope in another thread.
+// machine's registry values, the open windows' classes and the held lock files are plain maps
+// that a test fills. Paths, sections, keys and registry names are compared without regard to
+// case, as Windows does. While a FakeSystem lives it is the installed system; it must not
+// outlive its scope in another thread.
 #pragma once
 
 #include <stdint.h>
@@ -44,6 +45,8 @@ public:
     std::map<std::string, std::string> Registry;  // "key\nvalue name" -> value
     std::map<void*, std::string> Modules;
     std::set<std::string> WindowClasses;
+    std::set<std::string> Locks;      // the locks the logic holds
+    std::set<std::string> Elsewhere;  // locks that another process holds
 
 private:
     const SystemServices* previous_;

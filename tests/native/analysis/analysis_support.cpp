@@ -8,8 +8,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "object/item_list.h"
-#include "object/parse_object.h"
+#include "core/item_list.h"
+#include "analysis/parse_object.h"
 
 std::string Crlf(const std::string& text)
 {

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis_support.h"
-#include "object/item_list.h"
+#include "core/item_list.h"
 
 namespace {
 

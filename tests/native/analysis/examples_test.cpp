@@ -9,8 +9,8 @@
 
 #include "analysis_support.h"
 #include "app/app_record.h"
-#include "object/item_list.h"
-#include "object/parse_object.h"
+#include "core/item_list.h"
+#include "analysis/parse_object.h"
 
 namespace {
 

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "analysis_support.h"
+#include "app/app_objects.h"
 #include "app/app_record.h"
-#include "object/item_list.h"
-#include "object/parse_object.h"
-#include "object/platform.h"
+#include "core/item_list.h"
+#include "analysis/parse_object.h"
+#include "platform/core_services.h"
+#include "test_app.h"
 
 namespace {
 
@@ -99,19 +101,12 @@ class AppGlobals : public testing::Test {
 protected:
     void SetUp() override
     {
-        app_ = static_cast<AppRecord*>(calloc(1, sizeof(AppRecord)));
-        app_->GlobalsBuffer.Init();
-        app_->ObjectListBuffer.Init();
-        ASSERT_TRUE(PrepareAppLists(app_));
+        app_ = MakeTestApp();
+        ASSERT_NE(app_, nullptr);
     }
     void TearDown() override
     {
-        ItemList::Destroy(app_->GlobalVariables);
-        ItemList::Destroy(app_->GlobalExtFunctions);
-        DestroyAppObjects(app_);
-        app_->GlobalsBuffer.Release();
-        app_->ObjectListBuffer.Release();
-        free(app_);
+        DestroyAppRecord(app_);
     }
     // Analyses an application object with text and rebuilds the global lists from it.
     void Rebuild(const std::string& text)

@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "object/bounded_text.h"
-#include "object/item_list.h"
+#include "core/bounded_text.h"
+#include "core/item_list.h"
 #include "object/object_record.h"
-#include "object/platform.h"
-#include "object/text_search.h"
+#include "platform/core_services.h"
+#include "core/text_search.h"
 #include "orca/orca_session.h"
 
 namespace reference {

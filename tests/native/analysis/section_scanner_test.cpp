@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis_support.h"
-#include "object/item_list.h"
-#include "object/section_scanner.h"
+#include "core/item_list.h"
+#include "analysis/section_scanner.h"
 
 namespace {
 

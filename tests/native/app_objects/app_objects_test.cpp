@@ -2,8 +2,10 @@
 // addresses, lookups see only the listed ones, and destroying the list frees them all.
 #include <gtest/gtest.h>
 
+#include "app/app_objects.h"
 #include "app/app_record.h"
 #include "object/object_record.h"
+#include "test_app.h"
 
 namespace {
 
@@ -18,9 +20,8 @@ ObjectRecord* FileRecord(const char* name)
 
 TEST(AppObjects, ListedAndHeldRecordsAreFoundClosedAndFreedByTheirAddresses)
 {
-    AppRecord* app = CreateAppRecord();
+    AppRecord* app = MakeTestApp();
     ASSERT_NE(app, nullptr);
-    ASSERT_TRUE(PrepareAppLists(app));
     ObjectRecord* a = FileRecord("w_a");
     ObjectRecord* b = FileRecord("w_b");
     ObjectRecord* c = FileRecord("w_c");
@@ -42,9 +43,7 @@ TEST(AppObjects, ListedAndHeldRecordsAreFoundClosedAndFreedByTheirAddresses)
 
     DestroyAppObjects(app);  // b, c and the held one; the leak check sees any left
     EXPECT_EQ(app->Objects, nullptr);
-    ItemList::Destroy(app->GlobalVariables);
-    ItemList::Destroy(app->GlobalExtFunctions);
-    DestroyAppRecord(app);
+    DestroyAppRecord(app);  // the global lists
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "edit/match_reporter.h"
+#include "core/match_reporter.h"
 #include "edit/source_edit.h"
 #include "step_replace.h"
 #include "test_objects.h"

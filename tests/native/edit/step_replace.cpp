@@ -3,9 +3,10 @@
 
 #include <string.h>
 
+#include "core/text_search.h"
 #include "edit/source_edit.h"
 #include "object/object_record.h"
-#include "object/platform.h"
+#include "platform/core_services.h"
 
 int32_t StepByStepReplace(ObjectRecord* obj, const char* find, const char* replacement,
                           int32_t matchCase, void* window, int32_t message)

@@ -4,7 +4,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "object/platform_posix.h"
+#include "platform/native_window.h"
 
 ObjectPtr MakeTextObject(const std::string& text, int32_t type, const std::vector<Span>& blocks)
 {

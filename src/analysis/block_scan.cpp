@@ -1,0 +1,1052 @@
+// The script-block scans over an object's export text: type definitions with their controls
+// and user events, event scripts stretch by stretch, local structures, functions.
+#include "analysis/block_scan.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "analysis/analysis_scratch.h"
+#include "core/bounded_text.h"
+#include "core/item_list.h"
+#include "object/object_record.h"
+#include "analysis/section_scanner.h"
+#include "core/text_search.h"
+
+namespace {
+
+const char kEndForward[] = "\r\nend forward";
+const char kTypeLine[] = "\r\ntype ";
+const char kEndPrototypes[] = "\r\nend prototypes";
+const char kEndOnLine[] = "\r\nend on";
+
+// An event header's terminator is looked for among the characters after its first one. The
+// width is part of the result, not a buffer size: a header with no terminator within it is
+// taken as empty, which decides where its block starts and how it is named, so a different
+// width would move blocks that callers have stored.
+const int32_t kHeaderWindow = 42;
+// A forward "type" line is read up to its line break within this many characters. Also part of
+// the result: a longer line is skipped, so the width decides which controls are declared.
+const int32_t kTypeLineRoom = 123;
+// Up to this many keys are looked for one by one; more are looked for in one pass.
+const size_t kKeysSearchedAlone = 8;
+
+// The object's text as the scans see it: never more than SourceSize characters, and never past
+// its NUL, so Text[Length] can always be read.
+struct SourceView {
+    const char* Text;
+    int32_t Length;
+};
+
+SourceView ViewOf(const ObjectRecord* obj)
+{
+    SourceView view{"", 0};
+    if (obj->SourceText != nullptr && obj->SourceSize > 0) {
+        view.Text = obj->SourceText;
+        view.Length = (int32_t)strnlen(obj->SourceText, (size_t)obj->SourceSize);
+    }
+    return view;
+}
+
+// The position of the first occurrence of keyword lying wholly within [from, to); -1 when none.
+int32_t FindIn(const SourceView& view, const char* keyword, int32_t from, int32_t to)
+{
+    if (from < 0) from = 0;
+    if (to > view.Length) to = view.Length;
+    if (from >= to) return -1;
+    const char* hit = FindWithin(view.Text + from, keyword, to - from);
+    return hit ? (int32_t)(hit - view.Text) : -1;
+}
+
+// A section of the text: its opening keyword, its closing one after it, and the position past
+// the closing keyword.
+struct Section {
+    int32_t Open;
+    int32_t Close;
+    int32_t After;
+};
+
+// The section from the first open keyword to the first close keyword after it; false when
+// either is missing.
+template <size_t N>
+bool FindSection(const SourceView& view, const char* open, const char (&close)[N], Section* out)
+{
+    out->Open = FindIn(view, open, 0, view.Length);
+    if (out->Open < 0) return false;
+    out->Close = FindIn(view, close, out->Open, view.Length);
+    if (out->Close < 0) return false;
+    out->After = out->Close + LiteralLength(close);
+    return true;
+}
+
+int32_t FindCharIn(const SourceView& view, char c, int32_t from, int32_t to)
+{
+    if (from < 0) from = 0;
+    if (to > view.Length) to = view.Length;
+    if (from >= to) return -1;
+    const void* hit = memchr(view.Text + from, c, (size_t)(to - from));
+    return hit ? (int32_t)(static_cast<const char*>(hit) - view.Text) : -1;
+}
+
+// Whether word stands at position at and ends before limit.
+bool WordAt(const SourceView& view, int32_t at, const char* word, int32_t limit)
+{
+    int32_t n = (int32_t)strlen(word);
+    if (limit > view.Length) limit = view.Length;
+    return at >= 0 && at + n <= limit && memcmp(view.Text + at, word, (size_t)n) == 0;
+}
+
+// Every occurrence of one keyword in the text, overlapping ones included, found in one pass
+// on first use. Next gives what FindIn gives, from a binary search. Without memory for the
+// positions it falls back to FindIn.
+class KeywordIndex {
+public:
+    explicit KeywordIndex(const char* keyword)
+        : Keyword(keyword), KeywordLength((int32_t)strlen(keyword)), State(kUnbuilt),
+          Group(nullptr), GroupSize(0)
+    {
+    }
+
+    int32_t Length() const { return KeywordLength; }
+
+    // Indexes whose keywords all begin with the same character are built together, in one
+    // pass over the occurrences of that character, when the first of them is used.
+    static void Together(KeywordIndex* const* group, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            group[i]->Group = group;
+            group[i]->GroupSize = n;
+        }
+    }
+
+    int32_t Length() const { return KeywordLength; }
+
+    int32_t Next(const SourceView& view, int32_t from, int32_t to)
+    {
+        if (State == kUnbuilt) {
+            if (Group != nullptr) {
+                BuildGroup(view, Group, GroupSize);
+            } else {
+                Build(view);
+            }
+        }
+        if (State == kFailed) return FindIn(view, Keyword, from, to);
+        if (from < 0) from = 0;
+        if (to > view.Length) to = view.Length;
+        if (from >= to) return -1;
+        auto at = std::lower_bound(Positions.begin(), Positions.end(), from);
+        if (at == Positions.end() || *at + KeywordLength > to) return -1;
+        return *at;
+    }
+
+private:
+    void Build(const SourceView& view)
+    {
+        State = kFailed;
+        try {
+            // Candidates are found by the keyword's rarest character, anchor bytes into it.
+            const size_t anchor = RarestCharacter(Keyword, (size_t)KeywordLength);
+            const char* end = view.Text + view.Length;
+            for (const char* p = view.Text; end - p >= KeywordLength;) {
+                const void* hit =
+                    memchr(p + anchor, Keyword[anchor], (size_t)(end - p - KeywordLength) + 1);
+                if (hit == nullptr) break;
+                p = static_cast<const char*>(hit) - anchor;
+                if (memcmp(p, Keyword, (size_t)KeywordLength) == 0)
+                    Positions.push_back((int32_t)(p - view.Text));
+                ++p;
+            }
+            State = kBuilt;
+        } catch (const std::bad_alloc&) {
+            Positions.clear();
+        }
+    }
+
+    static void BuildGroup(const SourceView& view, KeywordIndex* const* group, size_t n)
+    {
+        for (size_t k = 0; k < n; ++k) group[k]->State = kFailed;
+        try {
+            const char lead = group[0]->Keyword[0];
+            const char* end = view.Text + view.Length;
+            for (const char* p = view.Text; p < end;) {
+                const void* hit = memchr(p, lead, (size_t)(end - p));
+                if (hit == nullptr) break;
+                p = static_cast<const char*>(hit);
+                for (size_t k = 0; k < n; ++k) {
+                    KeywordIndex& index = *group[k];
+                    const int32_t length = index.KeywordLength;
+                    if (end - p < length) continue;
+                    // Keywords are short: compared in place, the first character known equal.
+                    int32_t same = 1;
+                    while (same < length && p[same] == index.Keyword[same]) ++same;
+                    if (same == length) index.Positions.push_back((int32_t)(p - view.Text));
+                }
+                ++p;
+            }
+            for (size_t k = 0; k < n; ++k) group[k]->State = kBuilt;
+        } catch (const std::bad_alloc&) {
+            for (size_t k = 0; k < n; ++k) group[k]->Positions.clear();
+        }
+    }
+
+    enum { kUnbuilt, kBuilt, kFailed };
+    const char* Keyword;
+    int32_t KeywordLength;
+    int State;
+    KeywordIndex* const* Group;
+    size_t GroupSize;
+    std::vector<int32_t> Positions;
+};
+
+// A key to look for, not terminated.
+struct Key {
+    const char* Text;
+    size_t Length;
+};
+
+// Which occurrences of a key count: any, or only those that end a name, where the text ends
+// or a blank, a tab or "(" follows (a function's key send is no header of sendto).
+enum class KeyEnd { Anywhere, NameEnd };
+
+inline bool EndsName(const SourceView& view, int32_t end)
+{
+    if (end >= view.Length) return true;
+    const char c = view.Text[end];
+    return c == ' ' || c == '\t' || c == '(';
+}
+
+// For each key, the first occurrence lying wholly within [from, view.Length) that its KeyEnd
+// rule accepts, or -1: one search per key when they are few, else one Aho-Corasick pass over
+// the text that stops once every key is found. The rule looks only at where a match ends, so
+// all the keys that end at one position are accepted or passed over together.
+class FirstOccurrences {
+public:
+    static std::vector<int32_t> Find(const SourceView& view, const std::vector<Key>& keys,
+                                     int32_t from, KeyEnd rule = KeyEnd::Anywhere)
+    {
+        if (keys.size() > kKeysSearchedAlone) {
+            try {
+                FirstOccurrences machine;
+                return machine.Run(view, keys, from, rule);
+            } catch (const std::bad_alloc&) {
+            }
+        }
+        std::vector<int32_t> found(keys.size(), -1);
+        std::string key;
+        for (size_t i = 0; i < keys.size(); ++i) {
+            key.assign(keys[i].Text, keys[i].Length);
+            int32_t at = FindIn(view, key.c_str(), from, view.Length);
+            while (at >= 0 && rule == KeyEnd::NameEnd &&
+                   !EndsName(view, at + (int32_t)keys[i].Length))
+                at = FindIn(view, key.c_str(), at + 1, view.Length);
+            found[i] = at;
+        }
+        return found;
+    }
+
+private:
+    struct Node {
+        int32_t FirstChild = -1;
+        int32_t Sibling = -1;
+        int32_t Fail = 0;
+        int32_t Output = -1;    // the nearest node on the fail chain (itself included) ending a key
+        int32_t Depth = 0;
+        int32_t Found = -1;     // the first start of its key in the text
+        unsigned char Byte = 0;
+        bool Ends = false;      // whether a key ends here
+        bool Done = false;      // its key and every shorter one on its fail chain are found
+    };
+
+    int32_t Child(int32_t node, unsigned char c) const
+    {
+        if (node == 0) return RootNext[c];
+        for (int32_t k = Nodes[(size_t)node].FirstChild; k >= 0; k = Nodes[(size_t)k].Sibling) {
+            if (Nodes[(size_t)k].Byte == c) return k;
+        }
+        return -1;
+    }
+
+    int32_t AddChild(int32_t node, unsigned char c)
+    {
+        Node child;
+        child.Byte = c;
+        child.Depth = Nodes[(size_t)node].Depth + 1;
+        Nodes.push_back(child);
+        int32_t k = (int32_t)Nodes.size() - 1;
+        if (node == 0) {
+            RootNext[c] = k;
+        }
+        Nodes[(size_t)k].Sibling = Nodes[(size_t)node].FirstChild;
+        Nodes[(size_t)node].FirstChild = k;
+        return k;
+    }
+
+    std::vector<int32_t> Run(const SourceView& view, const std::vector<Key>& keys, int32_t from,
+                             KeyEnd rule)
+    {
+        std::fill(RootNext, RootNext + 256, -1);
+        Nodes.push_back(Node());
+        std::vector<int32_t> ends(keys.size(), -1);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i].Length == 0) continue;
+            int32_t node = 0;
+            for (size_t j = 0; j < keys[i].Length; ++j) {
+                unsigned char c = (unsigned char)keys[i].Text[j];
+                int32_t next = Child(node, c);
+                node = next >= 0 ? next : AddChild(node, c);
+            }
+            Nodes[(size_t)node].Ends = true;
+            ends[i] = node;
+        }
+        // Fail links breadth first, so that a node's fail target is complete before it.
+        std::vector<int32_t> queue;
+        queue.reserve(Nodes.size());
+        for (int32_t k = Nodes[0].FirstChild; k >= 0; k = Nodes[(size_t)k].Sibling) {
+            Nodes[(size_t)k].Fail = 0;
+            queue.push_back(k);
+        }
+        for (size_t q = 0; q < queue.size(); ++q) {
+            int32_t node = queue[q];
+            Node& n = Nodes[(size_t)node];
+            n.Output = n.Ends ? node : Nodes[(size_t)n.Fail].Output;
+            for (int32_t k = n.FirstChild; k >= 0; k = Nodes[(size_t)k].Sibling) {
+                unsigned char c = Nodes[(size_t)k].Byte;
+                int32_t f = Nodes[(size_t)node].Fail;
+                int32_t target = Child(f, c);
+                while (target < 0 && f != 0) {
+                    f = Nodes[(size_t)f].Fail;
+                    target = Child(f, c);
+                }
+                Nodes[(size_t)k].Fail = target >= 0 && target != k ? target : 0;
+                queue.push_back(k);
+            }
+        }
+        size_t missing = 0;
+        for (const Node& n : Nodes) missing += n.Ends ? 1 : 0;
+
+        int32_t state = 0;
+        for (int32_t i = from < 0 ? 0 : from; i < view.Length && missing > 0; ++i) {
+            // At the root, the characters that begin no key are passed over in a tight loop.
+            if (state == 0) {
+                while (i < view.Length && RootNext[(unsigned char)view.Text[i]] < 0) ++i;
+                if (i == view.Length) break;
+            }
+            unsigned char c = (unsigned char)view.Text[i];
+            int32_t next = Child(state, c);
+            while (next < 0 && state != 0) {
+                state = Nodes[(size_t)state].Fail;
+                next = Child(state, c);
+            }
+            state = next >= 0 ? next : 0;
+            if (rule == KeyEnd::NameEnd && !EndsName(view, i + 1)) continue;
+            for (int32_t k = Nodes[(size_t)state].Output; k >= 0 && !Nodes[(size_t)k].Done;
+                 k = Nodes[(size_t)Nodes[(size_t)k].Fail].Output) {
+                Node& n = Nodes[(size_t)k];
+                n.Found = i - n.Depth + 1;
+                n.Done = true;
+                --missing;
+            }
+        }
+        std::vector<int32_t> found(keys.size(), -1);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (ends[i] >= 0) found[i] = Nodes[(size_t)ends[i]].Found;
+        }
+        return found;
+    }
+
+    std::vector<Node> Nodes;
+    int32_t RootNext[256];
+};
+
+// A script's header as the event-script walk reads it: after the owner's name and a "." when
+// they stand there (owner null: where it stands), up to its terminator.
+struct ScriptHeader {
+    int32_t Start;       // where the script's name begins
+    int32_t EndKeyword;  // -1 when there is none before the limit
+    int32_t Length;      // up to the terminator; 0 when the script is passed over
+    int32_t Colon;       // the first ":" of the header, -1 when none: cb_1::clicked names cb_1
+
+    int32_t Terminator() const { return Start + Length; }
+    bool Records() const { return Length > 0 && EndKeyword - Terminator() - 1 > 1; }
+    bool NamesOwner() const { return Length > 0 && Colon >= 0; }
+};
+
+ScriptHeader ReadHeader(const SourceView& view, int32_t at, int32_t startLength,
+                        KeywordIndex* end, const char* owner, int32_t limit)
+{
+    ScriptHeader h{at + startLength, -1, 0, -1};
+    if (owner != nullptr) {
+        const int32_t ownerLength = (int32_t)strlen(owner);
+        if (WordAt(view, h.Start, owner, limit) && WordAt(view, h.Start + ownerLength, ".", limit))
+            h.Start += ownerLength + 1;
+    }
+    h.EndKeyword = end->Next(view, h.Start, limit);
+    if (h.EndKeyword < 0) return h;
+    if (WordAt(view, h.Start, "create", h.EndKeyword) ||
+        WordAt(view, h.Start, "destroy", h.EndKeyword)) {
+        return h;
+    }
+    // A header without its terminator in the window cannot be read: its script is passed over.
+    const int32_t length = FindAnyOf(view.Text + h.Start, ";\r", kHeaderWindow - 1);
+    if (length == 0 || h.Start + length >= h.EndKeyword) return h;
+    h.Length = length;
+    const void* colon = memchr(view.Text + h.Start, ':', (size_t)length);
+    if (colon != nullptr) h.Colon = (int32_t)(static_cast<const char*>(colon) - view.Text);
+    return h;
+}
+
+// The headers an event-script walk can visit, and where each walk next records a script, for one
+// syntax. A walk goes from each header to the first header from 8 characters into its end
+// keyword. The chain is the walk from the text's start; a walk from anywhere else joins it after
+// its first header, whose end keyword is that of the chain header before it. Walks overlap (a
+// control whose body is missing makes the next stretch start at the text's start again), and
+// most headers record nothing, so each walk goes straight to the next header that records.
+//
+// Invariants, for chain index k:
+//  - Headers[k] is the first start keyword of the text (k = 0) or the first from Ends[k - 1] + 8 (past "\r\nend on");
+//    Ends[k] is the first end keyword from Headers[k] plus the start keyword's length. Both
+//    increase with k, and the chain stops before the first header without an end keyword.
+//  - NextActive[k] is the least j >= k whose header, read where it stands (no owner name in
+//    front of it), records a script or names a new owner; Size() when there is none.
+//  - Dotted maps the hash of each text that runs from a header (where it stands) to a "." before
+//    its end keyword, under kNameAreaSize characters, to the ascending indexes where it does. An
+//    owner name moves a header only where the owner stands followed by "."; such an owner cannot
+//    run into the end keyword unless it holds a line break after its first character, and the
+//    walk uses the chain only under owners without one.
+//  - Owners are numbered as they come: Names[o] is owner o, Places[o] its entry in Dotted (null
+//    when none). Firsts maps chain index j and owner o to what a walk that reaches j under o
+//    meets first as it goes on through the whole text: the index of the first header that
+//    records a script (Size() when none) and the owner in force there.
+class ScriptChain {
+public:
+    // Builds the chain of the start and end keywords; false when there is no memory for it.
+    bool Build(const SourceView& view, KeywordIndex* start, int32_t startLength, KeywordIndex* end)
+    {
+        View = view;
+        StartLength = startLength;
+        EndKeyword = end;
+        try {
+            for (int32_t at = start->Next(view, 0, view.Length); at >= 0;) {
+                const int32_t endKeyword = end->Next(view, at + startLength, view.Length);
+                if (endKeyword < 0) break;
+                Headers.push_back(at);
+                Ends.push_back(endKeyword);
+                at = start->Next(view, endKeyword + LiteralLength(kEndOnLine), view.Length);
+            }
+            const int32_t size = Size();
+            NextActive.assign((size_t)size + 1, size);
+            for (int32_t k = size - 1; k >= 0; --k) {
+                const ScriptHeader h = ReadHeader(view, Headers[(size_t)k], startLength, end,
+                                                  nullptr, view.Length);
+                NextActive[(size_t)k] = h.Records() || h.NamesOwner() ? k : NextActive[(size_t)k + 1];
+            }
+            for (int32_t k = 0; k < size; ++k) {
+                const int32_t header = Headers[(size_t)k] + startLength;
+                uint64_t hash = kHashStart;
+                const int32_t last = std::min(Ends[(size_t)k], header + (int32_t)kNameAreaSize);
+                for (int32_t i = header; i < last; ++i) {
+                    if (view.Text[i] == '.') Dotted[hash].push_back(k);
+                    hash = HashStep(hash, view.Text[i]);
+                }
+            }
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+    int32_t Size() const { return (int32_t)Headers.size(); }
+    int32_t Header(int32_t k) const { return Headers[(size_t)k]; }
+    int32_t End(int32_t k) const { return Ends[(size_t)k]; }
+    const char* Name(int32_t owner) const { return Names[(size_t)owner].c_str(); }
+
+    // The chain index of the header at position at; -1 when it is not in the chain.
+    int32_t IndexOf(int32_t at) const
+    {
+        auto found = std::lower_bound(Headers.begin(), Headers.end(), at);
+        return found != Headers.end() && *found == at ? (int32_t)(found - Headers.begin()) : -1;
+    }
+
+    // The number of the owner name [name, name + length); -1 without memory for it.
+    int32_t OwnerNumber(const char* name, size_t length)
+    {
+        try {
+            std::string key(name, length);
+            auto known = Numbers.find(key);
+            if (known != Numbers.end()) return known->second;
+            uint64_t hash = kHashStart;
+            for (char c : key) hash = HashStep(hash, c);
+            auto places = Dotted.find(hash);
+            Places.push_back(places == Dotted.end() ? nullptr : &places->second);
+            Names.push_back(key);
+            const int32_t number = (int32_t)Names.size() - 1;
+            Numbers.emplace(std::move(key), number);
+            return number;
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+    }
+
+    // From chain index k under owner: sets *record to the index of the first header at which the
+    // walk records a script (Size() when none) and *recordOwner to the owner in force there.
+    // False when that cannot be told (no memory): the walk then reads every header itself.
+    bool FirstRecord(int32_t k, int32_t owner, int32_t* record, int32_t* recordOwner)
+    {
+        try {
+            std::vector<uint64_t>& path = Path;
+            path.clear();
+            int32_t found = Size();
+            for (int32_t j = NextCandidate(k, owner); j < Size(); j = NextCandidate(j + 1, owner)) {
+                auto known = Firsts.find(Key(j, owner));
+                if (known != Firsts.end()) {
+                    found = known->second.first;
+                    owner = known->second.second;
+                    break;
+                }
+                path.push_back(Key(j, owner));
+                const ScriptHeader h = ReadHeader(View, Headers[(size_t)j], StartLength,
+                                                  EndKeyword, Name(owner), View.Length);
+                if (h.EndKeyword != Ends[(size_t)j]) return false;
+                if (h.Records()) {
+                    found = j;
+                    break;
+                }
+                if (h.NamesOwner()) {
+                    owner = OwnerNumber(View.Text + h.Start, (size_t)(h.Colon - h.Start));
+                    if (owner < 0) return false;
+                }
+            }
+            // A header that records is found again at once: only the ones before it are kept.
+            if (!path.empty() && found < Size() && path.back() == Key(found, owner)) path.pop_back();
+            for (uint64_t key : path) Firsts[key] = {found, owner};
+            *record = found;
+            *recordOwner = owner;
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+
+private:
+    static const uint64_t kHashStart = 14695981039346656037ull;
+    static uint64_t HashStep(uint64_t hash, char c)
+    {
+        return (hash ^ (unsigned char)c) * 1099511628211ull;
+    }
+    static uint64_t Key(int32_t k, int32_t owner) { return (uint64_t)(uint32_t)k << 32 | (uint32_t)owner; }
+
+    // The least j >= k that may do something under owner.
+    int32_t NextCandidate(int32_t k, int32_t owner) const
+    {
+        int32_t next = NextActive[(size_t)k];
+        const std::vector<int32_t>* places = Places[(size_t)owner];
+        if (places != nullptr) {
+            auto place = std::lower_bound(places->begin(), places->end(), k);
+            if (place != places->end() && *place < next) next = *place;
+        }
+        return next;
+    }
+
+    SourceView View{"", 0};
+    int32_t StartLength = 0;
+    KeywordIndex* EndKeyword = nullptr;
+    std::vector<int32_t> Headers;
+    std::vector<int32_t> Ends;
+    std::vector<int32_t> NextActive;
+    std::unordered_map<uint64_t, std::vector<int32_t>> Dotted;
+    std::vector<std::string> Names;
+    std::vector<const std::vector<int32_t>*> Places;
+    std::unordered_map<std::string, int32_t> Numbers;
+    std::unordered_map<uint64_t, std::pair<int32_t, int32_t>> Firsts;
+    std::vector<uint64_t> Path;  // the keys one FirstRecord passes, kept for its memory
+};
+
+// One analysis's scans over one object's text, with the indexes they share.
+class Scan {
+public:
+    Scan(ObjectRecord* obj, AnalysisScratch* scratch)
+        : Obj(obj), Scratch(scratch), View(ViewOf(obj)), EndType("end type"),
+          LineBreak("\r\n"), CarriageReturn("\r"), LineFeed("\n"), EventLine("\r\nevent "),
+          OnLine("\r\non "), EndOn("\r\nend on\r\n"), EndEvent("\r\nend event\r\n"),
+          EndFunction("\r\nend function"), EndSubroutine("\r\nend subroutine"),
+          LineIndexes{&CarriageReturn, &LineBreak, &EventLine, &OnLine, &EndOn, &EndEvent,
+                      &EndFunction, &EndSubroutine}
+    {
+        KeywordIndex::Together(LineIndexes, sizeof LineIndexes / sizeof LineIndexes[0]);
+    }
+
+    int32_t TypeDefinitions();
+    // Whether a script of the text ends with the "event" syntax's end line.
+    bool HoldsEventSyntax() { return EndEvent.Next(View, 0, View.Length) >= 0; }
+    int32_t EventScripts(EventSyntax syntax);
+    int32_t Structures();
+    int32_t Functions();
+
+private:
+    struct EventKeywords {
+        KeywordIndex* Start;
+        int32_t StartLength;
+        KeywordIndex* End;
+    };
+
+    // The chain of the syntax of keywords, built on first use; null without memory for it.
+    ScriptChain* ChainOf(const EventKeywords& keywords)
+    {
+        const int which = keywords.Start == &OnLine ? 0 : 1;
+        if (ChainState[which] == kChainUnbuilt)
+            ChainState[which] = Chains[which].Build(View, keywords.Start, keywords.StartLength,
+                                                    keywords.End)
+                                    ? kChainBuilt
+                                    : kChainFailed;
+        return ChainState[which] == kChainBuilt ? &Chains[which] : nullptr;
+    }
+
+    void UserEvents(int32_t start, int32_t length);
+    int32_t InheritedControls(int32_t from);
+    int32_t DeclaredControls();
+    int32_t EventStretch(const char* firstAncestor, int32_t start, int32_t length,
+                         const EventKeywords& keywords, EventSyntax syntax);
+    bool CallsAncestor(int32_t header, int32_t length, int32_t terminator, int32_t endKeyword,
+                       bool doubleColon, EventSyntax syntax);
+    void SetOwnerFromBlock(const BlockInfo& block);
+    bool AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const char* name,
+                       size_t nameLength);
+    bool AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const BoundedText& name)
+    {
+        return AddNamedBlock(code, offset, length, name.Data, name.Length);
+    }
+    const char* FirstAncestor() const;
+
+    ObjectRecord* Obj;
+    AnalysisScratch* Scratch;
+    const SourceView View;
+    KeywordIndex EndType, LineBreak, CarriageReturn, LineFeed, EventLine, OnLine, EndOn,
+        EndEvent, EndFunction, EndSubroutine;
+    KeywordIndex* const LineIndexes[8];  // the keywords that begin with a carriage return
+    enum { kChainUnbuilt, kChainBuilt, kChainFailed };
+    ScriptChain Chains[2];  // of the "on" and the "event" syntax
+    int ChainState[2] = {kChainUnbuilt, kChainUnbuilt};
+    int32_t WalkedTo[2] = {0, 0};  // per syntax, the furthest end of a stretch walked so far
+};
+
+// Whether a list is missing or takes no more items.
+bool Full(const ItemList* list) { return list == nullptr || list->Full; }
+
+const char* Scan::FirstAncestor() const
+{
+    if (Obj->Ancestors == nullptr || Obj->Ancestors->Count < 1) return nullptr;
+    return Obj->Ancestors->StringAt(1);
+}
+
+// Appends one block; true when it was recorded. A name is stored with the byte that follows it
+// in its area, so name[length] must be readable.
+bool Scan::AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const char* name,
+                         size_t nameLength)
+{
+    if (Obj->Blocks == nullptr) return false;
+    if (nameLength > 0xFFFF) nameLength = 0xFFFF;  // the entry keeps a 16-bit name length
+    BlockInfo info{(uint32_t)code, (uint32_t)offset, (uint32_t)length, (uint32_t)nameLength,
+                   name};
+    return Obj->Blocks->AddBlock(info) != 0;
+}
+
+// Appends the user event declarations of the block at start (the two characters before it
+// included, so that one on its first line is seen) to UserEvents. A block of length 0 has none.
+void Scan::UserEvents(int32_t start, int32_t length)
+{
+    if (length <= 0 || Obj->UserEvents == nullptr) return;
+    const int32_t end = start + length;
+    // A list that is full takes nothing more: what is left need not be read.
+    for (int32_t at = EventLine.Next(View, start - 2, end); at >= 0 && !Obj->UserEvents->Full;) {
+        int32_t from = at + EventLine.Length();
+        int32_t lineEnd = CarriageReturn.Next(View, from, View.Length);
+        if (lineEnd < 0) lineEnd = View.Length;
+        std::string declaration(View.Text + from, (size_t)(lineEnd - from));
+        Obj->UserEvents->AddString(declaration.c_str());
+        at = EventLine.Next(View, lineEnd, end);
+    }
+}
+
+// Inherited controls: "<ancestor>`<control> within ..." after the object's own definition.
+int32_t Scan::InheritedControls(int32_t from)
+{
+    const char* ancestor = FirstAncestor();
+    if (ancestor == nullptr || ancestor[0] == '\0') return 0;
+    // A pattern that does not fit would match other names: such an ancestor has none.
+    size_t ancestorLength = strlen(ancestor);
+    if (ancestorLength + 2 > kPatternAreaSize) return 0;
+    BoundedText pattern(Scratch->PatternArea, kPatternAreaSize);
+    pattern.Append(ancestor, ancestorLength);
+    pattern.Append('`');
+
+    int32_t count = 0;
+    int32_t wordEnd = -1;
+    for (int32_t at = FindIn(View, pattern.Data, from, View.Length); at >= 0;
+         at = FindIn(View, pattern.Data, at + 1, View.Length)) {
+        if (Full(Obj->Blocks) && Full(Obj->UserEvents)) break;  // nothing more is recorded
+        // Occurrences before the space found for an earlier one end at that same space.
+        if (wordEnd < at) wordEnd = FindCharIn(View, ' ', at, View.Length);
+        if (wordEnd < 0) break;  // no space left in the text
+        if (!WordAt(View, wordEnd, " within", View.Length)) continue;
+        int32_t lineFeed = LineFeed.Next(View, wordEnd, View.Length);
+        if (lineFeed < 0) continue;
+        int32_t start = lineFeed + 1;
+        int32_t end = EndType.Next(View, start, View.Length);
+        if (end < 0) continue;
+        BoundedText name(Scratch->NameArea, kNameAreaSize);
+        name.Append(View.Text + at, (size_t)(wordEnd - at));
+        if (AddNamedBlock(kBlockControl, start, end - start, name)) ++count;
+        UserEvents(start, end - start);
+    }
+    return count;
+}
+
+// Declared controls: each "type" line of the forward section, its body found after it.
+int32_t Scan::DeclaredControls()
+{
+    Section section;
+    if (!FindSection(View, "forward\r\n", kEndForward, &section)) return 0;
+    const int32_t forward = section.Open, forwardEnd = section.Close, bodiesFrom = section.After;
+
+    // The lines first, then every body in one search.
+    struct TypeLine {
+        int32_t Start;
+        int32_t Length;  // at most 121 characters: it fits the name area whole
+    };
+    std::vector<TypeLine> lines;
+    std::vector<Key> keys;
+    for (int32_t at = FindIn(View, kTypeLine, forward, forwardEnd); at >= 0;
+         at = FindIn(View, kTypeLine, at + LiteralLength(kTypeLine), forwardEnd)) {
+        int32_t lineStart = at + LiteralLength(kTypeLine);
+        int32_t lineEnd = FindIn(View, "\r\n", lineStart, lineStart + kTypeLineRoom);
+        if (lineEnd < 0 || !WordAt(View, lineEnd + 2, "end type", View.Length)) continue;
+        lines.push_back({lineStart, lineEnd - lineStart});
+        if (lineEnd > lineStart) keys.push_back({View.Text + lineStart, (size_t)(lineEnd - lineStart)});
+    }
+    const std::vector<int32_t> bodies = FirstOccurrences::Find(View, keys, bodiesFrom);
+
+    int32_t count = 0;
+    size_t key = 0;
+    for (const TypeLine& typeLine : lines) {
+        BoundedText line(Scratch->NameArea, kNameAreaSize);
+        line.Append(View.Text + typeLine.Start, (size_t)typeLine.Length);
+        int32_t offset = 0;
+        int32_t length = 0;
+        int32_t found = line.Length > 0 ? bodies[key++] : -1;
+        if (found >= 0) {
+            int32_t bodyLineBreak = LineBreak.Next(View, found, View.Length);
+            int32_t end = EndType.Next(View, found + (int32_t)line.Length, View.Length);
+            if (bodyLineBreak >= 0 && end >= bodyLineBreak + 2) {
+                offset = bodyLineBreak + 2;
+                length = end - offset;
+            }
+        }
+        // The name is the line up to "within", the blank before it kept.
+        const char* within = strstr(line.Data, "within");
+        size_t nameLength = within ? (size_t)(within - line.Data) : line.Length;
+        if (AddNamedBlock(kBlockControl, offset, length, line.Data, nameLength)) ++count;
+        UserEvents(offset, length);
+    }
+    return count;
+}
+
+// The owner of the stretch after a block: a control's name up to its first space.
+void Scan::SetOwnerFromBlock(const BlockInfo& block)
+{
+    size_t length = block.NameLength;
+    if ((block.Type & 0xFF) == kBlockControl) {
+        const void* space = memchr(block.Name, ' ', length);
+        if (space) length = (size_t)(static_cast<const char*>(space) - block.Name);
+    }
+    BoundedText owner(Scratch->NameArea, kNameAreaSize);
+    owner.Append(block.Name, length);
+}
+
+int32_t BlockEnd(const BlockInfo& block) { return (int32_t)(block.Offset + block.Length); }
+
+// Whether the script at the header [header, header + length) with its terminator at
+// terminator calls its ancestor's script: its text begins with "call " and the call pattern
+// stands on the header's line after the header.
+bool Scan::CallsAncestor(int32_t header, int32_t length, int32_t terminator, int32_t endKeyword,
+                         bool doubleColon, EventSyntax syntax)
+{
+    if (!WordAt(View, terminator + 1, "call ", endKeyword)) return false;
+    BoundedText pattern(Scratch->PatternArea, kPatternAreaSize);
+    pattern.Append(doubleColon && syntax == kSyntaxOn ? "`" : "::");
+    pattern.Append(View.Text + header, (size_t)length);
+    if (!doubleColon) pattern.Append(View.Text[terminator]);
+    int32_t lineEnd = View.Text[terminator] == '\r'
+                          ? terminator
+                          : CarriageReturn.Next(View, terminator + 1, endKeyword + 1);
+    return lineEnd >= 0 && FindIn(View, pattern.Data, terminator, lineEnd) >= 0;
+}
+
+int32_t Scan::TypeDefinitions()
+{
+    // The first "global type" is the forward declaration, the second the definition itself.
+    int32_t inheritedFrom = 0;
+    int32_t declaration = FindIn(View, "\r\nglobal type ", 0, View.Length);
+    int32_t definition =
+        declaration < 0 ? -1 : FindIn(View, "\r\nglobal type ", declaration + 10, View.Length);
+    if (definition >= 0) {
+        int32_t start = definition + 2;
+        int32_t end = EndType.Next(View, start + 10, View.Length);
+        if (end >= 0) {
+            AddNamedBlock(kBlockAttributes, start, end - start, Obj->EntryName,
+                          strlen(Obj->EntryName));
+            UserEvents(start, end - start);
+            inheritedFrom = end;
+        }
+    }
+    int32_t count = InheritedControls(inheritedFrom);
+    return count + DeclaredControls();
+}
+
+int32_t Scan::EventScripts(EventSyntax syntax)
+{
+    const EventKeywords keywords = syntax == kSyntaxEvent
+                                       ? EventKeywords{&EventLine, EventLine.Length(), &EndEvent}
+                                       : EventKeywords{&OnLine, OnLine.Length(), &EndOn};
+    // Only whether there is an ancestor counts here.
+    const char* ancestor = FirstAncestor();
+    int32_t blockCount = Obj->Blocks ? Obj->Blocks->Count : 0;
+    if (blockCount == 0) {
+        BoundedText owner(Scratch->NameArea, kNameAreaSize);
+        owner.Append(Obj->EntryName);
+        return EventStretch(ancestor, 0, View.Length, keywords, syntax);
+    }
+    BlockInfo block;
+    Obj->Blocks->BlockAt(1, &block);
+    SetOwnerFromBlock(block);
+    int32_t start = BlockEnd(block);
+    int32_t count = 0;
+    for (int32_t n = 2; n <= blockCount; ++n) {
+        Obj->Blocks->BlockAt(n, &block);
+        if ((block.Type & 0xFF) != kBlockControl) continue;
+        int32_t end = (int32_t)block.Offset;
+        if (end > start) {
+            count += EventStretch(ancestor, start, end - start, keywords, syntax);
+            // The blocks recorded may have moved the list: its name is read again.
+            Obj->Blocks->BlockAt(n, &block);
+        }
+        SetOwnerFromBlock(block);
+        start = BlockEnd(block);
+    }
+    if (View.Length > start) {
+        count += EventStretch(ancestor, start, View.Length - start, keywords, syntax);
+    }
+    return count;
+}
+
+// Records the event scripts of one stretch, whose owner name is in the name area;
+// firstAncestor (null when none) enables the ancestor-call test. Returns their number.
+int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t length,
+                           const EventKeywords& keywords, EventSyntax syntax)
+{
+    if (start < 0) start = 0;
+    int32_t stretchEnd = start + length;
+    if (stretchEnd > View.Length) stretchEnd = View.Length;
+    const size_t entryNameLength = strlen(Obj->EntryName);
+    char* const owner = Scratch->NameArea;
+
+    // Along the chain the walk goes from one header that records a script to the next. An owner
+    // that holds a line break after its first character could reach past a header's end
+    // keyword: under such an owner every header is read.
+    // A stretch that begins before the end of one walked before may overlap it; only such a
+    // stretch needs the chain, so texts whose stretches follow one another never build it.
+    int32_t& walkedTo = WalkedTo[keywords.Start == &OnLine ? 0 : 1];
+    ScriptChain* const chain = start < walkedTo ? ChainOf(keywords) : nullptr;
+    walkedTo = std::max(walkedTo, stretchEnd);
+    int32_t ownerNumber = -1;  // the owner's number in the chain; -1: every header is read
+    auto ownerChanged = [&]() {
+        const bool usable = chain != nullptr && (owner[0] == '\0' || strstr(owner + 1, "\r\n") == nullptr);
+        ownerNumber = usable ? chain->OwnerNumber(owner, strlen(owner)) : -1;
+    };
+    ownerChanged();
+    // The header to read after at, a header that the walk from at reaches; -1 when the walk
+    // ends before another script could be recorded.
+    auto following = [&](int32_t at) -> int32_t {
+        const int32_t k = at >= 0 && ownerNumber >= 0 ? chain->IndexOf(at) : -1;
+        if (k < 0) return at;
+        int32_t record = 0, recordOwner = 0;
+        if (!chain->FirstRecord(k, ownerNumber, &record, &recordOwner)) {
+            ownerNumber = -1;
+            return at;
+        }
+        if (record == chain->Size() || chain->End(record) + keywords.End->Length() > stretchEnd)
+            return -1;
+        if (recordOwner != ownerNumber) {
+            BoundedText newOwner(owner, kNameAreaSize);
+            newOwner.Append(chain->Name(recordOwner));
+            ownerNumber = recordOwner;
+        }
+        return chain->Header(record);
+    };
+
+    int32_t count = 0;
+    int32_t next = 0;
+    for (int32_t at = following(keywords.Start->Next(View, start, stretchEnd)); at >= 0;
+         at = following(keywords.Start->Next(View, next, stretchEnd))) {
+        if (Full(Obj->Blocks)) break;  // no script can be recorded any more
+        const ScriptHeader script =
+            ReadHeader(View, at, keywords.StartLength, keywords.End, owner, stretchEnd);
+        // No end keyword from here on: no later header can have one either.
+        if (script.EndKeyword < 0) break;
+        // The next header is looked for from past "\r\nend on", the shorter end line, in either
+        // syntax.
+        next = script.EndKeyword + LiteralLength(kEndOnLine);
+        if (script.Length == 0) continue;
+        const int32_t header = script.Start, headerLength = script.Length;
+        const int32_t terminator = script.Terminator(), endKeyword = script.EndKeyword;
+
+        const char* headerText = View.Text + header;
+        const bool doubleColon = script.Colon >= 0;
+        char nameArea[kNameAreaSize];
+        BoundedText name(nameArea, kNameAreaSize);
+        size_t ownerPart;  // the part of the name before its first "."
+        if (doubleColon) {
+            // cb_1::clicked is named cb_1.clicked.
+            size_t colonAt = (size_t)(script.Colon - header);
+            name.Append(headerText, colonAt);
+            ownerPart = name.Length;
+            name.Append('.');
+            if (colonAt + 2 < (size_t)headerLength) {
+                name.Append(headerText + colonAt + 2, (size_t)headerLength - colonAt - 2);
+            }
+        } else {
+            name.Append(owner);
+            ownerPart = name.Length;
+            name.Append('.');
+            name.Append(headerText, (size_t)headerLength);
+        }
+        const bool extended =
+            firstAncestor != nullptr &&
+            CallsAncestor(header, headerLength, terminator, endKeyword, doubleColon, syntax);
+        int32_t offset = terminator + 1;
+        int32_t blockLength = endKeyword - offset;
+        if (blockLength > 1) {
+            // The object's own events are named by the event alone.
+            const char* stored = name.Data;
+            if (strncmp(name.Data, Obj->EntryName, entryNameLength) == 0) {
+                const char* dot = strchr(name.Data, '.');
+                if (dot) stored = dot + 1;
+            }
+            if (AddNamedBlock(extended ? kBlockEventExtended : kBlockEventOverridden, offset,
+                              blockLength, stored, strlen(stored))) {
+                ++count;
+            }
+        }
+        // A double-colon header names the owner of the scripts after it in this stretch.
+        if (doubleColon) {
+            BoundedText newOwner(owner, kNameAreaSize);
+            newOwner.Append(name.Data, ownerPart);
+            ownerChanged();
+        }
+    }
+    return count;
+}
+
+int32_t Scan::Structures()
+{
+    int32_t regionStart =
+        Obj->EntryType == 0 ? 0 : FindIn(View, "\r\nglobal type ", 0, View.Length);
+    if (regionStart < 0) return 0;
+    int32_t regionEnd = FindIn(View, "\r\nglobal type ", regionStart + 10, View.Length);
+    if (regionEnd < 0) return 0;
+    const char* keyword = " from structure\r\n";
+    const int32_t keywordLength = (int32_t)strlen(keyword);
+
+    int32_t count = 0;
+    for (int32_t at = FindIn(View, keyword, regionStart, regionEnd); at >= 0;
+         at = FindIn(View, keyword, at + 1, regionEnd)) {
+        int32_t start = at + keywordLength;
+        int32_t end = EndType.Next(View, start, regionEnd);
+        if (end < 0) break;
+        int32_t nameStart = at;
+        while (nameStart > regionStart && View.Text[nameStart - 1] != ' ') --nameStart;
+        BoundedText name(Scratch->NameArea, kNameAreaSize);
+        name.Append(View.Text + nameStart, (size_t)(at - nameStart));
+        if (AddNamedBlock(kBlockStructure, start, end - start, name)) ++count;
+    }
+    return count;
+}
+
+int32_t Scan::Functions()
+{
+    Section bounds;
+    if (!FindSection(View, "\r\nforward prototypes", kEndPrototypes, &bounds)) return 0;
+    const int32_t section = bounds.Open, sectionEnd = bounds.Close, bodiesFrom = bounds.After;
+    // From "forward prototypes" through the line break that opens "end prototypes".
+    SectionCopy copy(Scratch, View.Text + section + 2, (size_t)(sectionEnd - section));
+    char* cursor = copy.Text();
+    if (cursor == nullptr) return 0;
+    NextLine(&cursor);  // the keyword line
+
+    // The lines and their keys first, then every body in one search.
+    struct Prototype {
+        const char* Line;
+        size_t LineLength;
+        bool HasKey;
+    };
+    std::vector<Prototype> prototypes;
+    std::vector<Key> keys;
+    while (char* line = NextLine(&cursor)) {
+        if (*line == '\0') continue;
+        // The key is the line up to its "(" without the blanks before it; a line without "("
+        // is no prototype, and its body is not looked for.
+        char* keyEnd = strchr(line, '(');
+        if (keyEnd != nullptr) {
+            while (keyEnd > line && keyEnd[-1] == ' ') --keyEnd;
+        }
+        const bool hasKey = keyEnd != nullptr && keyEnd > line;
+        prototypes.push_back({line, strlen(line), hasKey});
+        if (hasKey) keys.push_back({line, (size_t)(keyEnd - line)});
+    }
+    const std::vector<int32_t> bodies =
+        FirstOccurrences::Find(View, keys, bodiesFrom, KeyEnd::NameEnd);
+
+    int32_t count = 0;
+    size_t key = 0;
+    for (const Prototype& prototype : prototypes) {
+        int32_t offset = 0;
+        int32_t length = 0;
+        int32_t found = prototype.HasKey ? bodies[key++] : -1;
+        if (found >= 0) {
+            const char* space = strchr(prototype.Line, ' ');
+            bool isFunction = space != nullptr && strncmp(space + 1, "function ", 9) == 0;
+            int32_t end = (isFunction ? EndFunction : EndSubroutine).Next(View, found, View.Length);
+            if (end >= 0) {
+                offset = found;
+                length = end - found;
+            }
+        }
+        if (AddNamedBlock(kBlockFunction, offset, length, prototype.Line, prototype.LineLength))
+            ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+BlockCounts ScanBlocks(ObjectRecord* obj, AnalysisScratch* scratch, int32_t version)
+{
+    BlockCounts counts{0, 0, 0, 0};
+    try {
+        Scan scan(obj, scratch);
+        counts.Components = scan.TypeDefinitions();
+        counts.EventScripts = scan.EventScripts(kSyntaxOn);
+        // Later releases save version 3 and 4 libraries with their header version kept but
+        // their scripts in the "event" syntax, so such a text gets that run too.
+        if (version == 5 || ((version == 3 || version == 4) && scan.HoldsEventSyntax()))
+            counts.EventScripts = scan.EventScripts(kSyntaxEvent);
+        counts.Structures = scan.Structures();
+        counts.Functions = scan.Functions();
+    } catch (const std::bad_alloc&) {
+        // What was recorded stays; the counts of the scans that did not finish stay 0.
+    }
+    return counts;
+}

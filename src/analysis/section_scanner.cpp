@@ -1,0 +1,279 @@
+// The declaration-section scanner: section copies, their cleaning, and the cutting of their
+// lines into list entries.
+#include "analysis/section_scanner.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "analysis/analysis_scratch.h"
+#include "core/bounded_text.h"
+#include "core/item_list.h"
+#include "object/object_record.h"
+#include "core/text_search.h"
+
+namespace {
+
+struct AccessKeyword {
+    const char* Word;  // lower case, as the entry prefix shows it
+    size_t Length;
+};
+// Compared in this order; the first that matches sets the level.
+const AccessKeyword kAccessKeywords[] = {{"protected", 9}, {"private", 7}, {"public", 6}};
+const int32_t kPublic = 2;
+
+bool StartsWithNoCase(const char* text, const char* word, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (text[i] == '\0' || UpperAscii(text[i]) != UpperAscii(word[i])) return false;
+    }
+    return true;
+}
+
+void AddEntry(AnalysisScratch* scratch, ItemList* list, const char* stem, size_t stemLength,
+              const char* declarator, size_t declaratorLength)
+{
+    if (list == nullptr) return;
+    BoundedText entry(scratch->EntryArea, kEntryAreaSize);
+    entry.Append(stem, stemLength);
+    entry.Append(declarator, declaratorLength);
+    list->AddString(scratch->EntryArea);
+}
+
+// Where FindTopLevelComma stands after the characters read so far: the parenthesis depth
+// counted without the line's first character, whether a "{" was read, and a "}" after the
+// first character.
+struct CommaState {
+    int32_t Depth = 0;
+    bool Opened = false;
+    bool Closed = false;
+};
+
+// Reads text on from the line position index in state; returns the first separating comma,
+// or null at the NUL, the state then covering all that was read.
+char* ScanForComma(char* text, size_t index, CommaState* state)
+{
+    for (char* p = text; *p != '\0'; ++p, ++index) {
+        char c = *p;
+        if (c == ',' && state->Depth == 0 && (!state->Opened || state->Closed)) return p;
+        if (c == '{') state->Opened = true;
+        if (index == 0) continue;
+        if (c == '(') ++state->Depth;
+        if (c == ')') --state->Depth;
+        if (c == '}') state->Closed = true;
+    }
+    return nullptr;
+}
+
+// One pass of StripComments: copies the text onto itself, leaving out each span from a marker
+// up to (or, with throughClose, through) the first close after it. At a marker without a close
+// after it, cutRest cuts the text there, else the rest is kept. Writing stays behind reading,
+// so the text still to be read is intact.
+void SkipMarkedSpans(char* text, const char* marker, const char* close, bool throughClose,
+                     bool cutRest)
+{
+    const size_t markerLength = strlen(marker);
+    char* out = text;
+    char* in = text;
+    while (*in) {
+        // The text up to the next character that may begin a marker is kept as it is.
+        char* candidate = strchr(in, marker[0]);
+        if (candidate == nullptr) candidate = in + strlen(in);
+        if (candidate != in) {
+            memmove(out, in, (size_t)(candidate - in));
+            out += candidate - in;
+            in = candidate;
+            continue;
+        }
+        if (strncmp(in, marker, markerLength) != 0) {
+            *out++ = *in++;
+            continue;
+        }
+        char* end = strstr(in + markerLength, close);
+        if (end == nullptr) {
+            if (!cutRest) {
+                size_t rest = strlen(in);
+                memmove(out, in, rest);
+                out += rest;
+            }
+            break;
+        }
+        in = throughClose ? end + strlen(close) : end;
+    }
+    *out = '\0';
+}
+
+}  // namespace
+
+SectionCopy::SectionCopy(AnalysisScratch* scratch, const char* text, size_t n)
+    : text_(nullptr), owned_(false)
+{
+    if (n + 1 < kCopyAreaSize) {
+        text_ = scratch->CopyArea;
+    } else {
+        text_ = static_cast<char*>(malloc(n + 1));
+        owned_ = true;
+    }
+    if (text_ == nullptr) return;
+    memcpy(text_, text, n);
+    text_[n] = '\0';
+    StripComments(text_);
+    NormalizeBlanks(text_);
+}
+
+SectionCopy::~SectionCopy()
+{
+    if (owned_) free(text_);
+}
+
+char* NextLine(char** cursor)
+{
+    char* line = *cursor;
+    if (line == nullptr || *line == '\0') return nullptr;
+    char* end = strchr(line, '\r');
+    if (end == nullptr) {
+        *cursor = line + strlen(line);
+        return line;
+    }
+    *end = '\0';
+    *cursor = end + 1;
+    if (**cursor == '\n') ++*cursor;
+    return line;
+}
+
+void StripComments(char* text)
+{
+    // Line comments up to the line break, or the rest of the text on the last line.
+    SkipMarkedSpans(text, "//", "\r\n", false, true);
+    // Block comments, the text on both sides joined; an unclosed one stays with the rest.
+    SkipMarkedSpans(text, "/*", "*/", true, false);
+    // Continuations: an "&" joins the next line, whatever stands between it and the line break.
+    SkipMarkedSpans(text, "&", "\r\n", true, false);
+}
+
+void NormalizeBlanks(char* text)
+{
+    for (char* p = text; *p; ++p) {
+        if (*p == '\t') *p = ' ';
+    }
+    // Runs of spaces become one, except a run that ends the text.
+    char* out = text;
+    for (const char* in = text; *in;) {
+        if (*in != ' ') {
+            *out++ = *in++;
+            continue;
+        }
+        size_t run = strspn(in, " ");
+        if (run >= 2 && in[run] != '\0') {
+            *out++ = ' ';
+        } else {
+            memmove(out, in, run);
+            out += run;
+        }
+        in += run;
+    }
+    *out = '\0';
+    out = text;
+    for (const char* in = text; *in; ++in) {
+        if (*in == ' ' && in[1] == ',') continue;
+        *out++ = *in;
+    }
+    *out = '\0';
+    out = text;
+    for (const char* in = text; *in; ++in) {
+        if (*in == ' ' && out - text >= 2 && out[-2] == '\r' && out[-1] == '\n') continue;
+        *out++ = *in;
+    }
+    *out = '\0';
+    out = text;
+    for (const char* in = text; *in; ++in) {
+        if (*in == ' ' && in[1] == '\r' && in[2] == '\n') continue;
+        *out++ = *in;
+    }
+    *out = '\0';
+}
+
+char* FindTopLevelComma(char* line)
+{
+    CommaState state;
+    return ScanForComma(line, 0, &state);
+}
+
+void AddAccessEntries(AnalysisScratch* scratch, char* line, ItemList* list)
+{
+    size_t k = 0;
+    for (int32_t i = 0; i < 3; ++i) {
+        const AccessKeyword& keyword = kAccessKeywords[i];
+        if (StartsWithNoCase(line, keyword.Word, keyword.Length)) {
+            scratch->Access = i;
+            k = keyword.Length;
+            break;
+        }
+    }
+    if (k > 0 && line[k] == ':') return;  // an access label
+    const AccessKeyword& access = kAccessKeywords[scratch->Access];
+    char prefix[16];
+    size_t prefixLength = access.Length + 1;
+    memcpy(prefix, access.Word, access.Length);
+    prefix[access.Length] = ' ';
+    // The keyword goes with the one character after it, unless the line ends there.
+    char* declaration = line + k;
+    if (k > 0 && *declaration != '\0') ++declaration;
+
+    char* comma = FindTopLevelComma(declaration);
+    char* space = strchr(declaration, ' ');
+    // Several declarators share the type word before the first space; without a space before
+    // the first separating comma there is no type word, and the line is kept as one entry.
+    if (comma == nullptr || space == nullptr || space > comma) {
+        AddEntry(scratch, list, prefix, prefixLength, declaration, strlen(declaration));
+        return;
+    }
+    char stem[kEntryAreaSize];
+    BoundedText stemText(stem, kEntryAreaSize);
+    stemText.Append(prefix, prefixLength);
+    stemText.Append(declaration, (size_t)(space + 1 - declaration));
+    // Each declarator is read as if the ones before it had been cut from the line: after the
+    // type word (which holds no separating comma) in the state the type word leaves.
+    char* declarator = space + 1;
+    const size_t typeLength = (size_t)(declarator - declaration);
+    CommaState afterType;
+    const char saved = *declarator;
+    *declarator = '\0';
+    ScanForComma(declaration, 0, &afterType);
+    *declarator = saved;
+    char* rest = declarator;
+    while (comma != nullptr) {
+        AddEntry(scratch, list, stem, stemText.Length, rest, (size_t)(comma - rest));
+        rest = comma + 1;
+        CommaState state = afterType;
+        comma = ScanForComma(rest, typeLength, &state);
+    }
+    AddEntry(scratch, list, stem, stemText.Length, rest, strlen(rest));
+    memmove(declarator, rest, strlen(rest) + 1);
+}
+
+void ScanSection(AnalysisScratch* scratch, ObjectRecord* obj, const char* text, ItemList* list,
+                 const char* startKeyword, const char* endKeyword, bool withAccess)
+{
+    if (obj == nullptr || text == nullptr || list == nullptr || obj->SourceSize < 1) return;
+    const char* start = FindWithin(text, startKeyword, obj->SourceSize);
+    if (start == nullptr) return;
+    const char* end = FindWithin(start, endKeyword, obj->SourceSize - (int32_t)(start - text));
+    if (end == nullptr) return;
+    // Through the carriage return that opens the end keyword; its line feed becomes the NUL.
+    SectionCopy copy(scratch, start, (size_t)(end + 1 - start));
+    char* cursor = copy.Text();
+    if (cursor == nullptr) return;
+    cursor += strnlen(cursor, 2);
+    NextLine(&cursor);  // the keyword line
+    // Unlabelled instance variables are public: a level left by an earlier object's section
+    // would give them another object's access.
+    if (withAccess) scratch->Access = kPublic;
+    while (char* line = NextLine(&cursor)) {
+        if (*line == '\0') continue;
+        if (withAccess) {
+            AddAccessEntries(scratch, line, list);
+        } else {
+            list->AddString(line);
+        }
+    }
+}

@@ -1,0 +1,103 @@
+// The memory primitive is the C heap: any growable store that keeps the invariant serves.
+#include "core/text_buffer.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "common/invariant.h"
+
+namespace {
+
+// The class comment's invariant, and the one address the memory has.
+[[maybe_unused]] bool Consistent(const TextBuffer& b)
+{
+    return (uint64_t)b.Used + b.Free == b.Size && b.Data == b.Memory;
+}
+
+}  // namespace
+
+void TextBuffer::Init()
+{
+    Used = 0;
+    Data = nullptr;
+    Memory = nullptr;
+    Size = 0;
+    Free = 0;
+    OnOutOfMemory = nullptr;
+}
+
+uint32_t TextBuffer::Grow(uint32_t n)
+{
+    ZENDRY_INVARIANT(Consistent(*this));
+    if (n > UINT32_MAX - Size) {
+        if (OnOutOfMemory) OnOutOfMemory(this);
+        return Size;
+    }
+    size_t total = (size_t)Size + n;
+    char* block;
+    if (Memory == nullptr) {
+        block = static_cast<char*>(calloc(total ? total : 1, 1));
+    } else {
+        block = static_cast<char*>(realloc(Memory, total ? total : 1));
+        if (block) memset(block + Size, 0, n);
+    }
+    if (block == nullptr) {
+        if (OnOutOfMemory) OnOutOfMemory(this);
+        return Size;
+    }
+    Memory = block;
+    Data = block;
+    Size += n;
+    Free += n;
+    ZENDRY_INVARIANT(Consistent(*this));
+    return Size;
+}
+
+bool TextBuffer::Resize(uint32_t n)
+{
+    ZENDRY_INVARIANT(Consistent(*this));
+    if (n > UINT32_MAX - Used) {
+        if (OnOutOfMemory) OnOutOfMemory(this);
+        return false;
+    }
+    uint32_t newSize = Used + n;
+    char* block = static_cast<char*>(realloc(Memory, newSize ? newSize : 1));
+    if (block == nullptr) {
+        if (OnOutOfMemory) OnOutOfMemory(this);
+        return false;
+    }
+    if (newSize > Size) memset(block + Size, 0, newSize - Size);
+    Memory = block;
+    Data = block;
+    Size = newSize;
+    Free = n;
+    ZENDRY_INVARIANT(Consistent(*this));
+    return true;
+}
+
+uint32_t TextBuffer::Append(const void* bytes, uint32_t n)
+{
+    ZENDRY_INVARIANT(Consistent(*this));
+    if (Free < n || Data == nullptr) return 0;
+    memcpy(Data + Used, bytes, n);
+    Used += n;
+    Free -= n;
+    return n;
+}
+
+void TextBuffer::Reset()
+{
+    Used = 0;
+    Free = Size;
+    ZENDRY_INVARIANT(Consistent(*this));
+}
+
+void TextBuffer::Release()
+{
+    free(Memory);
+    Memory = nullptr;
+    Data = nullptr;
+    Used = 0;
+    Size = 0;
+    Free = 0;
+}
