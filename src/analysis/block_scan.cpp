@@ -123,8 +123,6 @@ public:
         }
     }
 
-    int32_t Length() const { return KeywordLength; }
-
     int32_t Next(const SourceView& view, int32_t from, int32_t to)
     {
         if (State == kUnbuilt) {
