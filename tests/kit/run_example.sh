@@ -5,7 +5,9 @@
 # (each run works on fresh copies of the example libraries).
 # Usage: run_example.sh <build dir> <name>; runs in the current (scratch) directory.
 set -euo pipefail
-build=$1
+# Physical paths on both sides, so that the build tree's part of the working directory is
+# found even when the build is reached through an alias of symlinks.
+build=$(cd "$1" && pwd -P)
 name=$2
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf ./*.pbl ./*.pbd ./pb.ini ./dump.out ./*.srw ./*.exe ./*.dll ./dll
@@ -17,7 +19,7 @@ cp "$build/bin/example_$name.exe" "$build/standin/"pborc0?0.dll .
 # The prefix shows the build tree as drive T:, which keeps the paths short and plain.
 drive_t() { local rel=${1#"$build"/}; printf 'T:\\%s' "${rel//\//\\}"; }
 export WINEPATH
-WINEPATH=$(drive_t "$PWD/dll")
+WINEPATH=$(drive_t "$(pwd -P)/dll")
 examples=$(drive_t "$build/examples")
 for run in 1 2; do
   status=0
