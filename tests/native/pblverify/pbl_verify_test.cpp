@@ -205,10 +205,10 @@ TEST_F(RealLibraries, OrcaViewDropsTheFinalNulOfDataWindowSources)
 
 FixtureLibrary SampleSpec()
 {
-    FixtureLibrary spec;
-    spec.Comment = "Sample library";
-    spec.Scc = std::string("SCC*w_main.srw\0" "1\0", 17);
-    spec.MaxEntriesPerNode = 3;
+    FixtureLibrary sample;
+    sample.Comment = "Sample library";
+    sample.Scc = std::string("SCC*w_main.srw\0" "1\0", 17);
+    sample.MaxEntriesPerNode = 3;
     const char* bases[] = {"w_main", "w_about", "d_orders", "uo_tab", "m_frame", "f_calc", "s_pt"};
     const char* source[] = {".srw", ".srw", ".srd", ".sru", ".srm", ".srf", ".srs"};
     const char* compiled[] = {".win", ".win", ".dwo", ".udo", ".men", ".fun", ".str"};
@@ -219,33 +219,33 @@ FixtureLibrary SampleSpec()
         s.Comment = i % 2 ? "" : "Comment of " + std::string(bases[i]);
         s.Body = "forward\r\nglobal type " + std::string(bases[i]) + " from window\r\nend type\r\n";
         s.Time = time++;
-        spec.Entries.push_back(s);
+        sample.Entries.push_back(s);
         FixtureEntry c;
         c.Name = std::string(bases[i]) + compiled[i];
         c.Body = std::string("\x4f\0binary", 8);
         c.Time = time++;
         c.Version = "0400";
-        spec.Entries.push_back(c);
+        sample.Entries.push_back(c);
     }
-    spec.Entries[0].Body = std::string(1200, 'x');  // three blocks
-    spec.Entries[2].Body = std::string(502, 'y');   // exactly one full block
-    spec.Entries[4].Body = "release 5;\r\n \0";
-    spec.Entries[4].Body.push_back('\0');
-    return spec;
+    sample.Entries[0].Body = std::string(1200, 'x');  // three blocks
+    sample.Entries[2].Body = std::string(502, 'y');   // exactly one full block
+    sample.Entries[4].Body = "release 5;\r\n \0";
+    sample.Entries[4].Body.push_back('\0');
+    return sample;
 }
 
 TEST(FixtureBuilder, BuildsALibraryTheCheckerAcceptsAndDecodesBack)
 {
-    const FixtureLibrary spec = SampleSpec();
-    const Report r = VerifyLibrary(BuildLibrary(spec));
+    const FixtureLibrary sample = SampleSpec();
+    const Report r = VerifyLibrary(BuildLibrary(sample));
     ASSERT_TRUE(r.Ok()) << r.Describe();
-    EXPECT_EQ(r.Lib.Head.Comment, spec.Comment);
+    EXPECT_EQ(r.Lib.Head.Comment, sample.Comment);
     EXPECT_EQ(r.Lib.Head.Version, "0500");
-    EXPECT_EQ(r.Lib.Head.Created, spec.Created);
-    EXPECT_EQ(r.Lib.Head.SccData, spec.Scc);
+    EXPECT_EQ(r.Lib.Head.Created, sample.Created);
+    EXPECT_EQ(r.Lib.Head.SccData, sample.Scc);
     EXPECT_GE(r.Lib.Nodes.size(), 5u);
-    ASSERT_EQ(r.Lib.Entries.size(), spec.Entries.size());
-    for (const FixtureEntry& e : spec.Entries) {
+    ASSERT_EQ(r.Lib.Entries.size(), sample.Entries.size());
+    for (const FixtureEntry& e : sample.Entries) {
         SCOPED_TRACE(e.Name);
         const Entry* got = r.Lib.Find(e.Name);
         ASSERT_NE(got, nullptr);
@@ -296,7 +296,7 @@ TEST(FixtureBuilder, EmptyAndLargeLibrariesAreValid)
 
 TEST(OrcaView, OneObjectPerSourceWithItsCompiledEntry)
 {
-    FixtureLibrary spec;
+    FixtureLibrary sample;
     auto add = [&](const char* name, const std::string& comment, const std::string& body,
                    uint32_t time) {
         FixtureEntry e;
@@ -304,7 +304,7 @@ TEST(OrcaView, OneObjectPerSourceWithItsCompiledEntry)
         e.Comment = comment;
         e.Body = body;
         e.Time = time;
-        spec.Entries.push_back(e);
+        sample.Entries.push_back(e);
     };
     add("w_main.srw", "Main", "forward\r\n", 10);
     add("w_main.win", "", std::string(300, 'c'), 20);
@@ -314,7 +314,7 @@ TEST(OrcaView, OneObjectPerSourceWithItsCompiledEntry)
     add("f_lone.fun", "", "compiled only", 50);
     add("a_app.sra", "", "forward\r\n", 60);
     add("A_APP.APL", "", "xx", 70);
-    const Report r = VerifyLibrary(BuildLibrary(spec));
+    const Report r = VerifyLibrary(BuildLibrary(sample));
     ASSERT_TRUE(r.Ok()) << r.Describe();
     std::vector<OrcaObject> objects = OrcaView(r.Lib);
     std::sort(objects.begin(), objects.end(),
@@ -520,11 +520,11 @@ TEST(DamagedLibraries, StaleDataOutsideTheTreeIsAccepted)
 // Names equal but for case are legal bytes but ambiguous to look-ups that ignore case.
 TEST(DamagedLibraries, NamesEqualButForCaseAreAWarning)
 {
-    FixtureLibrary spec;
-    spec.Entries.resize(2);
-    spec.Entries[0].Name = "W_Main.srw";
-    spec.Entries[1].Name = "w_main.srw";
-    const Report r = VerifyLibrary(BuildLibrary(spec));
+    FixtureLibrary sample;
+    sample.Entries.resize(2);
+    sample.Entries[0].Name = "W_Main.srw";
+    sample.Entries[1].Name = "w_main.srw";
+    const Report r = VerifyLibrary(BuildLibrary(sample));
     EXPECT_TRUE(r.Ok()) << r.Describe();
     ASSERT_EQ(r.Warnings.size(), 1u);
     EXPECT_NE(r.Warnings[0].find("but for case"), std::string::npos);
