@@ -13,8 +13,6 @@ namespace {
 
 // The largest export area tried when ORCA keeps finding the area too small.
 const int32_t kLargestSourceArea = 64 * 1024 * 1024;
-// ORCA's result for an export area too small for the entry's text.
-const int32_t kOrcaBufferTooSmall = ZENDRY_ORCA_BUFFER_TOO_SMALL;
 
 // The export area for the entry's text as the library holds it now. The entry information
 // tells its size; SourceSize may be the length of an edited text since then, shorter or
@@ -114,7 +112,7 @@ char* LibraryObject::LoadSource()
     return SourceText;
 }
 
-bool ExportAreaTooSmall(int32_t orcaResult) { return orcaResult == kOrcaBufferTooSmall; }
+bool ExportAreaTooSmall(int32_t orcaResult) { return orcaResult == ZENDRY_ORCA_BUFFER_TOO_SMALL; }
 
 int32_t CollectReferences(ObjectRecord* obj)
 {

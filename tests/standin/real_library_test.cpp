@@ -18,6 +18,7 @@
 #include "file_text.h"
 #include "library_store.h"
 #include "pbl_orca_view.h"
+#include "directory_lines.h"
 #include "pbl_verify.h"
 #include "standin_errors.h"
 #include "standin_operations.h"
@@ -33,18 +34,6 @@ std::string RealLibraryDir() { return std::string(ZENDRY_SOURCE_DIR) + "\\..\\sh
 
 int32_t VersionOf(const std::string& bytes) { return bytes.size() > 19 ? bytes[19] - '0' : 0; }
 
-struct Listed {
-    std::string name;
-    int32_t type;
-    std::string comments;
-    int32_t time;
-    int32_t size;
-};
-void __stdcall CollectDir(OrcaDirEntry* e, void* user)
-{
-    static_cast<std::vector<Listed>*>(user)->push_back(
-        {e->EntryName, e->EntryType, e->Comments, e->CreateTime, e->EntrySize});
-}
 
 void __stdcall CollectMessage(OrcaCompileError* e, void* user)
 {
@@ -132,15 +121,15 @@ TEST_F(RealLibraryTest, EveryObjectIsListedAndExportedAsTheCheckerReadsIt)
         std::vector<pblverify::OrcaObject> objects = pblverify::OrcaView(lib);
 
         char comment[256] = "";
-        std::vector<Listed> listed;
+        std::vector<DirLine> listed;
         ASSERT_EQ(ListLibrary(s, path.c_str(), comment, sizeof comment, CollectDir, &listed), 0)
             << s.LastErrorText;
         EXPECT_EQ(std::string(comment), lib.Head.Comment.substr(0, 255)) << name;
         ASSERT_EQ(listed.size(), objects.size()) << name;
         for (const pblverify::OrcaObject& o : objects) {
             SCOPED_TRACE(name + ": " + o.SourceEntry);
-            const Listed* l = nullptr;
-            for (const Listed& x : listed) {
+            const DirLine* l = nullptr;
+            for (const DirLine& x : listed) {
                 if (x.name == o.Name && x.type == o.Type) l = &x;
             }
             ASSERT_NE(l, nullptr);
@@ -312,7 +301,7 @@ TEST_F(RealLibraryTest, ASessionSeesEveryChangeToTheFile)
     const std::string bytes = ReadFileText(path);
     StandinSession reader, writer;
     reader.Version = writer.Version = VersionOf(bytes);
-    std::vector<Listed> first, second;
+    std::vector<DirLine> first, second;
     ASSERT_EQ(ListLibrary(reader, path.c_str(), nullptr, 0, CollectDir, &first), 0);
     ASSERT_FALSE(first.empty());
     ASSERT_EQ(DeleteEntry(writer, path.c_str(), first[0].name.c_str(), first[0].type), 0);

@@ -17,6 +17,7 @@
 
 #include "file_text.h"
 #include "orca/orca_api.h"
+#include "directory_lines.h"
 #include "pbl_verify.h"
 
 namespace {
@@ -99,20 +100,7 @@ Orca LoadOrca(const std::string& path)
     return orca;
 }
 
-// Collected callback records.
-struct DirLine {
-    std::string name;
-    int32_t type;
-    std::string comments;
-    int32_t time;
-    int32_t size;
-};
-void __stdcall CollectDir(OrcaDirEntry* e, void* user)
-{
-    static_cast<std::vector<DirLine>*>(user)->push_back(
-        {e->EntryName, e->EntryType, e->Comments, e->CreateTime, e->EntrySize});
-}
-
+// Collected callback records (DirLine in directory_lines.h).
 struct Message {
     uint32_t line;
     std::string text;
