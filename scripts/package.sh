@@ -22,7 +22,7 @@ crlf() { sed 's/\r$//; s/$/\r/' "$1" > "$2"; }
 
 cp "$bin/zendry32.dll" "$top/bin/"
 [ -f "$bin/zendry.exe" ] && cp "$bin/zendry.exe" "$top/bin/"
-crlf "$root/src/exports/zendry32.h" "$top/include/zendry32.h"
+crlf "$root/include/zendry32.h" "$top/include/zendry32.h"
 cp "$bin/libzendry32.a" "$top/lib/"
 # Microsoft's linker: stdcall symbols (_OpenApp@16) bound to the undecorated exported names.
 llvm-dlltool -m i386 -d "$root/src/exports/zendry32.def" -D zendry32.dll -k \

@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include "demo_command.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 
 namespace {
 

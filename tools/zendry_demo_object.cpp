@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "demo_command.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // ones of zendry32.h.
 #pragma once
 
-#include "exports/zendry32.h"
+#include "zendry32.h"
 
 // The library's own error codes. Negative values are ORCA's results and other positive values
 // Windows' error codes, so that one LastError can hold any of them.

@@ -1,6 +1,6 @@
 // Exports of the library's start and end, the running PowerBuilder, and open applications.
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 
 #include "app/open_app.h"
 #include "app/pb_ini.h"

@@ -3,7 +3,7 @@
 #include "edit/compile_win.h"
 #include "edit/save_datawindow_win.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 
 

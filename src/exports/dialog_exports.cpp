@@ -1,6 +1,6 @@
 // The exported Select Application dialog and its hook.
 #include "dialog/select_app_dialog.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "platform/core_services.h"
 
 /***********************************************************************

@@ -1,7 +1,7 @@
 // The exported block editing and replacement functions.
 #include "edit/source_edit.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 
 

@@ -1,7 +1,7 @@
 // The exported accessors of an application record: its errors, version, mode and libraries.
 #include "app/app_record.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "orca/orca_session.h"
 
 /***********************************************************************

@@ -1,7 +1,7 @@
 // Exported frames of objects from libraries and of library maintenance.
 #include "app/app_record.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "library/library_maintenance_win.h"
 #include "app/get_object_win.h"
 #include "object/object_record.h"

@@ -3,7 +3,7 @@
 #include "app/make_object_win.h"
 #include "app/app_record.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 
 

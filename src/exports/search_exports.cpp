@@ -1,7 +1,7 @@
 // The exported search functions.
 #include "app/app_record.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 #include "search/browse_object.h"
 #include "search/source_search.h"

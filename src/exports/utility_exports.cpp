@@ -1,6 +1,6 @@
 // The exported file, memory and credit utilities.
 #include "diag/file_utils.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 
 /***********************************************************************
  *           MyCopyFile   (ZENDRY32.93)

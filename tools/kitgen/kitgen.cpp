@@ -1,6 +1,6 @@
 // kitgen: the caller kit's generated faces and their agreement.
 //
-// The public header (src/exports/zendry32.h) holds each export's prototype and contract and the
+// The public header (include/zendry32.h) holds each export's prototype and contract and the
 // codes and records; the module definition (zendry32.def) holds the ordinals and argument bytes;
 // the example programs (docs/examples/*.c) hold the examples. From these, kitgen writes the
 // PowerScript declarations (sdk/powerscript/n_zendry32.sru) and the per-export part of
@@ -781,7 +781,7 @@ int main(int argc, char** argv)
     fs::path sruPath = root / "sdk" / "powerscript" / "n_zendry32.sru";
     fs::path refPath = root / "docs" / "reference.md";
 
-    Header h = ParseHeader(ReadFile(root / "src" / "exports" / "zendry32.h"));
+    Header h = ParseHeader(ReadFile(root / "include" / "zendry32.h"));
     std::vector<DefLine> def = ParseDef(ReadFile(root / "src" / "exports" / "zendry32.def"));
     std::map<std::string, int> ordinals;
     for (const DefLine& d : def) ordinals[d.name] = d.ordinal;

@@ -13,6 +13,7 @@ fresh() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree/src" "$work/tree/sdk" "$work/tree/docs"
   cp -r "$source/src/exports" "$work/tree/src/"
+  cp -r "$source/include" "$work/tree/"
   cp -r "$source/sdk/powerscript" "$work/tree/sdk/"
   cp -r "$source/docs/examples" "$source/docs/reference.md" "$work/tree/docs/"
   cp "$source/README.md" "$work/tree/"
@@ -27,7 +28,7 @@ cases=(
   "src/exports/zendry32.def|s/VGetError@4 @35/VGetError@4 @135/|VGetError"
   "sdk/powerscript/n_zendry32.sru|s/, long al_level) library/) library/|VGetObjectFromFile"
   "src/exports/frame_exports.cpp|s/VGetReadOnly   (ZENDRY32.27)/VGetReadOnly   (ZENDRY32.72)/|VGetReadOnly"
-  "src/exports/zendry32.h|s/int32_t ZENDRY_API WEP(int32_t unused);/int32_t ZENDRY_API WEP(void);/|WEP"
+  "include/zendry32.h|s/int32_t ZENDRY_API WEP(int32_t unused);/int32_t ZENDRY_API WEP(void);/|WEP"
   "docs/examples/session.c|s/last call/final call/|README.md"
 )
 for c in "${cases[@]}"; do
