@@ -25,7 +25,7 @@ std::vector<std::string> SearchFolders(const std::string& top)
 {
     if (top == "src") return {"src", "include"};
     if (top == "standin") return {"src"};
-    if (top == "tools") return {"include"};
+    if (top == "tools") return {"include", "src"};
     return {};
 }
 

@@ -23,8 +23,8 @@ struct IncludeEdge {
 
 // Every quoted #include of the .h, .c, .cpp and .rc files under src/, standin/, tools/ and
 // include/. An include is looked for where the build looks for it: beside the file, then in
-// src/ and include/ for src/ files, src/ for standin/, include/ for tools/, and nowhere else
-// for include/, whose header includes nothing of ours. A generated header counts as found when
+// src/ and include/ for src/ files, src/ for standin/, include/ and src/ for tools/, and
+// nowhere else for include/, whose header includes nothing of ours. A generated header counts as found when
 // its template (name.in) is there.
 std::vector<IncludeEdge> ScanIncludes(const std::filesystem::path& root);
 

@@ -70,7 +70,7 @@ TEST(Layers, EachBreakIsNamed)
     tree.Write("src/side/s.cpp", "#include \"low/a.h\"\n");
     tree.Write("src/odd/c.cpp", "#include \"low/a.h\"\n");
     tree.Write("include/zendry.h", "#include \"low/a.h\"\n");
-    tree.Write("tools/t.cpp", "#include \"zendry.h\"\n#include \"high/b.h\"\n");
+    tree.Write("tools/t.cpp", "#include \"zendry.h\"\n#include \"high/b.h\"\n#include \"gone.h\"\n");
     tree.Write("standin/o.cpp", "#include \"low/a.h\"\n");
 
     std::vector<std::string> problems =
@@ -82,7 +82,7 @@ TEST(Layers, EachBreakIsNamed)
         "src/odd has no rank in the README's layer table",
         "standin has no rank in the README's layer table",
         "include/zendry.h:1: \"low/a.h\" is found nowhere the build looks for it",
-        "tools/t.cpp:2: \"high/b.h\" is found nowhere the build looks for it",
+        "tools/t.cpp:3: \"gone.h\" is found nowhere the build looks for it",
         "the folders src/high, src/low include each other",
     };
     for (const std::string& problem : expected) {
