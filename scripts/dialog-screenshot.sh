@@ -20,8 +20,7 @@ rm -rf "$shots"
 mkdir -p "$shots/run"
 # A prefix of its own that draws on X, so the tests' prefix keeps its null driver. Wine draws
 # the window frames itself, since the virtual display has no window manager.
-export WINEPREFIX="$shots/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
+. "$root/scripts/wine-env.sh" "$shots/prefix"
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d x11 /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
