@@ -4,13 +4,14 @@
 # exports, analyses and searches a copy of a real library.
 # Usage: main-job.sh [build root] [folder]; exits with zendry's status.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="${1:-${ZENDRY_BUILD_ROOT:-$root/build}}"
+if [ $# -ge 1 ]; then export ZENDRY_BUILD_ROOT=$1; fi
+. "$(dirname "$0")/build-root.sh"
 work="${2:-$build/win/main-job}"
 rm -rf "$work" && mkdir -p "$work"
-cp "$build/win/examples/"*.pbl "$build/win/examples/pb.ini" "$work/"
+"$root/scripts/copy-example.sh" "$build/win" "$work"
 cd "$work"
-zendry() { ZENDRY_BUILD_ROOT="$build" "$root/scripts/zendry" "$@"; }
+# The launcher finds the build root through ZENDRY_BUILD_ROOT, which build-root.sh exports.
+zendry() { "$root/scripts/zendry" "$@"; }
 # The session's work library is made beside zendry.exe and deleted when the run ends.
 work_libraries() { find "$build/win/bin" -maxdepth 1 -iname 'zendry_*.pbd' | sort; }
 before=$(work_libraries)

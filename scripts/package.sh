@@ -4,8 +4,7 @@
 # Microsoft's linker, the PowerScript declarations, the docs and a README for Windows users.
 # Usage: package.sh [output dir]   (default: the build root; builds first when the DLL is missing)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="${ZENDRY_BUILD_ROOT:-$root/build}"
+. "$(dirname "$0")/build-root.sh"
 out=$(mkdir -p "${1:-$build}" && cd "${1:-$build}" && pwd)
 bin="$build/win/bin"
 [ -f "$bin/zendry32.dll" ] || "$root/scripts/build.sh"
