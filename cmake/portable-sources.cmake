@@ -5,6 +5,7 @@ file(GLOB PORTABLE_SOURCES CONFIGURE_DEPENDS
      ${ZENDRY_ROOT}/src/core/*.cpp ${ZENDRY_ROOT}/src/analysis/*.cpp
      ${ZENDRY_ROOT}/src/object/*.cpp ${ZENDRY_ROOT}/src/edit/*.cpp
      ${ZENDRY_ROOT}/src/search/*.cpp ${ZENDRY_ROOT}/src/app/*.cpp
+     ${ZENDRY_ROOT}/src/library/*.cpp
      ${ZENDRY_ROOT}/src/platform/*.cpp ${ZENDRY_ROOT}/src/common/*.cpp
      ${ZENDRY_ROOT}/src/orca/pb_directory.cpp
      ${ZENDRY_ROOT}/src/orca/orca_versions.cpp)

@@ -2,8 +2,8 @@
 #include "app/app_record.h"
 #include "exports/handles.h"
 #include "zendry32.h"
-#include "library/library_maintenance_win.h"
-#include "app/get_object_win.h"
+#include "library/library_maintenance.h"
+#include "app/get_object.h"
 #include "object/object_record.h"
 
 

@@ -1,5 +1,5 @@
 // The maintenance operations: each reaches the application's session and calls one operation.
-#include "library/library_maintenance_win.h"
+#include "library/library_maintenance.h"
 
 #include "app/app_record.h"
 #include "orca/orca_session.h"
