@@ -1,6 +1,6 @@
-# The portable core: every source that builds natively, without Windows or ORCA, for the native
-# tests, the benchmarks and the fuzz targets. ZENDRY_ROOT is the checkout. *_win.cpp files need
-# Windows; the other files of these folders need only the standard library.
+# The portable sources: every source that builds natively, without Windows, for the native
+# tests, the benchmarks and the fuzz targets. ZENDRY_ROOT is the checkout. *_win.cpp files use
+# Win32; the other files of these folders need only the standard library.
 file(GLOB PORTABLE_SOURCES CONFIGURE_DEPENDS
      ${ZENDRY_ROOT}/src/core/*.cpp ${ZENDRY_ROOT}/src/analysis/*.cpp
      ${ZENDRY_ROOT}/src/object/*.cpp ${ZENDRY_ROOT}/src/edit/*.cpp

@@ -1,5 +1,5 @@
 // The calls and records of PowerBuilder's library interface (ORCA), as Zendry uses them.
-// Portable: the native build of the text core sees the records but never calls ORCA.
+// Portable: the native build sees the records but never calls ORCA.
 #pragma once
 
 #include <stdint.h>
