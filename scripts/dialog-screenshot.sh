@@ -31,7 +31,7 @@ wineserver -w
 ln -sfn "$shots/run" "$WINEPREFIX/dosdevices/p:"
 # The test finds the DLLs as the ctest runs do: T: is the build tree.
 ln -sfn "$build/win" "$WINEPREFIX/dosdevices/t:"
-export ZENDRY_BIN_DIR='T:\bin' ZENDRY_STANDIN_DIR='T:\standin'
+load_env_file "$root/scripts/test-dirs.env"
 
 mkdir -p "$root/docs"
 export SHOTS="$shots" OUTPUT="$root/docs/select-application.png"
