@@ -17,8 +17,11 @@ function(zendry_read_env_file out file)
   set(${out} ${entries} PARENT_SCOPE)
 endfunction()
 zendry_read_env_file(wine_env ${CMAKE_SOURCE_DIR}/scripts/wine.env)
-zendry_read_env_file(ZENDRY_TEST_DIRS_ENV ${CMAKE_SOURCE_DIR}/scripts/test-dirs.env)
-set(WINE_TEST_ENV "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" ${wine_env} ${ZENDRY_TEST_DIRS_ENV})
+zendry_read_env_file(test_dirs_env ${CMAKE_SOURCE_DIR}/scripts/test-dirs.env)
+# WINE_ENV: Wine in the build tree's prefix (the example libraries are made with it too);
+# WINE_TEST_ENV: that and the tests' directories.
+set(WINE_ENV "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" ${wine_env})
+set(WINE_TEST_ENV ${WINE_ENV} ${test_dirs_env})
 
 # zendry_wine_test(<name> <sources>...): a GoogleTest executable linked with the library code,
 # run by ctest under Wine with its working directory in testrun/<name> (T:\testrun\<name>).
