@@ -6,18 +6,9 @@
 
 #include "app/app_record.h"
 #include "app/library_list.h"
-#include "orca/orca_api.h"
 
-// The record whose address VGetAppDirectory sends for each library entry: the public
-// ZendryDirectoryNotice, field for field (the export layer checks that they agree).
-struct DirectoryNotice {
-    char Comments[kOrcaCommentsSize];  // NUL-terminated
-    char TimeText[20];                 // "mm/dd/yy hh:mm:ss", local time
-    int32_t CreateTime;                // seconds since 1970
-    int32_t EntrySize;                 // as the library directory gives it
-    const char* EntryName;
-    int32_t EntryType;
-};
+// The record whose address VGetAppDirectory sends for each library entry (public).
+typedef ZendryDirectoryNotice DirectoryNotice;
 // PowerScript callers declare the record with these offsets.
 static_assert(offsetof(DirectoryNotice, TimeText) == 256 &&
                   offsetof(DirectoryNotice, CreateTime) == 276 &&

@@ -2,6 +2,7 @@
 // Portable: the native build sees the records but never calls ORCA.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -71,6 +72,13 @@ static_assert(sizeof(OrcaDirEntry) == 272, "directory record layout");
 static_assert(sizeof(EntryInformation) == 268, "entry information layout");
 static_assert(sizeof(OrcaReference) == 12, "reference record layout");
 #endif
+static_assert(sizeof(ZendryDirectoryNotice::Comments) == kOrcaCommentsSize,
+              "the directory notice holds a whole comment field");
+// Callers read the reference and ancestor records through the public notices.
+static_assert(sizeof(OrcaReference) == sizeof(ZendryReferenceNotice) &&
+                  offsetof(OrcaReference, EntryType) == offsetof(ZendryReferenceNotice, EntryType) &&
+                  sizeof(OrcaHierarchy) == sizeof(ZendryAncestorNotice),
+              "the public notices describe ORCA's records");
 
 typedef void(ORCA_CALL* OrcaDirCallback)(OrcaDirEntry* entry, void* userData);
 typedef void(ORCA_CALL* OrcaCompileCallback)(OrcaCompileError* error, void* userData);

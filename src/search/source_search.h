@@ -5,10 +5,12 @@
 
 #include <stdint.h>
 
+#include "common/codes.h"
+
 class ObjectRecord;
 
 // The room of the excerpt area, its NUL included.
-const int kExcerptAreaSize = 512;
+const int kExcerptAreaSize = ZENDRY_EXCERPT_SIZE;
 
 // The matches in the object's current text (edits included); each run of matches in one block
 // and then the matches outside blocks are reported to the window (see MatchReporter). 0 when

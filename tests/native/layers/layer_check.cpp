@@ -24,7 +24,7 @@ std::string Relative(const fs::path& path, const fs::path& root)
 std::vector<std::string> SearchFolders(const std::string& top)
 {
     if (top == "src") return {"src", "include"};
-    if (top == "standin") return {"src"};
+    if (top == "standin") return {"src", "include"};
     if (top == "tools") return {"include", "src"};
     return {};
 }
@@ -62,6 +62,22 @@ std::map<std::string, int> ReadRanks(const std::string& readmeText)
     return ranks;
 }
 
+std::set<std::pair<std::string, std::string>> ReadGateways(const std::string& readmeText)
+{
+    std::set<std::pair<std::string, std::string>> gateways;
+    size_t begin = readmeText.find(kBegin);
+    size_t end = readmeText.find(kEnd);
+    if (begin == std::string::npos || end == std::string::npos || end < begin) return gateways;
+    std::istringstream rows(readmeText.substr(begin, end - begin));
+    const std::regex gateway(R"(^- Gateway: `([^`]+)` includes `([^`]+)`)");
+    std::string line;
+    while (std::getline(rows, line)) {
+        std::smatch m;
+        if (std::regex_search(line, m, gateway)) gateways.insert({m[1], m[2]});
+    }
+    return gateways;
+}
+
 std::vector<IncludeEdge> ScanIncludes(const fs::path& root)
 {
     static const std::set<std::string> kSourceExtensions = {".h", ".c", ".cpp", ".rc"};
@@ -93,6 +109,7 @@ std::vector<IncludeEdge> ScanIncludes(const fs::path& root)
                 for (const fs::path& place : places) {
                     fs::path found = (place / edge.text).lexically_normal();
                     if (Exists(found)) {
+                        edge.found = Relative(found, root);
                         edge.to = Relative(found.parent_path(), root);
                         break;
                     }
@@ -105,7 +122,8 @@ std::vector<IncludeEdge> ScanIncludes(const fs::path& root)
 }
 
 std::vector<std::string> CheckLayers(const std::map<std::string, int>& ranks,
-                                     const std::vector<IncludeEdge>& edges)
+                                     const std::vector<IncludeEdge>& edges,
+                                     const std::set<std::pair<std::string, std::string>>& gateways)
 {
     std::vector<std::string> problems;
     std::set<std::string> unranked;
@@ -124,7 +142,7 @@ std::vector<std::string> CheckLayers(const std::map<std::string, int>& ranks,
         graph[e.from].insert(e.to);
         if (!ranks.count(e.from) || !ranks.count(e.to)) continue;
         int from = ranks.at(e.from), to = ranks.at(e.to);
-        if (to >= from) {
+        if (to >= from && !gateways.count({e.file, e.found})) {
             problems.push_back(where + ": " + e.from + " (rank " + std::to_string(from) +
                                ") includes " + e.to + " (rank " + std::to_string(to) + ")");
         }
