@@ -1,26 +1,11 @@
-// File copies through the LZ expansion services, file time stamps, memory copies and credits.
+// File copies through the system's LZ expansion services.
 #include "diag/file_utils.h"
 
 #include <windows.h>
 
 #include <lzexpand.h>
-#include <stdio.h>
-#include <string.h>
-#include <sys/stat.h>
-#include <time.h>
-
-#include "common/timestamp.h"
 
 namespace {
-
-// Sized arrays, so that a line too long for kCreditLineSize does not compile.
-const char kCreditLines[3][kCreditLineSize] = {
-    "Zendry 32-bit library. Copyright (c) 2026 Zendry.",
-    "Written by the Zendry developers.",
-    "Tested by the people who use it.",
-};
-
-bool HasWildcard(const char* path) { return strpbrk(path, "*?") != nullptr; }
 
 // Whether both names reach one existing file (also through another spelling of its path):
 // creating the destination would then empty the source before it is read.
@@ -65,29 +50,4 @@ int32_t CopyFileExpanded(const char* source, const char* destination)
     if (sourceFile > 0) LZClose(sourceFile);
     if (destinationFile > 0) LZClose(destinationFile);
     return copied ? 1 : 0;
-}
-
-int32_t FormatFileTimestamp(const char* path, char* buffer, int32_t size)
-{
-    if (size < kTimestampSize) return -2;
-    if (path == nullptr || buffer == nullptr || HasWildcard(path)) return -1;
-    struct _stat status;
-    if (_stat(path, &status) != 0) return -1;
-    time_t accessed = status.st_atime;
-    struct tm* local = localtime(&accessed);
-    if (local == nullptr) return -1;
-    FormatTimestamp(*local, kYearZeroPadded, buffer, kTimestampSize);
-    return 0;
-}
-
-void* CopyBytesOverlapping(void* destination, const void* source, int32_t count)
-{
-    if (count > 0) memmove(destination, source, (size_t)count);
-    return destination;
-}
-
-void CopyCreditLine(int32_t line, char* buffer)
-{
-    if (buffer == nullptr || line < 1 || line > 3) return;
-    strcpy(buffer, kCreditLines[line - 1]);
 }

@@ -1,0 +1,194 @@
+// POSIX file handling of the stand-in's libraries: the contract of library_store.h with the
+// system's calls. A library reached through a symbolic link is written where the link points,
+// so the link stays and the library itself is replaced.
+#include "library_store.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "library_file.h"
+#include "standin_errors.h"
+
+namespace {
+
+// The fault plan of InjectStoreFault: operations counted since, and the one that fails.
+int32_t g_operations = 0;
+int32_t g_failing = 0;
+
+// Counts one file operation of a write; true when it is the one that must fail.
+bool FaultNow()
+{
+    ++g_operations;
+    return g_failing != 0 && g_operations == g_failing;
+}
+
+// Closed however the caller leaves.
+struct Descriptor {
+    int File;
+    ~Descriptor()
+    {
+        if (File >= 0) close(File);
+    }
+};
+
+bool WriteAll(int file, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        size_t piece = std::min<size_t>(bytes.size() - done, 1u << 20);
+        if (FaultNow()) {
+            // A disk that fills up takes part of the piece and then refuses the rest.
+            ssize_t ignored = write(file, bytes.data() + done, piece / 2);
+            (void)ignored;
+            errno = ENOSPC;
+            return false;
+        }
+        ssize_t written = write(file, bytes.data() + done, piece);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        done += (size_t)written;
+    }
+    return true;
+}
+
+// The file that path names: where a symbolic link points (and a link's link), else path.
+std::string RealTarget(const std::string& path)
+{
+    struct stat status;
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return path;
+    std::string target = resolved;
+    free(resolved);
+    return target;
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The rename reaches the disk with the directory's own flush.
+void FlushDirectory(const std::string& directory)
+{
+    int file = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (file < 0) return;
+    fsync(file);
+    close(file);
+}
+
+}  // namespace
+
+int32_t InjectStoreFault(int32_t n)
+{
+    int32_t made = g_operations;
+    g_operations = 0;
+    g_failing = n;
+    return made;
+}
+
+int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* problem)
+{
+    auto tell = [&](const char* what) {
+        if (problem) *problem = path + ": " + what;
+    };
+    Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.File < 0) {
+        bool missing = errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG;
+        tell(missing ? "no such file" : "the file cannot be opened");
+        return missing ? kErrLibraryNotFound : kErrReadFailed;
+    }
+    struct stat status;
+    if (fstat(file.File, &status) != 0) {
+        tell("the file's size cannot be read");
+        return kErrReadFailed;
+    }
+    if (S_ISDIR(status.st_mode)) {
+        tell("the file cannot be opened");
+        return kErrReadFailed;
+    }
+    if ((uint64_t)status.st_size > kMaxLibraryFileSize) {
+        tell("the file is larger than 256 MB");
+        return kErrLibraryTooLarge;
+    }
+    bytes->assign((size_t)status.st_size, '\0');
+    size_t done = 0;
+    while (done < bytes->size()) {
+        ssize_t got = read(file.File, &(*bytes)[done], bytes->size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += (size_t)got;
+    }
+    // A file that shrank while it was read is read as far as it goes: the format check then
+    // refuses it.
+    bytes->resize(done);
+    return kStandinOk;
+}
+
+int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes)
+{
+    std::string target = RealTarget(path);
+    std::string directory = DirectoryOf(target);
+    std::string temporary = directory + "/zslXXXXXX";
+    Descriptor file{FaultNow() ? -1 : mkstemp(&temporary[0])};
+    if (file.File < 0) return kErrWriteFailed;
+    // A new library is readable as the system's umask allows, as any file made here is.
+    mode_t mask = umask(0);
+    umask(mask);
+    struct stat existing;
+    mode_t mode = stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~mask;
+    bool written = !FaultNow() && fchmod(file.File, mode) == 0 && WriteAll(file.File, bytes) &&
+                   !FaultNow() && fsync(file.File) == 0;
+    int closed = close(file.File);
+    file.File = -1;
+    if (!written || closed != 0 || FaultNow() || rename(temporary.c_str(), target.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return kErrWriteFailed;
+    }
+    FlushDirectory(directory);
+    return kStandinOk;
+}
+
+bool FileStamp(const std::string& path, uint64_t* size, uint64_t* writeTime)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return false;
+    *size = (uint64_t)status.st_size;
+    *writeTime = (uint64_t)status.st_mtim.tv_sec * 1000000000u + (uint64_t)status.st_mtim.tv_nsec;
+    return true;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat status;
+    return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+int32_t DeleteWholeFile(const std::string& path)
+{
+    return unlink(path.c_str()) == 0 ? kStandinOk : kErrDeleteFailed;
+}
+
+// One file when both exist and are the same file; otherwise the same path after the same
+// resolution of the existing part. Unlike Windows, case makes names differ.
+bool SameFilePath(const std::string& a, const std::string& b)
+{
+    struct stat first, second;
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    auto resolved = [](const std::string& path) {
+        char* full = realpath(path.c_str(), nullptr);
+        std::string text = full ? full : path;
+        free(full);
+        return text;
+    };
+    return resolved(a) == resolved(b);
+}
