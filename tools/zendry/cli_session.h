@@ -7,11 +7,10 @@
 // user's libraries join the scratch application's library list as commands name them; the
 // application is reopened only when a library joins, so a batch of commands runs in one
 // opening. The DLL's fixed fields are short: library names are handed over as full paths of at
-// most 127 characters (a short 8.3 form when the path is longer), files by their full path, or
+// most 127 characters (a shorter name for the same file when the path is longer: Windows' 8.3
+// form, natively a link to its folder in the scratch directory), files by their full path, or
 // as a copy in the scratch directory when that is longer than the DLL takes.
 #pragma once
-
-#include <windows.h>
 
 #include <stdint.h>
 
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tool_platform.h"
 #include "zendry32.h"
 
 // One entry of a library directory, as VGetAppDirectory reports it.
@@ -56,11 +56,14 @@ public:
     bool ListEntries(const LibraryName& library, std::vector<LibraryEntry>* entries,
                      std::string* error);
 
+    // The DLL's name for a user's library; false (with the limit named) when it cannot have one.
+    bool NameLibrary(const std::string& given, LibraryName* name, std::string* error);
+
     // The window for the DLL's reports: match reports sent to it with kMatchMessage reach the
     // handler given to OnMatch (wParam, lParam); null clears it.
-    HWND Window();
-    static const UINT kMatchMessage = WM_USER + 2;
-    void OnMatch(std::function<void(WPARAM, LPARAM)> handler) { match_ = std::move(handler); }
+    void* Window();
+    static const uint32_t kMatchMessage = kFirstNoticeMessage + 2;
+    void OnMatch(std::function<void(uintptr_t, intptr_t)> handler) { match_ = std::move(handler); }
 
     // Where scratch copies of files go (made on first use).
     const std::string& ScratchDirectory();
@@ -69,7 +72,7 @@ public:
     const std::string& HomeDirectory() const { return home_; }
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static intptr_t OnNotice(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam);
     bool MakeScratchLibrary(int version, std::string* error);
     std::string OrcaLibraryMessage(const std::string& library);
     void CloseCurrent();
@@ -81,16 +84,21 @@ private:
     std::vector<LibraryName> libraries_;
     ZendryApp app_ = nullptr;
     int appVersion_ = 0;
-    HWND window_ = nullptr;
+    void* window_ = nullptr;
     std::vector<LibraryEntry>* listing_ = nullptr;
-    std::function<void(WPARAM, LPARAM)> match_;
+    std::function<void(uintptr_t, intptr_t)> match_;
 };
 
-// The full path of a file or directory as Windows resolves it.
-std::string FullPath(const std::string& path);
+// Whether two names are the same, case ignored (the letters A to Z), as the DLL compares names.
+bool SameName(const std::string& a, const std::string& b);
+// Names in the order the tool lists them: case ignored, then by character code.
+bool NameBefore(const std::string& a, const std::string& b);
 
-// The DLL's name for a user's library; false (with the limit named) when it cannot have one.
-bool MakeLibraryName(const std::string& given, LibraryName* name, std::string* error);
+// A name joined to a folder as the user wrote the folder (see SeparatorFor).
+std::string JoinPath(const std::string& folder, const std::string& name);
+// The folder part of a path: before its last separator (the root keeps it); empty when it has
+// none, so that JoinPath(FolderOf(path), name) names a file beside path as path names it.
+std::string FolderOf(const std::string& path);
 
 // "code N: message" for the application's last error, or for a code without application.
 std::string DllError(ZendryApp app);

@@ -51,12 +51,8 @@ bool ResolveEntry(Context& context, const LibraryName& library, const std::strin
                   std::string* entry, int32_t* type);
 
 // The libraries that the targets name, as DLL names; false with the error reported.
-bool TargetLibraries(const std::vector<Target>& targets, std::vector<LibraryName>* libraries);
-
-// Writes bytes to path through a temporary file in the same directory, then one rename; a
-// durable write reaches the disk before the rename (for files rewritten in place).
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
-                         bool durable = true);
+bool TargetLibraries(Session& session, const std::vector<Target>& targets,
+                     std::vector<LibraryName>* libraries);
 
 // Whether name matches the pattern of * and ? (case ignored).
 bool WildcardMatch(const char* pattern, const char* name);
