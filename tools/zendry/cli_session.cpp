@@ -142,6 +142,7 @@ Session::~Session()
 {
     CloseCurrent();
     CloseNoticeWindow(window_);
+    if (!scratchIni_.empty()) RemoveFile(scratchIni_);
     if (!scratch_.empty()) {
         ChangeFolder(home_);
         RemoveTree(scratch_);
@@ -214,13 +215,38 @@ void ORCA_CALL IgnoreEntry(OrcaDirEntry*, void*) {}
 
 }  // namespace
 
+namespace {
+
+// The scratch library's file name: its version and a mark of its source, so that a lasting
+// library made from another source is never taken.
+std::string ScratchLibraryName(int version)
+{
+    uint32_t mark = 2166136261u;  // FNV-1a
+    for (const char* c = kScratchSource; *c; ++c) mark = (mark ^ (unsigned char)*c) * 16777619u;
+    char name[40];
+    snprintf(name, sizeof name, "zscratch%d-%08x.pbl", version, (unsigned)mark);
+    return name;
+}
+
+}  // namespace
+
 bool Session::MakeScratchLibrary(int version, std::string* error)
 {
+    // A lasting library made by an earlier run serves as it is.
+    std::string lasting = LastingScratchFolder();
+    std::string kept = lasting.empty() ? std::string() : JoinPath(lasting, ScratchLibraryName(version));
+    bool keepable = !kept.empty() && (int32_t)kept.size() <= kAppLibraryField;
+    if (keepable && Probe(kept) == PathKind::kFile) {
+        scratchLibrary_ = kept;
+        scratchVersion_ = version;
+        scratchKept_ = true;
+        return true;
+    }
     if (ScratchDirectory().empty()) {
         *error = "no scratch directory could be made in the temporary directory";
         return false;
     }
-    std::string library = JoinPath(scratch_, "zscratch" + std::to_string(version) + ".pbl");
+    std::string library = JoinPath(scratch_, ScratchLibraryName(version));
     if ((int32_t)library.size() > kAppLibraryField) {
         *error = "the scratch library's path " + library + " is longer than the " +
                  std::to_string(kAppLibraryField) + " characters of an application library";
@@ -242,7 +268,9 @@ bool Session::MakeScratchLibrary(int version, std::string* error)
                  std::to_string(result) + (text.empty() ? "" : ": " + text);
         return false;
     }
-    scratchLibrary_ = library;
+    // Made whole before it takes its lasting place, where later runs find it.
+    scratchKept_ = keepable && MoveIntoPlace(library, kept);
+    scratchLibrary_ = scratchKept_ ? kept : library;
     scratchVersion_ = version;
     return true;
 }
@@ -275,8 +303,16 @@ ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, s
     CloseCurrent();
     if (scratchVersion_ != version && !MakeScratchLibrary(version, error)) return nullptr;
 
-    // The scratch PB.INI: the application's library list, as PowerBuilder writes it.
-    std::string ini = JoinPath(scratch_, "pb.ini");
+    // The scratch PB.INI, beside the scratch library: the application's library list, as
+    // PowerBuilder writes it. In the lasting folder it is this process's own and goes at the end.
+    std::string folder = scratchKept_ ? FolderOf(scratchLibrary_) : ScratchDirectory();
+    if (folder.empty()) {
+        *error = "no scratch directory could be made in the temporary directory";
+        libraries_ = before;
+        return nullptr;
+    }
+    std::string ini = JoinPath(folder, scratchKept_ ? "pb-" + std::to_string(ProcessId()) + ".ini" : "pb.ini");
+    if (scratchKept_) scratchIni_ = ini;
     std::string list = scratchLibrary_;
     for (const LibraryName& library : libraries_) list += ";" + library.Dll;
     std::string key = "$" + scratchLibrary_ + "(" + kScratchApp + ")";
@@ -289,6 +325,14 @@ ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, s
     std::vector<char> iniPath(ini.begin(), ini.end());
     iniPath.push_back('\0');
     app_ = OpenApp(kScratchApp, scratchLibrary_.c_str(), iniPath.data(), version);
+    if (app_ == nullptr && scratchKept_ && !scratchRemade_) {
+        // A lasting library that no longer opens (damaged, say) is made again, once.
+        scratchRemade_ = true;
+        RemoveFile(scratchLibrary_);
+        scratchVersion_ = 0;
+        libraries_ = before;
+        return App(version, libraries, error);
+    }
     if (app_ == nullptr) {
         *error = "the application could not be opened: " + CodeText(VGetError(nullptr), nullptr);
         libraries_ = before;

@@ -3,7 +3,8 @@
 //
 // Loose export files need an application, and an application needs a library that holds its
 // application object and a PB.INI that lists its libraries. The session makes both in a
-// scratch directory of its own, so no PB.INI and no library of the user's is needed. The
+// scratch directory of its own, so no PB.INI and no library of the user's is needed; where the
+// platform has a lasting scratch folder, the library is made there once and kept for later runs. The
 // user's libraries join the scratch application's library list as commands name them; the
 // application is reopened only when a library joins, so a batch of commands runs in one
 // opening. The DLL's fixed fields are short: library names are handed over as full paths of at
@@ -81,6 +82,9 @@ private:
     std::string scratch_;
     std::string scratchLibrary_;
     int scratchVersion_ = 0;
+    bool scratchKept_ = false;    // the scratch library lies in the lasting folder
+    bool scratchRemade_ = false;  // a lasting one that failed to open was made again
+    std::string scratchIni_;      // a PB.INI of this process's in the lasting folder
     std::vector<LibraryName> libraries_;
     ZendryApp app_ = nullptr;
     int appVersion_ = 0;

@@ -52,8 +52,16 @@ bool ReadBytes(const std::string& path, size_t most, std::string* bytes, int32_t
 // through a link is written where the link points. False with the reason in *error.
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, bool durable,
                          std::string* error);
+// Puts the file at from in the place of to, in one step (a file there is replaced).
+bool MoveIntoPlace(const std::string& from, const std::string& to);
 // The system's folder for temporary files, ending in a separator.
 std::string TemporaryFolder();
+// A folder of this user's alone that lasts from run to run (made when missing), for what every
+// run would otherwise make anew: the scratch application libraries. Empty where the tool makes
+// them for each run: on Windows, where an installed ORCA may hold its application library, and
+// natively when the folder is not the user's own. Natively it is $XDG_RUNTIME_DIR/zendry when
+// that variable is set, else zendry-UID in the temporary folder.
+std::string LastingScratchFolder();
 std::string CurrentFolder();
 bool ChangeFolder(const std::string& folder);
 int ProcessId();

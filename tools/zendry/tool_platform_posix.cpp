@@ -222,6 +222,28 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, bool
     return ok;
 }
 
+bool MoveIntoPlace(const std::string& from, const std::string& to)
+{
+    return rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Made with no access for others, and taken only when it is still so: no one else may put a
+// library there that a run would open as its application.
+std::string LastingScratchFolder()
+{
+    // The user's runtime folder, where there is one, lies in memory.
+    const char* runtime = getenv("XDG_RUNTIME_DIR");
+    std::string folder = runtime && runtime[0] == '/'
+                             ? std::string(runtime) + "/zendry"
+                             : TemporaryFolder() + "zendry-" + std::to_string(getuid());
+    mkdir(folder.c_str(), 0700);
+    struct stat status;
+    if (lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != getuid() || (status.st_mode & 077) != 0)
+        return std::string();
+    return folder;
+}
+
 std::string TemporaryFolder()
 {
     const char* folder = getenv("TMPDIR");

@@ -201,6 +201,13 @@ bool WriteFileAtomically(const std::string& path, const std::string& bytes, bool
     return ok;
 }
 
+bool MoveIntoPlace(const std::string& from, const std::string& to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+std::string LastingScratchFolder() { return std::string(); }
+
 std::string TemporaryFolder()
 {
     char temp[MAX_PATH] = "";
