@@ -177,18 +177,28 @@ int32_t DeleteWholeFile(const std::string& path)
     return unlink(path.c_str()) == 0 ? kStandinOk : kErrDeleteFailed;
 }
 
-// One file when both exist and are the same file; otherwise the same path after the same
-// resolution of the existing part. Unlike Windows, case makes names differ.
+namespace {
+
+// The path with its folders resolved: the file's own name stays, so a missing file has one.
+std::string ResolvedPath(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    char* full = realpath(folder.c_str(), nullptr);
+    if (full == nullptr) return path;
+    std::string text = std::string(full) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+    free(full);
+    return text;
+}
+
+}  // namespace
+
+// One file when both exist and are the same file; otherwise the same path once their folders
+// are resolved. Unlike Windows, case makes names differ.
 bool SameFilePath(const std::string& a, const std::string& b)
 {
     struct stat first, second;
     if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    auto resolved = [](const std::string& path) {
-        char* full = realpath(path.c_str(), nullptr);
-        std::string text = full ? full : path;
-        free(full);
-        return text;
-    };
-    return resolved(a) == resolved(b);
+    return ResolvedPath(a) == ResolvedPath(b);
 }

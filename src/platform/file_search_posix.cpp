@@ -23,10 +23,11 @@ const uint32_t kAccessDenied = 5;
 const uint32_t kInvalidData = 13;
 const size_t kMaxFullPath = 259;
 
-bool IsFile(const std::string& path)
+// The search finds folders as well as files, as Windows' does.
+bool Exists(const std::string& path)
 {
     struct stat status;
-    return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+    return stat(path.c_str(), &status) == 0;
 }
 
 std::string CurrentDirectory()
@@ -64,7 +65,7 @@ std::string Found(const char* name)
     if (strchr(name, '/') != nullptr) return name;
     for (const std::string& directory : SearchDirectories()) {
         std::string candidate = directory + "/" + name;
-        if (IsFile(candidate)) return candidate;
+        if (Exists(candidate)) return candidate;
     }
     return std::string();
 }

@@ -49,9 +49,8 @@ void VisitIniSection(const std::string& text, const char* section, Visit visit)
         while (line < lineEnd && IsBlank(*line)) ++line;
         if (line < lineEnd && *line == '[') {
             const char* close = static_cast<const char*>(memchr(line, ']', (size_t)(lineEnd - line)));
-            bool wanted = strcasecmp(Trimmed(line + 1, close ? close : lineEnd).c_str(), section) == 0;
-            if (inSection && !wanted) return;
-            inSection = wanted;
+            if (inSection) return;  // the first section of the name has ended
+            inSection = strcasecmp(Trimmed(line + 1, close ? close : lineEnd).c_str(), section) == 0;
             continue;
         }
         if (!inSection || line == lineEnd) continue;
