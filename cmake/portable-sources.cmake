@@ -14,4 +14,4 @@ set(STANDIN_PORTABLE_SOURCES
 # adds its file store (library_store_win.cpp, library_store_posix.cpp).
 set(STANDIN_ORCA_SOURCES
     ${ZENDRY_ROOT}/standin/orca_entry_points.cpp ${ZENDRY_ROOT}/standin/standin_operations.cpp
-    ${ZENDRY_ROOT}/standin/standin_session.cpp)
+    ${ZENDRY_ROOT}/standin/standin_session.cpp ${ZENDRY_ROOT}/standin/store_faults.cpp)

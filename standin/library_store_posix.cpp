@@ -13,20 +13,11 @@
 #include <algorithm>
 
 #include "library_file.h"
+#include "platform/link_target_posix.h"
 #include "standin_errors.h"
+#include "store_faults.h"
 
 namespace {
-
-// The fault plan of InjectStoreFault: operations counted since, and the one that fails.
-int32_t g_operations = 0;
-int32_t g_failing = 0;
-
-// Counts one file operation of a write; true when it is the one that must fail.
-bool FaultNow()
-{
-    ++g_operations;
-    return g_failing != 0 && g_operations == g_failing;
-}
 
 // Closed however the caller leaves.
 struct Descriptor {
@@ -42,7 +33,7 @@ bool WriteAll(int file, const std::string& bytes)
     size_t done = 0;
     while (done < bytes.size()) {
         size_t piece = std::min<size_t>(bytes.size() - done, 1u << 20);
-        if (FaultNow()) {
+        if (StoreFaultNow()) {
             // A disk that fills up takes part of the piece and then refuses the rest.
             ssize_t ignored = write(file, bytes.data() + done, piece / 2);
             (void)ignored;
@@ -55,18 +46,6 @@ bool WriteAll(int file, const std::string& bytes)
         done += (size_t)written;
     }
     return true;
-}
-
-// The file that path names: where a symbolic link points (and a link's link), else path.
-std::string RealTarget(const std::string& path)
-{
-    struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string target = resolved;
-    free(resolved);
-    return target;
 }
 
 std::string DirectoryOf(const std::string& path)
@@ -86,14 +65,6 @@ void FlushDirectory(const std::string& directory)
 }
 
 }  // namespace
-
-int32_t InjectStoreFault(int32_t n)
-{
-    int32_t made = g_operations;
-    g_operations = 0;
-    g_failing = n;
-    return made;
-}
 
 int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* problem)
 {
@@ -135,21 +106,21 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
 
 int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes)
 {
-    std::string target = RealTarget(path);
+    std::string target = LinkTarget(path);
     std::string directory = DirectoryOf(target);
     std::string temporary = directory + "/zslXXXXXX";
-    Descriptor file{FaultNow() ? -1 : mkstemp(&temporary[0])};
+    Descriptor file{StoreFaultNow() ? -1 : mkstemp(&temporary[0])};
     if (file.File < 0) return kErrWriteFailed;
     // A new library is readable as the system's umask allows, as any file made here is.
     mode_t mask = umask(0);
     umask(mask);
     struct stat existing;
     mode_t mode = stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~mask;
-    bool written = !FaultNow() && fchmod(file.File, mode) == 0 && WriteAll(file.File, bytes) &&
-                   !FaultNow() && fsync(file.File) == 0;
+    bool written = !StoreFaultNow() && fchmod(file.File, mode) == 0 && WriteAll(file.File, bytes) &&
+                   !StoreFaultNow() && fsync(file.File) == 0;
     int closed = close(file.File);
     file.File = -1;
-    if (!written || closed != 0 || FaultNow() || rename(temporary.c_str(), target.c_str()) != 0) {
+    if (!written || closed != 0 || StoreFaultNow() || rename(temporary.c_str(), target.c_str()) != 0) {
         unlink(temporary.c_str());
         return kErrWriteFailed;
     }

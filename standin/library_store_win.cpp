@@ -10,6 +10,7 @@
 
 #include "library_file.h"
 #include "standin_errors.h"
+#include "store_faults.h"
 
 namespace {
 
@@ -28,24 +29,13 @@ std::string DirectoryOf(const std::string& fullPath)
     return slash == std::string::npos ? std::string(".") : fullPath.substr(0, slash + 1);
 }
 
-// The fault plan of InjectStoreFault: operations counted since, and the one that fails.
-int32_t g_operations = 0;
-int32_t g_failing = 0;
-
-// Counts one file operation of a write; true when it is the one that must fail.
-bool FaultNow()
-{
-    ++g_operations;
-    return g_failing != 0 && g_operations == g_failing;
-}
-
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
         DWORD piece = (DWORD)std::min<size_t>(bytes.size() - done, 1u << 20);
         DWORD written = 0;
-        if (FaultNow()) {
+        if (StoreFaultNow()) {
             // A disk that fills up takes part of the piece and then refuses the rest.
             WriteFile(file, bytes.data() + done, piece / 2, &written, nullptr);
             SetLastError(ERROR_DISK_FULL);
@@ -59,14 +49,6 @@ bool WriteAll(HANDLE file, const std::string& bytes)
 }
 
 }  // namespace
-
-int32_t InjectStoreFault(int32_t n)
-{
-    int32_t made = g_operations;
-    g_operations = 0;
-    g_failing = n;
-    return made;
-}
 
 int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* problem)
 {
@@ -115,18 +97,18 @@ int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes)
 {
     std::string target = FullPath(path);
     char temporary[MAX_PATH];
-    if (FaultNow() || GetTempFileNameA(DirectoryOf(target).c_str(), "zsl", 0, temporary) == 0)
+    if (StoreFaultNow() || GetTempFileNameA(DirectoryOf(target).c_str(), "zsl", 0, temporary) == 0)
         return kErrWriteFailed;
-    HANDLE file = FaultNow() ? INVALID_HANDLE_VALUE
+    HANDLE file = StoreFaultNow() ? INVALID_HANDLE_VALUE
                              : CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DeleteFileA(temporary);
         return kErrWriteFailed;
     }
-    bool written = WriteAll(file, bytes) && !FaultNow() && FlushFileBuffers(file);
+    bool written = WriteAll(file, bytes) && !StoreFaultNow() && FlushFileBuffers(file);
     CloseHandle(file);
-    if (!written || FaultNow() ||
+    if (!written || StoreFaultNow() ||
         !MoveFileExA(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DeleteFileA(temporary);
         return kErrWriteFailed;

@@ -1,6 +1,6 @@
 // File copies natively, with the expansion of files compressed in the Windows LZ (SZDD) format
 // and the limits of the system's LZ calls, whose path field holds 127 characters.
-#include "diag/file_utils.h"
+#include "diag/file_copy.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,13 +25,6 @@ size_t FullPathLength(const char* name)
     size_t length = (directory ? strlen(directory) + 1 : 0) + strlen(name);
     free(directory);
     return length;
-}
-
-bool IsSameFile(const char* first, const char* second)
-{
-    struct stat a, b;
-    return stat(first, &a) == 0 && stat(second, &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
 }
 
 bool ReadAll(FILE* file, std::string* bytes)
@@ -82,13 +75,15 @@ std::string Expand(const std::string& packed)
 
 }  // namespace
 
-int32_t CopyFileExpanded(const char* source, const char* destination)
+bool IsSameFile(const char* first, const char* second)
 {
-    // An empty name names no file.
-    if (source == nullptr || destination == nullptr || source[0] == '\0' ||
-        destination[0] == '\0')
-        return 0;
-    if (IsSameFile(source, destination)) return 0;
+    struct stat a, b;
+    return stat(first, &a) == 0 && stat(second, &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+int32_t CopyWithExpansion(const char* source, const char* destination)
+{
     if (FullPathLength(destination) > kMaxFullPath) return 0;
     FILE* to = fopen(destination, "wb");
     if (to == nullptr) return 0;

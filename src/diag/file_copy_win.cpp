@@ -1,14 +1,10 @@
 // File copies through the system's LZ expansion services.
-#include "diag/file_utils.h"
+#include "diag/file_copy.h"
 
 #include <windows.h>
 
 #include <lzexpand.h>
 
-namespace {
-
-// Whether both names reach one existing file (also through another spelling of its path):
-// creating the destination would then empty the source before it is read.
 bool IsSameFile(const char* first, const char* second)
 {
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -29,15 +25,8 @@ bool IsSameFile(const char* first, const char* second)
     return same;
 }
 
-}  // namespace
-
-int32_t CopyFileExpanded(const char* source, const char* destination)
+int32_t CopyWithExpansion(const char* source, const char* destination)
 {
-    // An empty name names no file; the system's file search would make one up.
-    if (source == nullptr || destination == nullptr || source[0] == '\0' ||
-        destination[0] == '\0')
-        return 0;
-    if (IsSameFile(source, destination)) return 0;
     OFSTRUCT destinationInfo = {};
     OFSTRUCT sourceInfo = {};
     // The LZ calls take writable names but do not change them.

@@ -1,5 +1,5 @@
-// File time stamps, memory copies and credits; the file copy is the system's
-// (file_copy_win.cpp, file_copy_posix.cpp).
+// File copies with LZ expansion (the system's part in file_copy_win.cpp and file_copy_posix.cpp),
+// file time stamps, memory copies and credits.
 #include "diag/file_utils.h"
 
 #include <string.h>
@@ -7,6 +7,7 @@
 #include <time.h>
 
 #include "common/timestamp.h"
+#include "diag/file_copy.h"
 
 namespace {
 
@@ -20,6 +21,16 @@ const char kCreditLines[3][kCreditLineSize] = {
 bool HasWildcard(const char* path) { return strpbrk(path, "*?") != nullptr; }
 
 }  // namespace
+
+int32_t CopyFileExpanded(const char* source, const char* destination)
+{
+    // An empty name names no file; the system's file search would make one up.
+    if (source == nullptr || destination == nullptr || source[0] == '\0' ||
+        destination[0] == '\0')
+        return 0;
+    if (IsSameFile(source, destination)) return 0;
+    return CopyWithExpansion(source, destination);
+}
 
 int32_t FormatFileTimestamp(const char* path, char* buffer, int32_t size)
 {

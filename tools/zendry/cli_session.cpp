@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "common/entry_names.h"
 #include "common/entry_types.h"
 #include "orca/orca_api.h"
 
@@ -40,15 +41,6 @@ const int32_t kErrorModuleNotFound = 126;
 
 char Folded(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
-int CompareNames(const std::string& a, const std::string& b)
-{
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = (unsigned char)Folded(a[i]), y = (unsigned char)Folded(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
 
 // Texts of the DLL's own codes, for the failures whose message the DLL cannot form (a failed
 // OpenApp leaves only its code). The application's codes come with VGetErrorExt's message.
@@ -78,9 +70,9 @@ const char* OwnCodeText(int32_t code)
 
 }  // namespace
 
-bool SameName(const std::string& a, const std::string& b) { return CompareNames(a, b) == 0; }
+bool SameName(const std::string& a, const std::string& b) { return CompareEntryNames(a, b) == 0; }
 
-bool NameBefore(const std::string& a, const std::string& b) { return CompareNames(a, b) < 0; }
+bool NameBefore(const std::string& a, const std::string& b) { return CompareEntryNames(a, b) < 0; }
 
 std::string JoinPath(const std::string& folder, const std::string& name)
 {

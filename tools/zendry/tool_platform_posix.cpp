@@ -14,6 +14,7 @@
 #include <map>
 
 #include "orca/orca_binding.h"
+#include "platform/link_target_posix.h"
 #include "platform/native_window.h"
 
 namespace {
@@ -25,18 +26,6 @@ struct Descriptor {
         if (File >= 0) close(File);
     }
 };
-
-// The file that path names: where a symbolic link points, else path itself.
-std::string RealTarget(const std::string& path)
-{
-    struct stat status;
-    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) return path;
-    std::string target = resolved;
-    free(resolved);
-    return target;
-}
 
 std::string ParentOf(const std::string& path)
 {
@@ -187,7 +176,7 @@ bool ReadBytes(const std::string& path, size_t most, std::string* bytes, int32_t
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, bool durable,
                          std::string* error)
 {
-    std::string target = RealTarget(FullPath(path));
+    std::string target = LinkTarget(FullPath(path));
     std::string temporary = target + ".zendry-tmp";
     struct stat existing;
     mode_t mode = stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666;
