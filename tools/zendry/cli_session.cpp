@@ -8,8 +8,8 @@
 
 #include <algorithm>
 
+#include "cli_orca.h"
 #include "common/entry_types.h"
-#include "orca/app_paths.h"
 
 namespace {
 
@@ -114,32 +114,6 @@ const char* OwnCodeText(int32_t code)
     case ZENDRY_ERR_NO_LIBRARY_LIST: return "no library list";
     default: return code < 0 ? "ORCA refused the call" : "";
     }
-}
-
-// The version's ORCA library from the search path, or else from PowerBuilder's own directory as
-// its App Paths key names it (the directory where an installed PowerBuilder keeps ORCA).
-HMODULE LoadOrca(const char* name)
-{
-    HMODULE orca = LoadLibraryA(name);
-    if (orca != nullptr) return orca;
-    DWORD firstError = GetLastError();
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPB5AppPathsKey, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-        for (const char* value : {"Path", ""}) {
-            char text[MAX_PATH] = "";
-            DWORD size = sizeof text - 1, type = 0;
-            if (RegQueryValueExA(key, value, nullptr, &type, (BYTE*)text, &size) != ERROR_SUCCESS) continue;
-            CutToPBDirectory(value, text);
-            if (text[0] == '\0') continue;
-            std::string directory = text;
-            if (directory.back() != '\\') directory += '\\';
-            orca = LoadLibraryA((directory + name).c_str());
-            if (orca != nullptr) break;
-        }
-        RegCloseKey(key);
-    }
-    if (orca == nullptr) SetLastError(firstError);
-    return orca;
 }
 
 }  // namespace
@@ -248,14 +222,9 @@ class DirectOrca {
 public:
     DirectOrca(int version, std::string* error)
     {
-        char name[16];
-        snprintf(name, sizeof name, "pborc0%d0.dll", version);
-        module_ = LoadOrca(name);
-        if (module_ == nullptr) {
-            *error = std::string("the ORCA library ") + name + " could not be loaded (Windows error " +
-                     std::to_string(GetLastError()) + ")";
-            return;
-        }
+        module_ = LoadOrca(version, error);
+        if (module_ == nullptr) return;
+        std::string name = "pborc0" + std::to_string(version) + "0.dll";
         auto open = Entry<SessionOpenFn>(module_, "PBORCA_SessionOpen");
         close_ = Entry<SessionCloseFn>(module_, "PBORCA_SessionClose");
         lastError_ = Entry<SessionGetErrorFn>(module_, "PBORCA_SessionGetError");
