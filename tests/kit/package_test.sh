@@ -34,6 +34,13 @@ for f in bin/zendry32.dll bin/zendry.exe orca/pborc030.dll orca/pborc040.dll orc
   [ -s "$name/$f" ] || fail "$f is missing"
 done
 grep -q "^Zendry $version for 32-bit Windows" "$name/README.txt" || fail "README.txt names no version"
+# The README's PowerScript names are the declarations' and its count of functions theirs.
+sru="$name/powerscript/n_zendry32.sru"
+for word in $(grep -oE '\b[ns]_zendry[a-z0-9_]*' "$name/README.txt" | sort -u); do
+  grep -qE "^(global )?type $word from" "$sru" || fail "README.txt names $word, which n_zendry32.sru does not declare"
+done
+functions=$(grep -c 'library "zendry32.dll"' "$sru")
+grep -q "declares all $functions functions" "$name/README.txt" || fail "README.txt does not say $functions functions"
 
 # zendry32.lib: one import per line of the .def, each by its undecorated name with the .def's
 # ordinal as its hint. A short import member is a 20-byte header (signature 0 0 FF FF, version
