@@ -10,6 +10,7 @@
 #include <set>
 
 #include "cli_output.h"
+#include "cli_output_folder.h"
 #include "cli_targets.h"
 #include "search/match_places.h"
 
@@ -466,6 +467,7 @@ int Export(Context& context, const std::vector<std::string>& args)
         ReportError(context.O.Out, "the folder could not be made (Windows error " + std::to_string(GetLastError()) + ")");
         return kExitFailure;
     }
+    OutputFolder folder(out);
     int status = kExitOk;
     size_t written = 0;
     Table table({"entry", "type", "file", "bytes"});
@@ -496,7 +498,7 @@ int Export(Context& context, const std::vector<std::string>& args)
         }
         bytes += text;
         std::string path = out + "\\" + fileName;
-        if (!WriteFileAtomically(path, bytes, &error, false)) {
+        if (!folder.Write(fileName, bytes, &error)) {
             ReportError(path, "could not be written " + error);
             status = kExitFailure;
             continue;

@@ -69,8 +69,6 @@ size_t EntrySeparator(const std::string& arg)
     return std::string::npos;
 }
 
-std::wstring WidePath(const std::string& path);
-
 // Up to `most` bytes of a file (all of it for 0), through the wide calls that take any length.
 bool ReadBytes(const std::string& path, size_t most, std::string* bytes)
 {
@@ -113,6 +111,8 @@ bool ParseHeader(const std::string& bytes, Loaded* out)
     return true;
 }
 
+}  // namespace
+
 std::wstring WidePath(const std::string& path)
 {
     std::string full = FullPath(path);
@@ -122,8 +122,6 @@ std::wstring WidePath(const std::string& path)
     if (wide.size() >= MAX_PATH - 12 && wide.compare(0, 4, L"\\\\?\\") != 0) wide = L"\\\\?\\" + wide;
     return wide;
 }
-
-}  // namespace
 
 Loaded::~Loaded()
 {
@@ -289,7 +287,12 @@ bool LoadEntry(Context& context, ZendryApp app, const LibraryName& library,
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
                          bool durable)
 {
-    std::wstring target = WidePath(path);
+    return WriteFileAtomically(WidePath(path), bytes, error, durable);
+}
+
+bool WriteFileAtomically(const std::wstring& target, const std::string& bytes, std::string* error,
+                         bool durable)
+{
     std::wstring temporary = target + L".zendry-tmp";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);

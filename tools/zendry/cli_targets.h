@@ -57,6 +57,12 @@ bool TargetLibraries(const std::vector<Target>& targets, std::vector<LibraryName
 // durable write reaches the disk before the rename (for files rewritten in place).
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
                          bool durable = true);
+// The same with the wide path the file calls take.
+bool WriteFileAtomically(const std::wstring& target, const std::string& bytes, std::string* error,
+                         bool durable);
+
+// The full wide path of a path, in the long form (\\?\) where it is longer than MAX_PATH allows.
+std::wstring WidePath(const std::string& path);
 
 // Whether name matches the pattern of * and ? (case ignored).
 bool WildcardMatch(const char* pattern, const char* name);
