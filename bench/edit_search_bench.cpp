@@ -1,7 +1,9 @@
 // Throughput of replace-all and of both searches on a large synthetic window export, with
 // the straightforward replacement loop for comparison on smaller texts, and the baselines the
 // ratios printed at the end compare against: a one-pass replace that moves the block offsets
-// by a merge, and memmem counting the matches.
+// by a merge, and memmem counting the matches. On texts made to hold many matches in one
+// object (on one line, or a line each), the object search and the placing of every match on
+// its line and block, with how they grow with the matches.
 #include <stdlib.h>
 #include <string.h>
 
@@ -17,6 +19,7 @@
 #include "edit/source_edit.h"
 #include "object/object_record.h"
 #include "platform/native_window.h"
+#include "search/match_places.h"
 #include "search/source_search.h"
 #include "step_replace.h"
 
@@ -241,6 +244,66 @@ void BM_SearchEntryTextWithExcerpts(benchmark::State& state)
     state.SetItemsProcessed((int64_t)state.iterations() * e.Matches);
 }
 
+// A text of matches of kFind, all on one line or each on a line of its own, in blocks of 500
+// matches: the shape whose line numbers and blocks the listing once looked for from the text's
+// start at every match.
+struct CraftedText {
+    std::string Text;
+    std::vector<TextSpan> Spans;
+    std::vector<BlockInfo> Blocks;
+    std::vector<size_t> Matches;
+};
+
+const CraftedText& Crafted(bool oneLine, int64_t matches)
+{
+    static std::vector<std::pair<std::pair<bool, int64_t>, CraftedText>> made;
+    for (auto& m : made)
+        if (m.first == std::make_pair(oneLine, matches)) return m.second;
+    CraftedText c;
+    const std::string piece = std::string("\t") + kFind + (oneLine ? " + " : "\r\n");
+    for (int64_t n = 0; n < matches; ++n) {
+        if (n % 500 == 0) {
+            uint32_t start = (uint32_t)c.Text.size();
+            uint32_t length = (uint32_t)(piece.size() * 500);
+            c.Spans.push_back({start, length});
+            c.Blocks.push_back({kBlockEventOverridden, start, length, 0, nullptr});
+        }
+        c.Matches.push_back(c.Text.size() + 1);
+        c.Text += piece;
+    }
+    made.push_back({{oneLine, matches}, std::move(c)});
+    return made.back().second;
+}
+
+void BM_PlaceMatches(benchmark::State& state)
+{
+    const CraftedText& c = Crafted(state.range(0) != 0, state.range(1));
+    for (auto _ : state) {
+        std::vector<MatchPlace> places = PlaceMatches(c.Text, c.Matches, c.Spans);
+        if (places.size() != c.Matches.size() || places.back().Block != (int32_t)c.Spans.size())
+            state.SkipWithError("wrong places");
+        benchmark::DoNotOptimize(places.data());
+    }
+    state.SetItemsProcessed((int64_t)state.iterations() * state.range(1));
+}
+
+void BM_SearchCraftedObject(benchmark::State& state)
+{
+    const CraftedText& c = Crafted(state.range(0) != 0, state.range(1));
+    SyntheticExport e;
+    e.Text = c.Text;
+    e.Blocks = c.Blocks;
+    ObjectRecord* obj = MakeObject(e);
+    SetNativeWindow(&g_window, Ignore);
+    for (auto _ : state) {
+        if (SearchObjectSource(obj, kFind, 1, &g_window, kMessage) != state.range(1))
+            state.SkipWithError("wrong number of matches");
+    }
+    SetNativeWindow(nullptr, nullptr);
+    DestroyObject(obj);
+    state.SetItemsProcessed((int64_t)state.iterations() * state.range(1));
+}
+
 }  // namespace
 
 // Sizes in kilobytes; the large text is 5 MB with 100,000 matches.
@@ -251,6 +314,9 @@ BENCHMARK(BM_SearchObjectSource)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchEntryTextWithExcerpts)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OnePassReplace)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memmem)->Unit(benchmark::kMillisecond);
+// (one line, matches): 30,000 matches in one object took the listing 18 s.
+BENCHMARK(BM_PlaceMatches)->ArgsProduct({{1, 0}, {30000, 120000}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchCraftedObject)->ArgsProduct({{1, 0}, {30000, 120000}})->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -262,5 +328,16 @@ int main(int argc, char** argv)
                         "BM_SearchObjectSource/1", "BM_Memmem");
     reporter.PrintRatio("entry search with excerpts, match case / memmem (must be <= 1.5)",
                         "BM_SearchEntryTextWithExcerpts/1", "BM_Memmem");
+    // Linear is 1: the time grows as the matches do.
+    reporter.PrintExponent("placing matches on one line, against matches (must be <= 1.1)",
+                           "BM_PlaceMatches/1/30000", 30000, "BM_PlaceMatches/1/120000", 120000);
+    reporter.PrintExponent("placing matches a line each, against matches (must be <= 1.1)",
+                           "BM_PlaceMatches/0/30000", 30000, "BM_PlaceMatches/0/120000", 120000);
+    reporter.PrintExponent("object search on one line, against matches (must be <= 1.1)",
+                           "BM_SearchCraftedObject/1/30000", 30000,
+                           "BM_SearchCraftedObject/1/120000", 120000);
+    reporter.PrintExponent("object search a line each, against matches (must be <= 1.1)",
+                           "BM_SearchCraftedObject/0/30000", 30000,
+                           "BM_SearchCraftedObject/0/120000", 120000);
     return 0;
 }

@@ -92,17 +92,15 @@ std::string DeclaredAncestor(std::string_view source, std::string_view entryName
     return ancestor;
 }
 
-std::set<std::string> SourceWords(std::string_view source)
+void ForEachWord(std::string_view text, const std::function<void(std::string_view)>& visit)
 {
-    std::set<std::string> words;
     size_t i = 0;
-    while (i < source.size()) {
-        while (i < source.size() && !IsWordChar(source[i])) ++i;
+    while (i < text.size()) {
+        while (i < text.size() && !IsWordChar(text[i])) ++i;
         size_t start = i;
-        while (i < source.size() && IsWordChar(source[i])) ++i;
-        if (i > start) words.insert(LowerCase(source.substr(start, i - start)));
+        while (i < text.size() && IsWordChar(text[i])) ++i;
+        if (i > start) visit(text.substr(start, i - start));
     }
-    return words;
 }
 
 bool IsSystemClass(std::string_view name)

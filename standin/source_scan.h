@@ -5,7 +5,6 @@
 #include <stdint.h>
 
 #include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,8 +31,9 @@ bool ReadGlobalTypeLine(std::string_view line, GlobalTypeLine* out);
 // compared without regard to case); empty when there is none.
 std::string DeclaredAncestor(std::string_view source, std::string_view entryName);
 
-// Every word of the source (letters, digits, '_', '$', '#', '%'), in lower case.
-std::set<std::string> SourceWords(std::string_view source);
+// Calls visit(word) for each word of the text (a run of letters, digits, '_', '$', '#' and
+// '%'), in order, repeats included, as it is written.
+void ForEachWord(std::string_view text, const std::function<void(std::string_view)>& visit);
 
 // Whether a name (any case) is one of PowerBuilder's own classes, such as window or
 // commandbutton.

@@ -132,43 +132,60 @@ bool CanBeInherited(int32_t type)
 class LookupList {
 public:
     LookupList(StandinSession& s, const std::string& calledLibrary)
-        : s_(s), names_(s.LookupLibraries(calledLibrary)) {}
+        : s_(s), names_(s.LookupLibraries(calledLibrary)), read_(names_.size()),
+          tried_(names_.size(), false) {}
 
-    size_t Count() const { return names_.size(); }
     const std::string& Name(size_t i) const { return names_[i]; }
 
     // The library's content, or null when it cannot be read.
     const LibraryFile* Library(size_t i)
     {
-        auto it = read_.find(i);
-        if (it != read_.end()) return it->second.get();
-        std::shared_ptr<const LibraryFile> library;
-        std::string problem;
-        if (LoadLibrary(s_, names_[i], &library, &problem) != kStandinOk) library.reset();
-        return (read_[i] = std::move(library)).get();
+        if (!tried_[i]) {
+            std::string problem;
+            if (LoadLibrary(s_, names_[i], &read_[i], &problem) != kStandinOk) read_[i].reset();
+            tried_[i] = true;
+        }
+        return read_[i].get();
     }
 
-    // The first entry of that name that an object can inherit from, preferring the type given.
+    // The session's index of the list's entry names, rebuilt first when a library changed.
+    EntryNameIndex& Index()
+    {
+        for (size_t i = 0; i < names_.size(); ++i) Library(i);
+        if (!s_.EntryNames.Describes(names_, read_)) s_.EntryNames.Build(names_, read_);
+        return s_.EntryNames;
+    }
+
+    // An entry the index gives: its library was read.
+    const LibraryEntry& Entry(const EntryPlace& place)
+    {
+        return Library(place.Library)->Entries[place.Entry];
+    }
+
+    // The first entry of that name that an object can inherit from, preferring the type given:
+    // the first library that holds one decides.
     const LibraryEntry* FindInheritable(std::string_view name, int32_t preferredType)
     {
-        for (size_t i = 0; i < Count(); ++i) {
-            const LibraryFile* library = Library(i);
-            if (library == nullptr) continue;
-            const LibraryEntry* other = nullptr;
-            for (const LibraryEntry& e : library->Entries) {
-                if (!CanBeInherited(e.Type) || !SameName(e.Name, name)) continue;
-                if (e.Type == preferredType) return &e;
-                if (other == nullptr) other = &e;
+        const LibraryEntry* other = nullptr;
+        uint32_t otherLibrary = 0;
+        for (const EntryPlace& place : Index().Named(name)) {
+            const LibraryEntry& e = Entry(place);
+            if (!CanBeInherited(e.Type)) continue;
+            if (other != nullptr && place.Library != otherLibrary) break;
+            if (e.Type == preferredType) return &e;
+            if (other == nullptr) {
+                other = &e;
+                otherLibrary = place.Library;
             }
-            if (other != nullptr) return other;
         }
-        return nullptr;
+        return other;
     }
 
 private:
     StandinSession& s_;
     std::vector<std::string> names_;
-    std::map<size_t, std::shared_ptr<const LibraryFile>> read_;
+    EntryNameIndex::Libraries read_;
+    std::vector<bool> tried_;
 };
 
 // Runs the compile check and reports every message; kStandinOk when there were none.
@@ -466,17 +483,11 @@ int32_t QueryReferences(StandinSession& s, const char* library, const char* entr
     };
     std::vector<Reference> references;
     std::set<std::string> seen = {LowerCase(found->Name) + ":" + std::to_string(type)};
-    std::set<std::string> words = SourceWords(found->Source);
     LookupList lookup(s, library);
-    for (size_t i = 0; i < lookup.Count(); ++i) {
-        const LibraryFile* listed = lookup.Library(i);
-        if (listed == nullptr) continue;
-        for (const LibraryEntry& e : listed->Entries) {
-            std::string lower = LowerCase(e.Name);
-            if (words.count(lower) == 0) continue;
-            if (!seen.insert(lower + ":" + std::to_string(e.Type)).second) continue;
-            references.push_back({lookup.Name(i), e.Name, e.Type});
-        }
+    for (const EntryPlace& place : lookup.Index().NamedIn(found->Source)) {
+        const LibraryEntry& e = lookup.Entry(place);
+        if (!seen.insert(LowerCase(e.Name) + ":" + std::to_string(e.Type)).second) continue;
+        references.push_back({lookup.Name(place.Library), e.Name, e.Type});
     }
     for (const Reference& r : references) {
         if (callback == nullptr) break;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "entry_name_index.h"
 #include "library_file.h"
 
 // A library's content as last read, with the file's size and write time then: callers read
@@ -30,6 +31,7 @@ struct StandinSession {
     int32_t LastError = 0;
     std::string LastErrorText;
     std::map<std::string, CachedLibrary> Libraries;  // by the path as called, lower case
+    EntryNameIndex EntryNames;  // of the lookup libraries, rebuilt when one of them changes
 
     // Records a failure and returns its code; detail (when not empty) follows the code's text.
     int32_t Fail(int32_t code, const std::string& detail);

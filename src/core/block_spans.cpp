@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <new>
-#include <queue>
 
 #include "common/invariant.h"
+#include "core/span_sweep.h"
 
 bool BlockSpans::Load(const ItemList* blocks)
 {
@@ -55,37 +55,6 @@ int32_t BlockSpans::Find(int64_t pos) const
 
 namespace {
 
-// The matches i in [First, Last) for which block Number is one that contains the position.
-struct Window {
-    size_t First;
-    size_t Last;
-    int32_t Number;
-};
-
-// For every match, the smallest block number among the windows that hold it, or 0.
-std::vector<int32_t> Sweep(std::vector<Window>& windows, size_t matches)
-{
-    std::sort(windows.begin(), windows.end(),
-              [](const Window& a, const Window& b) { return a.First < b.First; });
-    // The windows open at the current match, smallest number on top; closed ones are dropped
-    // when they come to the top.
-    auto later = [](const Window& a, const Window& b) { return a.Number > b.Number; };
-    std::priority_queue<Window, std::vector<Window>, decltype(later)> open(later);
-    std::vector<int32_t> found(matches, 0);
-    size_t next = 0;
-    for (size_t i = 0; i < matches; ++i) {
-        for (; next < windows.size() && windows[next].First <= i; ++next) open.push(windows[next]);
-        while (!open.empty() && open.top().Last <= i) open.pop();
-        if (!open.empty()) found[i] = open.top().Number;
-    }
-    return found;
-}
-
-size_t FirstAtLeast(const std::vector<int64_t>& values, int64_t v)
-{
-    return (size_t)(std::lower_bound(values.begin(), values.end(), v) - values.begin());
-}
-
 // The first i below count for which below(i) is false; below must be true up to some i, false
 // from there on.
 template <typename Below>
@@ -103,9 +72,9 @@ size_t FirstIndex(size_t count, Below below)
     return low;
 }
 
-void AddWindow(std::vector<Window>* windows, size_t first, size_t last, size_t index)
+void AddWindow(std::vector<SpanWindow>* windows, size_t first, size_t last, size_t index)
 {
-    if (first < last) windows->push_back({first, last, (int32_t)(index + 1)});
+    AddSpanWindow(windows, first, last, (int32_t)(index + 1));
 }
 
 // Find's reading of a span: signed, so that one pushed below zero by an edit still ends where
@@ -121,14 +90,12 @@ bool Holds(uint32_t offset, uint32_t length, int64_t pos)
 std::vector<int32_t> BlockSpans::FindEach(const std::vector<int64_t>& positions) const
 {
     ZENDRY_INVARIANT(Offsets.size() == Lengths.size());
-    ZENDRY_INVARIANT(std::is_sorted(positions.begin(), positions.end()));
-    std::vector<Window> windows;
+    std::vector<int64_t> starts(Offsets.size()), ends(Offsets.size());
     for (size_t b = 0; b < Offsets.size(); ++b) {
-        int64_t start = (int32_t)Offsets[b];
-        int64_t end = start + (int32_t)Lengths[b];
-        AddWindow(&windows, FirstAtLeast(positions, start), FirstAtLeast(positions, end), b);
+        starts[b] = (int32_t)Offsets[b];
+        ends[b] = starts[b] + (int32_t)Lengths[b];
     }
-    std::vector<int32_t> found = Sweep(windows, positions.size());
+    std::vector<int32_t> found = FirstHoldingSpans(starts, ends, positions);
     for (size_t i = 0; i < positions.size(); ++i) {
         if (positions[i] == 0) found[i] = -1;
     }
@@ -150,7 +117,7 @@ std::vector<int32_t> BlockSpans::ShiftForReplacements(const std::vector<uint32_t
     auto firstPosition = [&](int64_t v) {
         return FirstIndex(count, [&](size_t i) { return position(i) < v; });
     };
-    std::vector<Window> windows;
+    std::vector<SpanWindow> windows;
 
     for (size_t b = 0; b < Offsets.size(); ++b) {
         const int64_t offset = Offsets[b];
@@ -212,7 +179,7 @@ std::vector<int32_t> BlockSpans::ShiftForReplacements(const std::vector<uint32_t
         if (k < count) Lengths[b] = (uint32_t)(length + (uint32_t)((int64_t)e * delta));
     }
     if (!located) return {};
-    std::vector<int32_t> found = Sweep(windows, count);
+    std::vector<int32_t> found = SmallestHoldingSpans(windows, count);
     for (size_t i = 0; i < count && position(i) == 0; ++i) found[i] = -1;
     return found;
 }

@@ -59,13 +59,14 @@ bool ItemList::MakeRoom(uint32_t n)
 {
     if (Full) return false;
     if (Buffer->Free < n && Grows) {
-        // Doubling keeps a long run of adds linear; the exact need is the fallback.
+        // Doubling keeps a long run of adds linear; the exact need is the fallback. Items
+        // are written whole before they are read, so the new room is not cleared.
         uint32_t need = n - Buffer->Free;
         if (Buffer->Size <= GrowthLimit && need <= GrowthLimit - Buffer->Size) {
             uint32_t more = Buffer->Size > need ? Buffer->Size : need;
             if (more > GrowthLimit - Buffer->Size) more = GrowthLimit - Buffer->Size;
-            Buffer->Grow(more);
-            if (Buffer->Free < n) Buffer->Grow(need);
+            Buffer->GrowUncleared(more);
+            if (Buffer->Free < n) Buffer->GrowUncleared(need);
         }
     }
     if (Buffer->Free < n || Buffer->Data == nullptr) {

@@ -14,6 +14,34 @@ namespace {
     return (uint64_t)b.Used + b.Free == b.Size && b.Data == b.Memory;
 }
 
+// Grow and GrowUncleared: whether the new room is zeroed is all they differ in.
+uint32_t GrowBy(TextBuffer* b, uint32_t n, bool clear)
+{
+    ZENDRY_INVARIANT(Consistent(*b));
+    if (n > UINT32_MAX - b->Size) {
+        if (b->OnOutOfMemory) b->OnOutOfMemory(b);
+        return b->Size;
+    }
+    size_t total = (size_t)b->Size + n;
+    char* block;
+    if (b->Memory == nullptr) {
+        block = static_cast<char*>(clear ? calloc(total ? total : 1, 1) : malloc(total ? total : 1));
+    } else {
+        block = static_cast<char*>(realloc(b->Memory, total ? total : 1));
+        if (block && clear) memset(block + b->Size, 0, n);
+    }
+    if (block == nullptr) {
+        if (b->OnOutOfMemory) b->OnOutOfMemory(b);
+        return b->Size;
+    }
+    b->Memory = block;
+    b->Data = block;
+    b->Size += n;
+    b->Free += n;
+    ZENDRY_INVARIANT(Consistent(*b));
+    return b->Size;
+}
+
 }  // namespace
 
 void TextBuffer::Init()
@@ -26,32 +54,9 @@ void TextBuffer::Init()
     OnOutOfMemory = nullptr;
 }
 
-uint32_t TextBuffer::Grow(uint32_t n)
-{
-    ZENDRY_INVARIANT(Consistent(*this));
-    if (n > UINT32_MAX - Size) {
-        if (OnOutOfMemory) OnOutOfMemory(this);
-        return Size;
-    }
-    size_t total = (size_t)Size + n;
-    char* block;
-    if (Memory == nullptr) {
-        block = static_cast<char*>(calloc(total ? total : 1, 1));
-    } else {
-        block = static_cast<char*>(realloc(Memory, total ? total : 1));
-        if (block) memset(block + Size, 0, n);
-    }
-    if (block == nullptr) {
-        if (OnOutOfMemory) OnOutOfMemory(this);
-        return Size;
-    }
-    Memory = block;
-    Data = block;
-    Size += n;
-    Free += n;
-    ZENDRY_INVARIANT(Consistent(*this));
-    return Size;
-}
+uint32_t TextBuffer::Grow(uint32_t n) { return GrowBy(this, n, true); }
+
+uint32_t TextBuffer::GrowUncleared(uint32_t n) { return GrowBy(this, n, false); }
 
 bool TextBuffer::Resize(uint32_t n)
 {

@@ -25,10 +25,11 @@ void DropList(ItemList*& list)
     list = nullptr;
 }
 
-// Grows the buffer until room bytes are free again.
+// Grows the buffer until room bytes are free again. Its lists append whole items and read
+// only those, so the room is not cleared: for every analysed object that would be 128 KB.
 void RestoreRoom(TextBuffer& buffer, uint32_t room)
 {
-    if (buffer.Free < room) buffer.Grow(room - buffer.Free);
+    if (buffer.Free < room) buffer.GrowUncleared(room - buffer.Free);
 }
 
 }  // namespace
@@ -112,9 +113,10 @@ int ObjectRecord::OpenCommon(OrcaSession* session, const char* name, int32_t typ
     if (name == nullptr || strlen(name) >= (size_t)kEntryNameSize) return 0;
     memset(Timings, 0, sizeof Timings);
     Mode = kModeOpened;
-    // A failed growth only leaves the record with less room for its lists.
-    DeclBuffer.Grow(FirstDeclRoom(type));
-    BlockBuffer.Grow(FirstBlockRoom(type));
+    // A failed growth only leaves the record with less room for its lists, whose room is not
+    // cleared (see RestoreRoom).
+    DeclBuffer.GrowUncleared(FirstDeclRoom(type));
+    BlockBuffer.GrowUncleared(FirstBlockRoom(type));
     Ancestors = ItemList::Create(&DeclBuffer);
     References = ItemList::Create(&DeclBuffer);
     CompileErrors = ItemList::Create(&ErrorBuffer);

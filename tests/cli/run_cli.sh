@@ -42,6 +42,11 @@ z export salesui.pbl --type menu --out menus
 [ "$(ls menus)" = m_main.srm ] || fail "export --type menu: $(ls menus)"
 z export salesui.pbl 'w_m?in' u_button --out some
 [ "$(ls some | tr '\n' ' ')" = "u_button.sru w_main.srw " ] || fail "export patterns: $(ls some)"
+# A file there in another spelling is written over, as on Windows, and not joined by another.
+rm some/w_main.srw && echo stale >some/W_MAIN.SRW
+z export salesui.pbl w_main w_base --out some
+[ "$(LC_ALL=C ls some | tr '\n' ' ')" = "W_MAIN.SRW u_button.sru w_base.srw " ] && grep -q w_main some/W_MAIN.SRW ||
+  fail "export over another spelling: $(ls some)"
 z export salesui.pbl 'zz*' --out none
 expect_status 1 "export with no entry matched"
 z export salesui.pbl

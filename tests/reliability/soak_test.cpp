@@ -1,36 +1,27 @@
 // The soak: cycles of open, get an object at level 3, edit, replace, search, compile and close
 // in one process, whose memory must not grow from the first cycles to the last.
 //
-// One application stays open throughout, so that the ORCA library stays loaded: the MinGW
-// runtime linked into the stand-in keeps some kilobytes at every unload, which would hide what
-// this library's own code does. Each cycle opens and closes an application record of its own
-// (its PB.INI given as blanks, so that it is searched for and matches no open record).
+// One application stays open throughout, so that the ORCA library stays loaded and the figures
+// are those of this library's own code (host_cycles_test loads and unloads ORCA). Each cycle
+// opens and closes an application record of its own (its PB.INI given as blanks, so that it is
+// searched for and matches no open record).
 //
 // ZENDRY_SOAK_CYCLES (environment) or --cycles=N sets the number of cycles; the default is a
 // short run of a few seconds.
 #include <windows.h>
 
 #include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 
 #include <string>
 
+#include "flat_run.h"
 #include "memory_figure.h"
 #include "sales_fixture.h"
 
 namespace {
 
-const long kDefaultCycles = 300;
 long g_cycles = 0;
-
-long Cycles()
-{
-    if (g_cycles > 0) return g_cycles;
-    const char* text = getenv("ZENDRY_SOAK_CYCLES");
-    long n = text ? strtol(text, nullptr, 10) : 0;
-    return n > 0 ? n : kDefaultCycles;
-}
 
 using Soak = SalesApp;
 
@@ -75,7 +66,7 @@ TEST_F(Soak, MemoryStaysFlatOverOpenEditCompileCloseCycles)
     // The fixture's application stays open: it keeps ORCA loaded.
     HWND window = CreateWindowA("STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
                                 nullptr);
-    const long cycles = Cycles();
+    const long cycles = g_cycles;
     // The first cycles fill the heap's and the system's caches; the figure is taken after.
     const long settle = cycles / 10 < 20 ? 20 : cycles / 10;
     size_t start = 0;
@@ -104,8 +95,6 @@ TEST_F(Soak, MemoryStaysFlatOverOpenEditCompileCloseCycles)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    for (int i = 1; i < argc; ++i) {
-        if (strncmp(argv[i], "--cycles=", 9) == 0) g_cycles = strtol(argv[i] + 9, nullptr, 10);
-    }
+    g_cycles = RunCycles(argc, argv, "ZENDRY_SOAK_CYCLES", 300);
     return RUN_ALL_TESTS();
 }

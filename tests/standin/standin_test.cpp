@@ -546,6 +546,46 @@ TEST_F(StandinTest, ReferencesAreEntriesNamedAsWholeWords)
     EXPECT_EQ(references, (std::vector<std::string>{ui + ":w_base:7", other + ":d_orders:1", other + ":f_tax:2"}));
 }
 
+TEST_F(StandinTest, ReferencesAndAncestorsFollowChangesToTheListedLibraries)
+{
+    std::string ui = Lib("ui.pbl"), other = Lib("other.pbl");
+    MakeWindowLibraries(ui, other);
+    auto query = [&] {
+        std::vector<std::string> references;
+        EXPECT_EQ(orca_.ObjectQueryReference(session_, ui.c_str(), "w_main", kEntryWindow, CollectReference, &references), 0);
+        return references;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(query(), Names{ui + ":w_base:7"});
+
+    // Another session writes the file: the first sees the new entry at its next query.
+    HPBORCA second = orca_.SessionOpen();
+    ASSERT_NE(second, nullptr);
+    const char function[] = "global type f_tax from function_object\r\nend type\r\n";
+    std::vector<Message> messages;
+    ASSERT_EQ(orca_.CompileEntryImport(second, other.c_str(), "f_tax", kEntryFunction, "", function,
+                                       (int32_t)strlen(function), CollectMessage, &messages), 0);
+    orca_.SessionClose(second);
+    EXPECT_EQ(query(), (Names{ui + ":w_base:7", other + ":f_tax:2"}));
+
+    // Its own writes count at once, and so does a new list, for the ancestors too.
+    ASSERT_EQ(orca_.LibraryEntryDelete(session_, ui.c_str(), "w_base", kEntryWindow), 0);
+    ASSERT_EQ(Import(other, "w_mid", kEntryWindow, "global type w_mid from window\r\nend type\r\n"), 0);
+    ASSERT_EQ(Import(other, "w_base", kEntryWindow, "global type w_base from w_mid\r\nend type\r\n"), 0);
+    EXPECT_EQ(query(), (Names{other + ":f_tax:2", other + ":w_base:7"}));
+    auto ancestors = [&] {
+        std::vector<std::string> found;
+        EXPECT_EQ(orca_.ObjectQueryHierarchy(session_, ui.c_str(), "w_main", kEntryWindow, CollectAncestor, &found), 0);
+        return found;
+    };
+    EXPECT_EQ(ancestors(), (Names{"w_base", "w_mid"}));
+    SetList({ui});
+    EXPECT_EQ(query(), Names{});
+    EXPECT_EQ(ancestors(), Names{"w_base"}) << "named, though no listed library holds it";
+    SetList({ui, other});
+    EXPECT_EQ(ancestors(), (Names{"w_base", "w_mid"}));
+}
+
 TEST_F(StandinTest, CopyMoveAndDeleteEntries)
 {
     std::string ui = Lib("ui.pbl"), other = Lib("other.pbl");

@@ -11,7 +11,9 @@
 #include <set>
 
 #include "cli_output.h"
+#include "cli_output_folder.h"
 #include "cli_targets.h"
+#include "search/match_places.h"
 
 namespace {
 
@@ -272,14 +274,6 @@ std::vector<size_t> FindMatches(const std::string& text, const std::string& find
     return matches;
 }
 
-const Block* BlockAt(const std::vector<Block>& blocks, size_t position)
-{
-    for (const Block& b : blocks) {
-        if ((size_t)b.Offset <= position && position < (size_t)b.Offset + (size_t)b.Length) return &b;
-    }
-    return nullptr;
-}
-
 int Search(Context& context, const std::vector<std::string>& args)
 {
     std::string find = args[0];
@@ -315,17 +309,17 @@ int Search(Context& context, const std::vector<std::string>& args)
         if (counted <= 0) continue;
         std::string text = object.Text();
         std::vector<Block> blocks = Blocks(object.Obj);
-        for (size_t at : FindMatches(text, find, context.O.MatchCase)) {
-            const Block* block = BlockAt(blocks, at);
-            size_t lineStart = text.rfind('\n', at == 0 ? 0 : at - 1);
-            lineStart = lineStart == std::string::npos || at == 0 ? 0 : lineStart + 1;
-            size_t lineEnd = text.find_first_of("\r\n", at);
-            std::string excerpt = text.substr(lineStart, (lineEnd == std::string::npos ? text.size() : lineEnd) - lineStart);
-            size_t first = excerpt.find_first_not_of(" \t");
-            excerpt = first == std::string::npos ? std::string() : excerpt.substr(first);
-            if (excerpt.size() > 200) excerpt = excerpt.substr(0, 200);
-            long line = (long)std::count(text.begin(), text.begin() + at, '\n') + 1 + object.HeaderLines;
-            std::string blockName = block ? block->Name : "";
+        std::vector<TextSpan> spans;
+        for (const Block& b : blocks) spans.push_back({b.Offset, b.Length});
+        std::vector<size_t> matches = FindMatches(text, find, context.O.MatchCase);
+        std::vector<MatchPlace> places = PlaceMatches(text, matches, spans);
+        for (size_t m = 0; m < matches.size(); ++m) {
+            const size_t at = matches[m];
+            const MatchPlace& place = places[m];
+            std::string excerpt = text.substr(place.ExcerptStart,
+                                              std::min<size_t>(place.ExcerptEnd - place.ExcerptStart, 200));
+            long line = (long)place.Line + object.HeaderLines;
+            std::string blockName = place.Block > 0 ? blocks[(size_t)place.Block - 1].Name : "";
             if (context.O.Json) {
                 JsonRecord()
                     .Text("object", object.Name)
@@ -476,6 +470,7 @@ int Export(Context& context, const std::vector<std::string>& args)
         ReportError(context.O.Out, "the folder could not be made (" + SystemErrorText(folderError) + ")");
         return kExitFailure;
     }
+    OutputFolder folder(out);
     int status = kExitOk;
     size_t written = 0;
     Table table({"entry", "type", "file", "bytes"});
@@ -505,9 +500,9 @@ int Export(Context& context, const std::vector<std::string>& args)
             if (comments[0] != '\0') bytes += std::string("$PBExportComments$") + comments + "\r\n";
         }
         bytes += text;
-        // Written at the full path, shown as the user wrote the folder.
+        // Written into the folder's full path, shown as the user wrote the folder.
         std::string path = JoinPath(context.O.Out, fileName);
-        if (!WriteFileAtomically(JoinPath(out, fileName), bytes, false, &error)) {
+        if (!folder.Write(fileName, bytes, &error)) {
             ReportError(path, "could not be written " + error);
             status = kExitFailure;
             continue;

@@ -6,19 +6,10 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include "orca/app_paths.h"
+#include "cli_orca.h"
+#include "tool_platform_win.h"
 
 namespace {
-
-std::wstring WidePath(const std::string& path)
-{
-    std::string full = FullPath(path);
-    int n = MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, nullptr, 0);
-    std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, &wide[0], n);
-    if (wide.size() >= MAX_PATH - 12 && wide.compare(0, 4, L"\\\\?\\") != 0) wide = L"\\\\?\\" + wide;
-    return wide;
-}
 
 std::string ShortForm(const std::string& path)
 {
@@ -53,32 +44,6 @@ LRESULT CALLBACK NoticeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (target != nullptr && message >= kFirstNoticeMessage)
         return target->Handler(target->Context, message, wParam, lParam);
     return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// The version's ORCA library from the search path, or else from PowerBuilder's own folder as
-// its App Paths key names it (the folder where an installed PowerBuilder keeps ORCA).
-HMODULE LoadOrcaLibrary(const char* name)
-{
-    HMODULE orca = LoadLibraryA(name);
-    if (orca != nullptr) return orca;
-    DWORD firstError = GetLastError();
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPB5AppPathsKey, 0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-        for (const char* value : {"Path", ""}) {
-            char text[MAX_PATH] = "";
-            DWORD size = sizeof text - 1, type = 0;
-            if (RegQueryValueExA(key, value, nullptr, &type, (BYTE*)text, &size) != ERROR_SUCCESS) continue;
-            CutToPBDirectory(value, text);
-            if (text[0] == '\0') continue;
-            std::string directory = text;
-            if (directory.back() != '\\') directory += '\\';
-            orca = LoadLibraryA((directory + name).c_str());
-            if (orca != nullptr) break;
-        }
-        RegCloseKey(key);
-    }
-    if (orca == nullptr) SetLastError(firstError);
-    return orca;
 }
 
 }  // namespace
@@ -174,10 +139,25 @@ bool ReadBytes(const std::string& path, size_t most, std::string* bytes, int32_t
     return true;
 }
 
+std::wstring WidePath(const std::string& path)
+{
+    std::string full = FullPath(path);
+    int n = MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, nullptr, 0);
+    std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
+    if (n > 0) MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, &wide[0], n);
+    if (wide.size() >= MAX_PATH - 12 && wide.compare(0, 4, L"\\\\?\\") != 0) wide = L"\\\\?\\" + wide;
+    return wide;
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& bytes, bool durable,
                          std::string* error)
 {
-    std::wstring target = WidePath(path);
+    return WriteFileAtomicallyWide(WidePath(path), bytes, durable, error);
+}
+
+bool WriteFileAtomicallyWide(const std::wstring& target, const std::string& bytes, bool durable,
+                             std::string* error)
+{
     std::wstring temporary = target + L".zendry-tmp";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -274,14 +254,8 @@ void CloseNoticeWindow(void* window)
 
 void* LoadOrca(int version, OrcaEntryPoints* entries, std::string* error)
 {
-    char name[16];
-    snprintf(name, sizeof name, "pborc0%d0.dll", version);
-    HMODULE module = LoadOrcaLibrary(name);
-    if (module == nullptr) {
-        *error = std::string("the ORCA library ") + name + " could not be loaded (" +
-                 SystemErrorText((int32_t)GetLastError()) + ")";
-        return nullptr;
-    }
+    HMODULE module = LoadOrcaLibrary(version, error);
+    if (module == nullptr) return nullptr;
     ResolveOrcaEntryPoints(entries, [module](const char* entry) {
         return reinterpret_cast<void*>(GetProcAddress(module, entry));
     });

@@ -37,6 +37,17 @@ TEST_F(Buffer, GrowAllocatesZeroedAndKeepsContentsWhenGrownAgain)
     ExpectInvariant(b);
 }
 
+TEST_F(Buffer, GrowUnclearedGivesTheSameRoomAndKeepsContents)
+{
+    ASSERT_EQ(b.GrowUncleared(8), 8u);
+    EXPECT_EQ(b.Append("abcdefgh", 8), 8u);
+    ASSERT_EQ(b.GrowUncleared(65535), 8u + 65535u);
+    EXPECT_EQ(memcmp(b.Data, "abcdefgh", 8), 0);
+    EXPECT_EQ(b.Free, 65535u);
+    EXPECT_EQ(b.GrowUncleared(UINT32_MAX), 8u + 65535u) << "a growth past 4 GB changes nothing";
+    ExpectInvariant(b);
+}
+
 TEST_F(Buffer, ResizeTrimsToUsedPlusRoom)
 {
     b.Grow(100);

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "compile_check.h"
+#include "entry_name_index.h"
 #include "export_text.h"
 #include "file_text.h"
 #include "library_file.h"
@@ -448,7 +450,8 @@ TEST(SourceScan, AncestorWordsAndLines)
         "on open;dw_1.dataobject = \"d_orders\"//f_tax\r\nx = f_tax2(w-1)\r\nend on";
     EXPECT_EQ(DeclaredAncestor(source, "W_MAIN"), "w_base");
     EXPECT_EQ(DeclaredAncestor(source, "w_other"), "");
-    std::set<std::string> words = SourceWords(source);
+    std::set<std::string> words;
+    ForEachWord(source, [&](std::string_view word) { words.insert(std::string(word)); });
     for (const char* w : {"w_base", "d_orders", "f_tax", "f_tax2", "dw_1", "w"}) EXPECT_EQ(words.count(w), 1u) << w;
     for (const char* w : {"orders", "f_ta", "tax2", "dw_1.dataobject"}) EXPECT_EQ(words.count(w), 0u) << w;
 
@@ -459,6 +462,78 @@ TEST(SourceScan, AncestorWordsAndLines)
     EXPECT_EQ(lines, (std::vector<std::string>{"7:a", "8:b", "9:", "10:c"}));
     EXPECT_TRUE(IsSystemClass("Window"));
     EXPECT_FALSE(IsSystemClass("w_base"));
+}
+
+// A library of the given entries (name, type), with empty sources.
+std::shared_ptr<const LibraryFile> LibraryOf(std::vector<std::pair<const char*, int32_t>> entries)
+{
+    auto library = std::make_shared<LibraryFile>(LibraryFile::Empty(5, 0, ""));
+    for (const auto& e : entries) {
+        LibraryEntry entry;
+        entry.Name = e.first;
+        entry.Type = e.second;
+        library->Put(entry);
+    }
+    return library;
+}
+
+std::vector<std::string> Described(const EntryNameIndex::Libraries& libraries,
+                                   const std::vector<EntryPlace>& places)
+{
+    std::vector<std::string> out;
+    for (const EntryPlace& p : places) {
+        const LibraryEntry& e = libraries[p.Library]->Entries[p.Entry];
+        out.push_back(std::to_string(p.Library) + ":" + e.Name + ":" + std::to_string(e.Type));
+    }
+    return out;
+}
+
+TEST(EntryNameIndex, NamesAndWordsFindEntriesInListThenLibraryOrder)
+{
+    EntryNameIndex::Libraries libraries = {
+        LibraryOf({{"w_main", 7}, {"F_Tax", 2}, {"d_orders", 1}}), nullptr,
+        LibraryOf({{"f_tax", 2}, {"w_main", 3}, {"orders", 1}})};
+    EntryNameIndex index;
+    index.Build({"a.pbl", "gone.pbl", "b.pbl"}, libraries);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(Described(libraries, index.Named("W_MAIN")), (Names{"0:w_main:7", "2:w_main:3"}));
+    EXPECT_EQ(Described(libraries, index.Named("w_none")), Names{});
+    // Repeated words count once, any case; parts of words name nothing.
+    const char source[] = "w_main f_tax(x) W_Main d_orders_x f_tax\r\nx = \"d_orders\"";
+    EXPECT_EQ(Described(libraries, index.NamedIn(source)),
+              (Names{"0:d_orders:1", "0:F_Tax:2", "0:w_main:7", "2:f_tax:2", "2:w_main:3"}));
+    EXPECT_EQ(index.NamedIn(source).size(), 5u) << "a second query finds the same";
+}
+
+TEST(EntryNameIndex, DescribesOnlyTheLibrariesItWasBuiltFrom)
+{
+    auto a = LibraryOf({{"w_main", 7}});
+    auto b = LibraryOf({{"f_tax", 2}});
+    const std::vector<std::string> names = {"a.pbl", "b.pbl"};
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        EntryNameIndex::Libraries libraries;
+        bool described;
+    } cases[] = {
+        {"the same contents", names, {a, b}, true},
+        {"another list", {"a.pbl", "c.pbl"}, {a, b}, false},
+        {"a shorter list", {"a.pbl"}, {a}, false},
+        {"a library read again", names, {a, LibraryOf({{"f_tax", 2}})}, false},
+        {"a library that became unreadable", names, {a, nullptr}, false},
+    };
+    for (const Case& c : cases) {
+        EntryNameIndex index;
+        index.Build(names, {a, b});
+        EXPECT_EQ(index.Describes(c.names, c.libraries), c.described) << c.what;
+    }
+    EntryNameIndex index;
+    index.Build(names, {a, nullptr});
+    EXPECT_TRUE(index.Describes(names, {a, nullptr})) << "still unreadable";
+    EXPECT_FALSE(index.Describes(names, {a, b})) << "readable again";
+    // A library read then and dropped since is not taken for one that could not be read.
+    index.Build(names, {a, LibraryOf({{"f_tax", 2}})});
+    EXPECT_FALSE(index.Describes(names, {a, nullptr}));
 }
 
 }  // namespace
