@@ -258,7 +258,7 @@ TEST(LibraryFormat, SourcesAreObjectsAndOtherEntriesAreKeptUnlisted)
     EXPECT_EQ(w->ObjectSize, 700);
     const LibraryEntry* d = read.Find("d_list", 1);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->Source, "release 5;\r\n ");  // without its final NUL
+    EXPECT_EQ(d->Source, std::string("release 5;\r\n \0", 14));  // with its final NUL
     EXPECT_EQ(d->CreateTime, 300);
     EXPECT_EQ(d->ObjectSize, 0);
     EXPECT_EQ(read.Records.size(), 4u);
