@@ -192,6 +192,13 @@ int32_t ZENDRY_API VGetError(ZendryApp app);
    Null handle: 0.
    Buffer: sized; 48 bytes hold every message. */
 int32_t ZENDRY_API VGetErrorExt(ZendryApp app, char* buffer, int32_t size);
+/* Returns ORCA's result of the latest call of the application's ORCA session that failed and
+   was not asked about yet (0 when there is none), with ORCA's text for it, which tells the
+   cause where the code cannot (a read-only, locked or damaged library, a full disk); asking
+   takes it, so each failure is told once.
+   Null handle: -1.
+   Buffer: sized; 256 bytes hold every text, a shorter one gets it cut, always terminated. */
+int32_t ZENDRY_API VGetOrcaError(ZendryApp app, char* buffer, int32_t size);
 /* Returns the PowerBuilder version of the application's session (3, 4 or 5); 0 without one.
    Null handle: -1. */
 int32_t ZENDRY_API GetPBVersion(ZendryApp app);

@@ -66,10 +66,10 @@ TEST_F(CompileTest, CleanCompileMovesTheEntryIntoItsLibraryAndRefreshesIt)
     ASSERT_NE(obj, nullptr);
     std::string edited = WithLineAfter(SourceOf(obj), "on open;", "ii_count = 1");
     ReplaceSource(obj, edited);
-    // Stale figures show whether the compile takes them from the library.
+    // Stale figures show whether the compile takes them from the library (SourceSize is the
+    // held text's length, which the compile imports whole).
     Record(obj)->CreateTime = 1;
     Record(obj)->ObjectSize = 1;
-    Record(obj)->SourceSize = 1;
 
     ASSERT_EQ(VCompileObject(app, obj), 0) << (CompileErrorsOf(obj).empty() ? "" : CompileErrorsOf(obj)[0]);
     EXPECT_TRUE(CompileErrorsOf(obj).empty());
