@@ -188,13 +188,13 @@ public:
         }
         std::string disagreement;
         if (lost > 0)
-            disagreement = "the bitmap marks " + Number(lost) + " block(s) used that the directory " +
-                           "does not reach (the first is block " + Number(firstLost) +
-                           "): entries may be missing from the directory";
+            disagreement = Number(lost) + " block(s) from block " + Number(firstLost) +
+                           " on are marked used in the bitmap but reached by no entry: entries are " +
+                           "missing from the directory";
         if (freed > 0)
-            disagreement += std::string(disagreement.empty() ? "" : "; ") + "the bitmap marks " +
-                            Number(freed) + " block(s) free that the directory uses (the first is block " +
-                            Number(firstFreed) + ")";
+            disagreement += std::string(disagreement.empty() ? "" : "; ") + Number(freed) +
+                            " block(s) from block " + Number(firstFreed) +
+                            " on are used by entries but marked free in the bitmap";
         return disagreement;
     }
 

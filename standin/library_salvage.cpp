@@ -53,6 +53,7 @@ public:
             return std::move(r_);
         }
         WalkTree();
+        RecoverAll();
         return std::move(r_);
     }
 
@@ -99,45 +100,90 @@ private:
         return true;
     }
 
-    // One entry's data chain, followed as far as it is sound; false with why.
-    bool Chain(const Record& rec, std::string* data, std::set<std::string>* sharers, std::string* why)
+    // A data chain as far as its links are sound.
+    struct ChainRead {
+        std::vector<uint32_t> Blocks;
+        std::vector<size_t> Ends;  // the bytes read up to the end of each block
+        std::string Data;
+        std::string Break;         // why it ended before a link of 0 (empty when it did not)
+    };
+
+    // Follows a chain: it ends at a link of 0, or at a block that is not full (every block of a
+    // chain but its last is full, so a link on from one is damage and not followed), or where
+    // a link is broken.
+    ChainRead Follow(uint32_t first) const
     {
-        data->clear();
-        if (rec.First == 0) {
-            if (rec.Length == 0) return true;
-            *why = Number(rec.Length) + " bytes but no data";
-            return false;
-        }
-        if (rec.Length > b_.size()) {
-            *why = "its length " + Number(rec.Length) + " exceeds the file";
-            return false;
-        }
+        ChainRead c;
         std::set<uint32_t> own;
-        for (uint32_t at = rec.First; at != 0; at = U32(b_, at + 4)) {
-            if (!Fits(at, 1, why)) {
-                *why = "its data chain leads to " + *why;
-                return false;
+        for (uint32_t at = first; at != 0; at = U32(b_, at + 4)) {
+            std::string why;
+            if (!Fits(at, 1, &why)) {
+                c.Break = "its data chain leads to " + why;
+                break;
             }
             if (!own.insert(at).second) {
-                *why = "its data chain loops at " + Hex(at);
-                return false;
+                c.Break = "its data chain loops at " + Hex(at);
+                break;
             }
             if (memcmp(b_.data() + at, "DAT*", 4) != 0) {
-                *why = "its data chain leads to " + Hex(at) + ", which is no data block";
-                return false;
+                c.Break = "its data chain leads to " + Hex(at) + ", which is no data block";
+                break;
             }
             size_t used = U16(b_, at + 8);
-            if (used > kPayloadSize || data->size() + used > rec.Length) {
-                *why = "its data block at " + Hex(at) + " holds more than the entry's " +
-                       Number(rec.Length) + " bytes";
-                return false;
+            if (used > kPayloadSize) {
+                c.Break = "its data block at " + Hex(at) + " claims " + Number(used) + " bytes";
+                break;
             }
-            data->append(b_, at + 10, used);
-            auto owner = owners_.emplace(at, rec.Name);
-            if (!owner.second && owner.first->second != rec.Name) sharers->insert(owner.first->second);
+            c.Data.append(b_, at + 10, used);
+            c.Blocks.push_back(at);
+            c.Ends.push_back(c.Data.size());
+            if (used < kPayloadSize) break;
         }
-        if (data->size() != rec.Length) {
-            *why = "its data chain holds " + Number(data->size()) + " of its " + Number(rec.Length) + " bytes";
+        return c;
+    }
+
+    // The entries other than `name` whose chains hold one of the chain's blocks from the k-th
+    // up to the end-th.
+    std::set<std::string> Others(const ChainRead& c, size_t k, size_t end, const std::string& name) const
+    {
+        std::set<std::string> others;
+        for (size_t i = k; i < end && i < c.Blocks.size(); ++i) {
+            auto owners = owners_.find(c.Blocks[i]);
+            for (const std::string& owner : owners->second) {
+                if (owner != name) others.insert(owner);
+            }
+        }
+        return others;
+    }
+
+    // An entry's data from its chain and its length, the two witnesses of where the data ends;
+    // false with why when it cannot be had. Where they disagree, *doubt says which was taken.
+    bool EntryData(const Record& rec, const ChainRead& c, std::string* data, std::string* why,
+                   std::string* doubt) const
+    {
+        if (rec.First == 0) {
+            if (rec.Length != 0) *why = Number(rec.Length) + " bytes but no data";
+            return rec.Length == 0;
+        }
+        size_t length = rec.Length, held = c.Data.size();
+        // Where the length ends a block, a chain that goes on past it into another entry's
+        // blocks has a damaged link, or a broken one: the length is right.
+        size_t atLength = std::find(c.Ends.begin(), c.Ends.end(), length) - c.Ends.begin();
+        bool overrun = held > length && atLength + 1 < c.Blocks.size() &&
+                       (!c.Break.empty() || !Others(c, atLength + 1, c.Blocks.size(), rec.Name).empty());
+        if (c.Break.empty() && held == length) {
+            *data = c.Data;
+        } else if (overrun || (!c.Break.empty() && held >= length)) {
+            *data = c.Data.substr(0, length);
+            *doubt = "its data chain goes on past its length (" + Number(length) + " bytes)" +
+                     (c.Break.empty() ? std::string(" into another entry's blocks") : ": " + c.Break) +
+                     "; the bytes up to its length were taken";
+        } else if (c.Break.empty()) {
+            *data = c.Data;
+            *doubt = "its length says " + Number(length) + " bytes, its data chain holds " +
+                     Number(held) + ", which were taken";
+        } else {
+            *why = c.Break + " after " + Number(held) + " of its " + Number(length) + " bytes";
             return false;
         }
         return true;
@@ -229,7 +275,7 @@ private:
                      ", which may be wrong";
     }
 
-    void Recover(const Record& rec, const std::string& node)
+    void Recover(const Record& rec, const std::string& node, const ChainRead& chain)
     {
         std::string base;
         int32_t type = SourceTypeOfName(rec.Name, &base);
@@ -244,9 +290,8 @@ private:
             r_.Lost.push_back(who + ": a second entry of that name; the first is kept");
             return;
         }
-        std::string data, why;
-        std::set<std::string> sharers;
-        if (!Chain(rec, &data, &sharers, &why)) {
+        std::string data, why, lengthDoubt;
+        if (!EntryData(rec, chain, &data, &why, &lengthDoubt)) {
             r_.Lost.push_back(who + ": " + why);
             return;
         }
@@ -255,10 +300,29 @@ private:
         source.Type = type;
         source.Time = rec.Time;
         Split(rec, type, data, &source);
-        for (const std::string& other : sharers)
+        if (!lengthDoubt.empty())
+            source.Doubt += std::string(source.Doubt.empty() ? "" : "; ") + lengthDoubt;
+        // The blocks whose bytes were taken, and who else reaches them.
+        size_t taken = 0;
+        while (taken < chain.Ends.size() && (taken == 0 ? !data.empty() : chain.Ends[taken - 1] < data.size()))
+            ++taken;
+        for (const std::string& other : Others(chain, 0, taken, rec.Name))
             source.Doubt += std::string(source.Doubt.empty() ? "" : "; ") + "it shares data blocks with " +
                             Printable(other) + ", so one of them may hold the other's data";
         r_.Sources.push_back(std::move(source));
+    }
+
+    // Reads every entry's chain, then recovers the sources: which blocks belong to more than
+    // one chain is known only once all were followed.
+    void RecoverAll()
+    {
+        std::vector<ChainRead> chains;
+        chains.reserve(pending_.size());
+        for (const Pending& p : pending_) {
+            chains.push_back(p.Rec.First != 0 ? Follow(p.Rec.First) : ChainRead());
+            for (uint32_t block : chains.back().Blocks) owners_[block].push_back(p.Rec.Name);
+        }
+        for (size_t i = 0; i < pending_.size(); ++i) Recover(pending_[i].Rec, pending_[i].Node, chains[i]);
     }
 
     // In order, left subtree, node, right subtree, as far as the pointers lead.
@@ -277,7 +341,7 @@ private:
             stack.pop_back();
             std::string node = "directory node at " + Hex(step.at);
             if (step.expanded) {
-                for (const Record& rec : NodeRecords(step.at, node)) Recover(rec, node);
+                for (const Record& rec : NodeRecords(step.at, node)) pending_.push_back({rec, node});
                 continue;
             }
             std::string why;
@@ -309,7 +373,12 @@ private:
     size_t blocks_;
     SalvageReport r_;
     bool stop_ = false;
-    std::map<uint32_t, std::string> owners_;  // data blocks and the entry that read each first
+    struct Pending {
+        Record Rec;
+        std::string Node;
+    };
+    std::vector<Pending> pending_;  // every record the walk met, in the directory's order
+    std::map<uint32_t, std::vector<std::string>> owners_;  // data blocks and the entries reaching each
     std::set<std::string> seen_;              // the source records met, by name
 };
 

@@ -84,11 +84,10 @@ int32_t ReadLibraryForChange(StandinSession& s, const char* path, LibraryFile* l
     if (result != kStandinOk) return s.Fail(result, problem);
     result = ParseLibrary(bytes, s.Version, library, &problem);
     if (result != kStandinOk) return s.Fail(result, std::string(path) + ": " + problem);
+    // The advice comes before the details, which the caller's buffer may cut.
     if (!library->Damage.empty())
-        return s.Fail(kErrNotALibrary, std::string(path) + " is damaged: " + library->Damage +
-                                           ". It was not written, so nothing more is lost; " +
-                                           "\"zendry salvage LIBRARY --out FOLDER\" exports the " +
-                                           "sources that can still be read");
+        return s.Fail(kErrNotALibrary, std::string(path) + " is damaged and was not written " +
+                                           "(zendry salvage recovers its sources): " + library->Damage);
     return kStandinOk;
 }
 
