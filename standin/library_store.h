@@ -27,6 +27,10 @@ bool FileStamp(const std::string& path, uint64_t* size, uint64_t* writeTime);
 int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes,
                          std::string* problem = nullptr);
 
+// Whether ReplaceWholeFile may replace the file as far as the file itself tells (it is no
+// folder and not read-only): kStandinOk, or kErrWriteFailed with the reason.
+int32_t CheckReplaceable(const std::string& path, std::string* problem);
+
 bool FileExists(const std::string& path);
 
 // Deletes a file, and tells success only when it is gone: a read-only file is not deleted,

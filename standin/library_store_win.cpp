@@ -258,14 +258,18 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
     return result;
 }
 
+int32_t CheckReplaceable(const std::string& path, std::string* problem)
+{
+    FileFailure refusal;
+    if (!RefusesChange(FullPath(path), &refusal)) return kStandinOk;
+    Tell(problem, Problem(path, refusal));
+    return kErrWriteFailed;
+}
+
 int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes, std::string* problem)
 {
     std::string target = FullPath(path);
-    FileFailure refusal;
-    if (RefusesChange(target, &refusal)) {
-        Tell(problem, Problem(path, refusal));
-        return kErrWriteFailed;
-    }
+    if (CheckReplaceable(path, problem) != kStandinOk) return kErrWriteFailed;
     char temporary[MAX_PATH];
     if (FaultNow() || GetTempFileNameA(DirectoryOf(target).c_str(), "zsl", 0, temporary) == 0) {
         DWORD error = GetLastError();

@@ -405,9 +405,12 @@ int32_t CopyEntry(StandinSession& s, const char* source, const char* destination
     result = move ? LockLibraries(destination, source, &toLock, &fromLock, &problem)
                   : LockLibrary(destination, &toLock, &problem);
     if (result != kStandinOk) return s.Fail(result, problem);
-    // A copy reads its source as any read does; a move changes it, so it reads it afresh.
+    // A copy reads its source as any read does; a move changes it, so it reads it afresh, and
+    // makes sure first that it can change it: the entry must not end up in both libraries.
     LibraryFile from = *read, to;
     read.reset();
+    if (move && CheckReplaceable(source, &problem) != kStandinOk)
+        return s.Fail(kErrWriteFailed, problem + "; nothing was moved");
     result = move ? ReadLibraryForChange(s, source, &from) : kStandinOk;
     if (result == kStandinOk) result = ReadLibraryForChange(s, destination, &to);
     if (result != kStandinOk) return result;
