@@ -249,8 +249,7 @@ bool IsPowerScriptText(std::string_view source, int32_t firstLine, std::vector<C
             binaryLine = number;
     });
     if (binaryLine != 0)
-        messages->push_back({binaryLine, "C0005", "line " + std::to_string(binaryLine) +
-                                                    " holds binary bytes: the text is no PowerScript source"});
+        messages->push_back({binaryLine, "C0005", "binary bytes: the text is no PowerScript source"});
     else if (source.find_first_not_of(" \t\r\n") == std::string_view::npos)
         messages->push_back({firstLine, "C0005", "the text is empty: there is no source to store"});
     return messages->empty();

@@ -297,8 +297,8 @@ TEST_F(WriteSafetyTest, EveryByteOfATextIsKeptOrTheImportFails)
     for (uint32_t x = 7; random.size() < 100000; x = x * 1103515245 + 12345) random += char(x >> 23);
     const Case cases[] = {
         {"a NUL inside a window", std::string(kWindowSource) + std::string("int x\0 = 1\r\n", 12),
-         "9 C0005 line 9 holds binary bytes"},
-        {"random bytes after the header", "$PBExportHeader$w_three.srw\r\n" + random, "2 C0005 line 2 holds binary bytes"},
+         "9 C0005 binary bytes"},
+        {"random bytes after the header", "$PBExportHeader$w_three.srw\r\n" + random, "2 C0005 binary bytes"},
         {"nothing after the header", "$PBExportHeader$w_three.srw\r\n", "2 C0005 the text is empty"},
     };
     for (const Case& c : cases) {

@@ -430,7 +430,7 @@ TEST(CompileCheck, StructureProblemsWithTheirLines)
          "1 C0004 \"w_x\" cannot inherit from itself\n"},
         // What follows a header line is no PowerScript at all: binary bytes, or nothing.
         {"binary bytes", "global type w_x from window\r\n\x01\x8f\x02ZZ\xff\r\nend type\r\n",
-         "2 C0005 line 2 holds binary bytes: the text is no PowerScript source\n"},
+         "2 C0005 binary bytes: the text is no PowerScript source\n"},
         {"nothing", "\r\n  \r\n", "1 C0005 the text is empty: there is no source to store\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Messages(c.source), c.messages) << c.what;
@@ -445,7 +445,7 @@ TEST(CompileCheck, LinesCountFromTheFirstLineGivenAndUncheckedTypesPass)
     EXPECT_EQ(Messages("end on\n", 2), "1 C0002 \"end on\" without a matching \"on\"\n");  // function
     // A NUL inside is binary too; an unchecked type keeps its NULs.
     const std::string nul("global type f_x from function_object\r\nend type\r\n\0x", 50);
-    EXPECT_EQ(Messages(nul, 2), "3 C0005 line 3 holds binary bytes: the text is no PowerScript source\n");
+    EXPECT_EQ(Messages(nul, 2), "3 C0005 binary bytes: the text is no PowerScript source\n");
     EXPECT_EQ(Messages(nul, 9), "");
 }
 
