@@ -42,7 +42,7 @@ fi
 { printf '$PBExportHeader$w_noise.srw\r\n'; head -c 100000 /dev/urandom; } > w_noise.srw
 z import salesui.pbl w_noise.srw
 expect_status 1 "import of binary bytes after the header"
-has "w_noise.srw:2: binary bytes" "the compile message of binary bytes"
+has "binary bytes: the text is no PowerScript source" "the compile message of binary bytes"
 printf '$PBExportHeader$w_empty.srw\r\n' > w_empty.srw
 z import salesui.pbl w_empty.srw
 expect_status 1 "import of nothing after the header"
