@@ -3,8 +3,8 @@
 # the example application's eight sources, each copied 100 times under names of its own.
 # Usage: bench/zendry_analyse_bench.sh [build root]; prints the time and files per second.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-${ZENDRY_BUILD_ROOT:-$root/build}}" && pwd)
+if [ $# -ge 1 ]; then export ZENDRY_BUILD_ROOT=$1; fi
+. "$(dirname "$0")/../scripts/build-root.sh"
 work="$build/win/bench-analyse"
 rm -rf "$work" && mkdir -p "$work/sources"
 for source in "$root"/examples/*/*.sr?; do
@@ -18,7 +18,8 @@ for source in "$root"/examples/*/*.sr?; do
 done
 count=$(ls "$work/sources" | wc -l)
 cd "$work"
-zendry() { ZENDRY_BUILD_ROOT="$build" "$root/scripts/zendry" "$@"; }
+# The launcher finds the build root through ZENDRY_BUILD_ROOT, which build-root.sh exports.
+zendry() { "$root/scripts/zendry" "$@"; }
 zendry --help >/dev/null  # the Wine server's start is no part of the figures
 # A run on one file: the fixed cost of a run (Wine's process start, the session's scratch
 # application), measured in the same run as the folder.

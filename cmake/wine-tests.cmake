@@ -4,19 +4,24 @@
 # S:\zendry and its neighbour ../shared as S:\shared (scripts/wine-prefix.sh), so the paths a
 # test hands to the DLL are short and plain wherever the checkout lives. The directories a test
 # needs reach it at run time through the environment (tests/support/test_dirs.h).
-set(ZENDRY_TEST_DIRS_ENV
-    "ZENDRY_SOURCE_DIR=S:\\zendry"
-    "ZENDRY_BIN_DIR=T:\\bin"
-    "ZENDRY_STANDIN_DIR=T:\\standin"
-    "ZENDRY_EXAMPLES_DIR=T:\\examples"
-    "ZENDRY_PROBE_DIR=T:\\tests\\orca\\probe")
-set(WINE_TEST_ENV
-    "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
-    "WINEARCH=win32"
-    "WINEDEBUG=-all"
-    "WINEDLLOVERRIDES=mscoree,mshtml="
-    "DISPLAY="
-    ${ZENDRY_TEST_DIRS_ENV})
+# The environment comes from the files the scripts read too: scripts/wine.env (Wine's settings;
+# a KEY?=VALUE default is taken as it stands) and scripts/test-dirs.env (the directories).
+function(zendry_read_env_file out file)
+  file(STRINGS ${file} lines REGEX "^[A-Za-z_][A-Za-z0-9_]*[?]?=")
+  set(entries)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^([A-Za-z0-9_]*)[?]=" "\\1=" line "${line}")
+    list(APPEND entries "${line}")
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  set(${out} ${entries} PARENT_SCOPE)
+endfunction()
+zendry_read_env_file(wine_env ${CMAKE_SOURCE_DIR}/scripts/wine.env)
+zendry_read_env_file(test_dirs_env ${CMAKE_SOURCE_DIR}/scripts/test-dirs.env)
+# WINE_ENV: Wine in the build tree's prefix (the example libraries are made with it too);
+# WINE_TEST_ENV: that and the tests' directories.
+set(WINE_ENV "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" ${wine_env})
+set(WINE_TEST_ENV ${WINE_ENV} ${test_dirs_env})
 
 # zendry_wine_test(<name> <sources>...): a GoogleTest executable linked with the library code,
 # run by ctest under Wine with its working directory in testrun/<name> (T:\testrun\<name>).

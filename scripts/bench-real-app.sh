@@ -7,11 +7,9 @@ set -euo pipefail
 . "$(dirname "$0")/build-root.sh"
 win="$tool_build/win"
 [ -f "$win/bin/reallib_bench.exe" ] || { echo "build first: scripts/build.sh" >&2; exit 1; }
-export WINEPREFIX="$win/wineprefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
-# The directories as the tests get them (cmake/wine-tests.cmake).
-export ZENDRY_SOURCE_DIR='S:\zendry' ZENDRY_BIN_DIR='T:\bin' ZENDRY_STANDIN_DIR='T:\standin' \
-       ZENDRY_EXAMPLES_DIR='T:\examples' ZENDRY_PROBE_DIR='T:\tests\orca\probe'
+. "$root/scripts/wine-env.sh" "$win/wineprefix"
+# The directories as the tests get them.
+load_env_file "$root/scripts/test-dirs.env"
 run="$win/testrun/reallib_bench"
 mkdir -p "$run"
 cd "$run"

@@ -20,8 +20,7 @@ rm -rf "$shots"
 mkdir -p "$shots/run"
 # A prefix of its own that draws on X, so the tests' prefix keeps its null driver. Wine draws
 # the window frames itself, since the virtual display has no window manager.
-export WINEPREFIX="$shots/prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
+. "$root/scripts/wine-env.sh" "$shots/prefix"
 wineboot -i >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /t REG_SZ /d x11 /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
@@ -32,7 +31,7 @@ wineserver -w
 ln -sfn "$shots/run" "$WINEPREFIX/dosdevices/p:"
 # The test finds the DLLs as the ctest runs do: T: is the build tree.
 ln -sfn "$build/win" "$WINEPREFIX/dosdevices/t:"
-export ZENDRY_BIN_DIR='T:\bin' ZENDRY_STANDIN_DIR='T:\standin'
+load_env_file "$root/scripts/test-dirs.env"
 
 mkdir -p "$root/docs"
 export SHOTS="$shots" OUTPUT="$root/docs/select-application.png"

@@ -5,9 +5,10 @@
 #
 #   scripts/fuzz-coverage.sh [target...]      (default: every target with a corpus)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-base=$(realpath -m "${ZENDRY_BUILD_ROOT:-$root/build}")
-fuzz="$base/fuzz" tree="$base/fuzz-coverage"
+# The build tools get the checkout and the build root through plain paths (scripts/build-root.sh).
+. "$(dirname "$0")/build-root.sh"
+root=$tool_root
+fuzz="$tool_build/fuzz" tree="$tool_build/fuzz-coverage"
 
 cmake -S "$root/tests/fuzz" -B "$tree" -DCMAKE_CXX_COMPILER=clang++ -DZENDRY_FUZZ_COVERAGE=ON >/dev/null
 cmake --build "$tree" -j "${ZENDRY_JOBS:-4}" >/dev/null

@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # The main job's work with zendry: runs scripts/main-job.zendry on copies of the bundled example
-# in a folder of its own, then lists, exports, analyses and searches a copy of a real library.
+# in a folder of its own and checks that the session deleted its work library, then lists,
+# exports, analyses and searches a copy of a real library.
 # Usage: main-job.sh [build root] [folder]; exits with zendry's status.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build="${1:-${ZENDRY_BUILD_ROOT:-$root/build}}"
+if [ $# -ge 1 ]; then export ZENDRY_BUILD_ROOT=$1; fi
+. "$(dirname "$0")/build-root.sh"
 work="${2:-$build/win/main-job}"
 rm -rf "$work" && mkdir -p "$work"
-cp "$build/win/examples/"*.pbl "$build/win/examples/pb.ini" "$work/"
+"$root/scripts/copy-example.sh" "$build/win" "$work"
 cd "$work"
-zendry() { ZENDRY_BUILD_ROOT="$build" "$root/scripts/zendry" "$@"; }
+# The launcher finds the build root through ZENDRY_BUILD_ROOT, which build-root.sh exports.
+zendry() { "$root/scripts/zendry" "$@"; }
+# The session's work library is made beside zendry.exe and deleted when the run ends.
+work_libraries() { find "$build/win/bin" -maxdepth 1 -iname 'zendry_*.pbd' | sort; }
+before=$(work_libraries)
 zendry run "$root/scripts/main-job.zendry"
+left=$(comm -13 <(printf '%s\n' "$before") <(work_libraries))
+if [ -n "$left" ]; then
+  echo "work library left behind: $left" >&2
+  exit 1
+fi
+echo "work library deleted"
 # A real library: tutor_pb.pbl, a PowerBuilder 4 library, read through the stand-in's ORCA.
 real="$root/../shared/realpbl/tutor_pb.pbl"
 if [ -f "$real" ]; then

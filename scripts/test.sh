@@ -8,8 +8,7 @@ set -euo pipefail
 echo "Building; the build's messages go to $build/build.log"
 "$root/scripts/build.sh"
 
-export WINEPREFIX="$tool_build/win/wineprefix" WINEARCH=win32 WINEDEBUG=-all
-unset DISPLAY
+. "$root/scripts/wine-env.sh" "$tool_build/win/wineprefix"
 # Wine processes left by the build hold the build's output pipes; let them end first.
 wineserver -w 2>/dev/null || true
 # One long-lived Wine process, its output away from ctest's pipes, makes each test start fast.

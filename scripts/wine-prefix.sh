@@ -6,8 +6,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd -P)
-export WINEPREFIX="$build/wineprefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-unset DISPLAY
+. "$source_dir/scripts/wine-env.sh" "$build/wineprefix"
 map_drives() {
   local drive_s="$build/drive_s"
   mkdir -p "$drive_s" "$WINEPREFIX/dosdevices"

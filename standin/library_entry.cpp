@@ -1,20 +1,16 @@
 // Entry names, types and extensions of the stand-in's libraries.
 #include "library_entry.h"
 
+#include "common/entry_types.h"
+
 namespace {
 
-struct TypeInfo {
-    const char* extension;
-    const char* word;
+// The words for the entry types in messages, indexed by entry type.
+const char* const kTypeWords[kEntryTypeCount] = {
+    "application", "DataWindow", "function", "menu",    "query",        "structure",
+    "user object", "window",     "pipeline", "project", "proxy object",
 };
-
-// Indexed by entry type.
-const TypeInfo kTypes[] = {
-    {"sra", "application"}, {"srd", "DataWindow"}, {"srf", "function"},
-    {"srm", "menu"},        {"srq", "query"},      {"srs", "structure"},
-    {"sru", "user object"}, {"srw", "window"},     {"srp", "pipeline"},
-    {"srj", "project"},     {"srx", "proxy object"},
-};
+static_assert(kMaxEntryType == kEntryTypeCount - 1, "the stand-in knows every entry type");
 
 char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
@@ -49,15 +45,15 @@ bool SameName(std::string_view a, std::string_view b) { return CompareNames(a, b
 
 const char* ExtensionOfType(int32_t type)
 {
-    return IsValidEntryType(type) ? kTypes[type].extension : nullptr;
+    return IsValidEntryType(type) ? kEntryExtensions[type] : nullptr;
 }
 
 int32_t TypeOfExtension(std::string_view extension)
 {
     for (int32_t type = 0; type <= kMaxEntryType; ++type) {
-        if (SameName(extension, kTypes[type].extension)) return type;
+        if (SameName(extension, kEntryExtensions[type])) return type;
     }
     return -1;
 }
 
-const char* TypeWord(int32_t type) { return IsValidEntryType(type) ? kTypes[type].word : "entry"; }
+const char* TypeWord(int32_t type) { return IsValidEntryType(type) ? kTypeWords[type] : "entry"; }

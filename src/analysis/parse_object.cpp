@@ -8,6 +8,7 @@
 #include "analysis/block_scan.h"
 #include "core/item_list.h"
 #include "object/object_record.h"
+#include "orca/orca_session.h"
 #include "platform/core_services.h"
 #include "analysis/section_scanner.h"
 
@@ -89,4 +90,10 @@ int32_t AnalyseObjectSource(ObjectRecord* obj, int32_t version)
     obj->Mode = kModeAnalysed;
     obj->Timings[1] = NowMilliseconds() - obj->Timings[0];
     return 1;
+}
+
+int32_t ParseObjectSource(ObjectRecord* obj)
+{
+    if (obj == nullptr) return 0;
+    return AnalyseObjectSource(obj, obj->Session ? obj->Session->Version : 0);
 }

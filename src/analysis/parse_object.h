@@ -11,3 +11,7 @@ class ObjectRecord;
 // for the lists ran out; null gives 0. Called on a record whose analysis lists are all null
 // (PrepareAnalysis drops those of an earlier one). The lists grow as their entries need.
 int32_t AnalyseObjectSource(ObjectRecord* obj, int32_t version);
+
+// Analyses the loaded text as the PowerBuilder version of the object's session writes it (0
+// without a session); what AnalyseObjectSource returns.
+int32_t ParseObjectSource(ObjectRecord* obj);

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "analysis/parse_object.h"
 #include "app/app_objects.h"
 #include "app/app_record.h"
 #include "object/library_object.h"

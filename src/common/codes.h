@@ -1,8 +1,8 @@
-// The codes shared by the layers, under the names the code uses; their values are the public
-// ones of zendry32.h.
+// The codes shared by the layers, under the names the code uses. Their values are the public
+// ones of zendry32.h: this header is the one way the layers below the exports reach it.
 #pragma once
 
-#include "exports/zendry32.h"
+#include "zendry32.h"
 
 // The library's own error codes. Negative values are ORCA's results and other positive values
 // Windows' error codes, so that one LastError can hold any of them.
@@ -68,4 +68,10 @@ enum BlockCode {
     kBlockControl = ZENDRY_BLOCK_CONTROL,
     kBlockWholeData = ZENDRY_BLOCK_WHOLE_DATA,
     kBlockWholeOther = ZENDRY_BLOCK_WHOLE_OTHER
+};
+
+// ORCA's result codes that the layers test for (the others are passed on as they come).
+enum OrcaResult {
+    kOrcaOk = ZENDRY_ORCA_OK,
+    kOrcaBufferTooSmall = ZENDRY_ORCA_BUFFER_TOO_SMALL
 };

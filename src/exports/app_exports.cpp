@@ -1,6 +1,6 @@
 // Exports of the library's start and end, the running PowerBuilder, and open applications.
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 
 #include "app/open_app.h"
 #include "app/pb_ini.h"
@@ -8,7 +8,7 @@
 #include "orca/orca_binding.h"
 
 /***********************************************************************
- *      VInit (zendry32.89)
+ *              VInit (ZENDRY32.89)
  *
  * Returns 0. Makes the three ORCA bindings; must come before anything opens a session.
  */
@@ -19,7 +19,7 @@ int32_t ZENDRY_API VInit(int32_t unused1, int32_t unused2)
 }
 
 /***********************************************************************
- *      WEP (zendry32.999)
+ *              WEP (ZENDRY32.999)
  *
  * Returns 1. Frees the bindings; the caller's last call, after every application was closed.
  */
@@ -30,7 +30,7 @@ int32_t ZENDRY_API WEP(int32_t unused)
 }
 
 /***********************************************************************
- *      GetCurrentPBInfo (zendry32.91)
+ *              GetCurrentPBInfo (ZENDRY32.91)
  *
  * Returns the running PowerBuilder's version with its application, PB.INI path and version
  * filled; -1 for a short buffer, 0 when none runs, the PB.INI path's length when incomplete.
@@ -42,7 +42,7 @@ int32_t ZENDRY_API GetCurrentPBInfo(char* appName, char* appLibrary, char* iniPa
 }
 
 /***********************************************************************
- *      OpenApp (zendry32.22)
+ *              OpenApp (ZENDRY32.22)
  *
  * Returns the handle of the open application with these names, or of one newly opened; null
  * on failure, with the code in VGetError(null). It takes no handle.
@@ -54,7 +54,7 @@ ZendryApp ZENDRY_API OpenApp(const char* appName, const char* appLibrary, char* 
 }
 
 /***********************************************************************
- *      CloseApp (zendry32.23)
+ *              CloseApp (ZENDRY32.23)
  *
  * Returns 1 when the application was closed and freed; 0 for a null or unknown handle and
  * while other OpenApp calls still hold it.
@@ -66,7 +66,7 @@ int32_t ZENDRY_API CloseApp(ZendryApp app)
 }
 
 /***********************************************************************
- *      VGetLibrary (zendry32.39)
+ *              VGetLibrary (ZENDRY32.39)
  *
  * Returns the length of library index's path, copied with its NUL; 0 for an index outside
  * the list, -2 when size is too small. A null handle gives -1.
@@ -78,7 +78,7 @@ int32_t ZENDRY_API VGetLibrary(ZendryApp app, int32_t index, char* buffer, int32
 }
 
 /***********************************************************************
- *      VSetLibrary (zendry32.40)
+ *              VSetLibrary (ZENDRY32.40)
  *
  * Returns 0, the object's library now being the text (cut to its field). A null handle
  * gives -1.
@@ -91,7 +91,7 @@ int32_t ZENDRY_API VSetLibrary(ZendryObject obj, const char* library)
 }
 
 /***********************************************************************
- *      RegisterCallBack (zendry32.25)
+ *              RegisterCallBack (ZENDRY32.25)
  *
  * Returns the message number (low 16 bits) now used for notifications to the window; a null
  * handle, or a window argument that is not a window, gives 0.
@@ -103,7 +103,7 @@ int16_t ZENDRY_API RegisterCallBack(ZendryApp app, ZendryWindow window, int32_t 
 }
 
 /***********************************************************************
- *      VGetAppDirectory (zendry32.26)
+ *              VGetAppDirectory (ZENDRY32.26)
  *
  * Returns the result of the last library directory call after notifying the window of each
  * entry; -1 for a null handle or an index outside the library list.

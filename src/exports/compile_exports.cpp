@@ -1,9 +1,9 @@
 // Exported frames of compiling, regeneration and the piecewise DataWindow save.
 #include "app/app_record.h"
-#include "edit/compile_win.h"
-#include "edit/save_datawindow_win.h"
+#include "edit/compile.h"
+#include "edit/save_datawindow.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 
 

@@ -1,10 +1,10 @@
 // The exported Select Application dialog and its hook.
 #include "dialog/select_app_dialog.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "platform/core_services.h"
 
 /***********************************************************************
- *           VOpenApplication   (ZENDRY32.20)
+ *              VOpenApplication (ZENDRY32.20)
  *
  * Returns the chosen version (3, 4, 5) after OK with name and path written; 0 after Cancel;
  * 144, 160 or the dialog's extended error on failure. An owner that is no window gives 0.
@@ -17,7 +17,7 @@ int32_t ZENDRY_API VOpenApplication(ZendryWindow owner, ZendryModule instance, c
 }
 
 /***********************************************************************
- *           OpenAppDialogProc   (ZENDRY32.1)
+ *              OpenAppDialogProc (ZENDRY32.1)
  *
  * Returns 1 when the hook handled the message, 0 to let the open-file dialog go on.
  * Takes a window, not a handle of ours; see VOpenAppDialogProc for the guarded form.
@@ -29,7 +29,7 @@ intptr_t ZENDRY_API OpenAppDialogProc(ZendryWindow window, uint32_t message, uin
 }
 
 /***********************************************************************
- *           VOpenAppDialogProc   (ZENDRY32.21)
+ *              VOpenAppDialogProc (ZENDRY32.21)
  *
  * Returns the answer of OpenAppDialogProc.
  * A window argument that is no window gives 0.

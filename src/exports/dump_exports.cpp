@@ -2,7 +2,7 @@
 #include "app/app_record.h"
 #include "diag/dump_report.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 
 /***********************************************************************

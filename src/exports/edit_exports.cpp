@@ -1,12 +1,12 @@
 // The exported block editing and replacement functions.
 #include "edit/source_edit.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 
 
 /***********************************************************************
- *           GetSourceBlock   (ZENDRY32.77)
+ *              GetSourceBlock (ZENDRY32.77)
  *
  * Returns 0 when block n's text was copied with a NUL, the block's length when size is not
  * above it, -1 when there is no block n. A null handle gives -1.
@@ -18,7 +18,7 @@ int32_t ZENDRY_API GetSourceBlock(ZendryObject obj, int32_t n, char* buffer, int
 }
 
 /***********************************************************************
- *           GetSourceExtent   (ZENDRY32.78)
+ *              GetSourceExtent (ZENDRY32.78)
  *
  * Returns count when the extent was copied with a NUL; -2, -3, -4 when the buffer, the
  * position or the extent's end does not fit; 0 without text. A null handle gives -1.
@@ -31,7 +31,7 @@ int32_t ZENDRY_API GetSourceExtent(ZendryObject obj, int32_t position, int32_t c
 }
 
 /***********************************************************************
- *           SaveSourceBlock   (ZENDRY32.79)
+ *              SaveSourceBlock (ZENDRY32.79)
  *
  * Returns newLength when the span was replaced and the blocks adjusted, -1 when it was not
  * (nothing changed). A null handle gives -1.
@@ -44,7 +44,7 @@ int32_t ZENDRY_API SaveSourceBlock(ZendryObject obj, int32_t position, int32_t o
 }
 
 /***********************************************************************
- *           VObjectReplaceText   (ZENDRY32.90)
+ *              VObjectReplaceText (ZENDRY32.90)
  *
  * Returns the number of replacements, reported per block run to the window; 0 when the
  * object holds no text or find is empty. A null handle gives -1.

@@ -1,11 +1,11 @@
 // The exported accessors of an application record: its errors, version, mode and libraries.
 #include "app/app_record.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "orca/orca_session.h"
 
 /***********************************************************************
- *           VGetError   (ZENDRY32.35)
+ *              VGetError (ZENDRY32.35)
  *
  * Returns the application's error code.
  * A null handle gives the global last error, that of the last OpenApp that failed.
@@ -17,7 +17,7 @@ int32_t ZENDRY_API VGetError(ZendryApp app)
 }
 
 /***********************************************************************
- *           VGetErrorExt   (ZENDRY32.36)
+ *              VGetErrorExt (ZENDRY32.36)
  *
  * Returns the error code with its message and NUL in buffer; 0, nothing copied, when the
  * message does not fit into size bytes. A null handle gives 0.
@@ -29,7 +29,7 @@ int32_t ZENDRY_API VGetErrorExt(ZendryApp app, char* buffer, int32_t size)
 }
 
 /***********************************************************************
- *           VGetOrcaError   (ZENDRY32.136)
+ *              VGetOrcaError (ZENDRY32.136)
  *
  * Returns ORCA's result of the session's latest failure not yet asked about, with ORCA's text
  * for it in buffer (cut to size, terminated), and takes it. A null handle gives -1.
@@ -46,7 +46,7 @@ int32_t ZENDRY_API VGetOrcaError(ZendryApp app, char* buffer, int32_t size)
 }
 
 /***********************************************************************
- *           GetPBVersion   (ZENDRY32.41)
+ *              GetPBVersion (ZENDRY32.41)
  *
  * Returns the PowerBuilder version of the application's session (3, 4 or 5); 0 when the
  * application has no open session. A null handle gives -1.
@@ -59,7 +59,7 @@ int32_t ZENDRY_API GetPBVersion(ZendryApp app)
 }
 
 /***********************************************************************
- *           VGetReadOnly   (ZENDRY32.27)
+ *              VGetReadOnly (ZENDRY32.27)
  *
  * Returns 1 when the application has no work library (read-only mode), else 0.
  * A null handle gives -1.
@@ -71,7 +71,7 @@ int32_t ZENDRY_API VGetReadOnly(ZendryApp app)
 }
 
 /***********************************************************************
- *           VGetLibrariesCount   (ZENDRY32.38)
+ *              VGetLibrariesCount (ZENDRY32.38)
  *
  * Returns the number of libraries in the application's list, the work library included.
  * A null handle gives -1.

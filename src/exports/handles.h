@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/app_record.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 
 inline AppRecord* AsApp(ZendryApp app) { return static_cast<AppRecord*>(app); }

@@ -1,9 +1,9 @@
 // Exported frames of objects from libraries and of library maintenance.
 #include "app/app_record.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
-#include "library/library_maintenance_win.h"
-#include "app/get_object_win.h"
+#include "zendry32.h"
+#include "library/library_maintenance.h"
+#include "app/get_object.h"
 #include "object/object_record.h"
 
 
@@ -29,7 +29,7 @@ ZendryObject ZENDRY_API VGetObject(ZendryApp app, const char* name, char* librar
 int32_t ZENDRY_API VDeleteLibrary(ZendryApp app, const char* library)
 {
     if (app == nullptr) return -1;
-    return DeleteLibrary(AsApp(app), library);
+    return AppLibraryDelete(AsApp(app), library);
 }
 
 /***********************************************************************
@@ -41,7 +41,7 @@ int32_t ZENDRY_API VDeleteLibrary(ZendryApp app, const char* library)
 int32_t ZENDRY_API VCreateLibrary(ZendryApp app, const char* library, const char* comment)
 {
     if (app == nullptr) return -1;
-    return CreateLibrary(AsApp(app), library, comment);
+    return AppLibraryCreate(AsApp(app), library, comment);
 }
 
 /***********************************************************************
@@ -54,7 +54,7 @@ int32_t ZENDRY_API VMoveObject(ZendryApp app, const char* sourceLibrary,
                                const char* destinationLibrary, const char* entry, int32_t type)
 {
     if (app == nullptr) return -1;
-    return MoveEntry(AsApp(app), sourceLibrary, destinationLibrary, entry, type);
+    return AppLibraryEntryMove(AsApp(app), sourceLibrary, destinationLibrary, entry, type);
 }
 
 /***********************************************************************
@@ -67,7 +67,7 @@ int32_t ZENDRY_API VCopyObject(ZendryApp app, const char* sourceLibrary,
                                const char* destinationLibrary, const char* entry, int32_t type)
 {
     if (app == nullptr) return -1;
-    return CopyEntry(AsApp(app), sourceLibrary, destinationLibrary, entry, type);
+    return AppLibraryEntryCopy(AsApp(app), sourceLibrary, destinationLibrary, entry, type);
 }
 
 /***********************************************************************
@@ -80,7 +80,7 @@ int32_t ZENDRY_API VDeleteObject(ZendryApp app, const char* library, const char*
                                  int32_t type)
 {
     if (app == nullptr) return -1;
-    return DeleteEntry(AsApp(app), library, entry, type);
+    return AppLibraryEntryDelete(AsApp(app), library, entry, type);
 }
 
 /***********************************************************************
@@ -92,5 +92,5 @@ int32_t ZENDRY_API VDeleteObject(ZendryApp app, const char* library, const char*
 int32_t ZENDRY_API VSetLibraryComment(ZendryApp app, const char* library, const char* comment)
 {
     if (app == nullptr) return -1;
-    return SetLibraryComment(AsApp(app), library, comment);
+    return AppLibraryCommentModify(AsApp(app), library, comment);
 }

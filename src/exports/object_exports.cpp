@@ -3,12 +3,12 @@
 #include "app/make_object_win.h"
 #include "app/app_record.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 
 
 /***********************************************************************
- *           VGetObjectFromFile   (ZENDRY32.31)
+ *              VGetObjectFromFile (ZENDRY32.31)
  *
  * Returns the object read from the exported source file, completed to level; null with the
  * application's error code on failure. A null handle gives null.
@@ -20,7 +20,7 @@ ZendryObject ZENDRY_API VGetObjectFromFile(ZendryApp app, const char* path, int3
 }
 
 /***********************************************************************
- *           VFindObject   (ZENDRY32.32)
+ *              VFindObject (ZENDRY32.32)
  *
  * Returns the listed object of that name, library and type; null with error 99 when none.
  * A null handle gives null.
@@ -33,7 +33,7 @@ ZendryObject ZENDRY_API VFindObject(ZendryApp app, const char* name, const char*
 }
 
 /***********************************************************************
- *           VCloseObject   (ZENDRY32.33)
+ *              VCloseObject (ZENDRY32.33)
  *
  * Returns 1 when the object was listed in the application and is destroyed, 0 when it is not
  * listed (nothing freed). Either handle null gives -1.
@@ -45,7 +45,7 @@ int32_t ZENDRY_API VCloseObject(ZendryApp app, ZendryObject obj)
 }
 
 /***********************************************************************
- *           FreeSource   (ZENDRY32.24)
+ *              FreeSource (ZENDRY32.24)
  *
  * Returns 1 after releasing the text of every listed object; their lists and modes stay.
  * A null handle gives -1.
@@ -58,7 +58,7 @@ int32_t ZENDRY_API FreeSource(ZendryApp app)
 }
 
 /***********************************************************************
- *           GetObjectSource   (ZENDRY32.48)
+ *              GetObjectSource (ZENDRY32.48)
  *
  * Returns 0 with the text, unterminated, in buffer when size exceeds the source size; else the
  * source size, nothing copied; -1 when the text cannot be loaded. A null handle gives -1.
@@ -70,7 +70,7 @@ int32_t ZENDRY_API GetObjectSource(ZendryObject obj, char* buffer, int32_t size)
 }
 
 /***********************************************************************
- *           GetSourceSize   (ZENDRY32.49)
+ *              GetSourceSize (ZENDRY32.49)
  *
  * Returns the source size: the file's or entry's until the text is loaded, then the text's.
  * A null handle gives -1.
@@ -82,7 +82,7 @@ int32_t ZENDRY_API GetSourceSize(ZendryObject obj)
 }
 
 /***********************************************************************
- *           GetObjectTime   (ZENDRY32.50)
+ *              GetObjectTime (ZENDRY32.50)
  *
  * Returns the entry's time (seconds since 1970) with "mm/dd/yy hh:mm:ss" local time in
  * buffer; -2 when size is below 18. A null handle gives -1.
@@ -94,7 +94,7 @@ int32_t ZENDRY_API GetObjectTime(ZendryObject obj, char* buffer, int32_t size)
 }
 
 /***********************************************************************
- *           GetObjectComments   (ZENDRY32.51)
+ *              GetObjectComments (ZENDRY32.51)
  *
  * Returns the comments' length with the comments and NUL in buffer (size + 1 bytes) when
  * they have at most size characters; else 0, nothing copied. A null handle gives -1.
@@ -106,7 +106,7 @@ int32_t ZENDRY_API GetObjectComments(ZendryObject obj, char* buffer, int32_t siz
 }
 
 /***********************************************************************
- *           SetObjectComments   (ZENDRY32.52)
+ *              SetObjectComments (ZENDRY32.52)
  *
  * Returns the new comments' length + 1; 0 for 256 characters or more (comments kept).
  * A null handle gives -1.
@@ -118,7 +118,7 @@ int32_t ZENDRY_API SetObjectComments(ZendryObject obj, const char* text)
 }
 
 /***********************************************************************
- *           GetObjectLibraryFlag   (ZENDRY32.69)
+ *              GetObjectLibraryFlag (ZENDRY32.69)
  *
  * Returns 1 when the object was found by searching the library list, else 0.
  * A null handle gives -1.
@@ -130,7 +130,7 @@ int32_t ZENDRY_API GetObjectLibraryFlag(ZendryObject obj)
 }
 
 /***********************************************************************
- *           GetObjectMode   (ZENDRY32.87)
+ *              GetObjectMode (ZENDRY32.87)
  *
  * Returns 1 opened, 2 text loaded, 3 analysed. A null handle gives -1.
  */
@@ -141,7 +141,7 @@ int32_t ZENDRY_API GetObjectMode(ZendryObject obj)
 }
 
 /***********************************************************************
- *           GetObjectSize   (ZENDRY32.88)
+ *              GetObjectSize (ZENDRY32.88)
  *
  * Returns the compiled size from the entry information (0 for a file).
  * A null handle gives -1.

@@ -3,7 +3,7 @@
 // names without a terminator into a buffer the caller made long enough.
 #include "app/app_record.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_query.h"
 #include "object/object_record.h"
 

@@ -1,13 +1,13 @@
 // The exported search functions.
 #include "app/app_record.h"
 #include "exports/handles.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 #include "search/browse_object.h"
 #include "search/source_search.h"
 
 /***********************************************************************
- *           VBrowseObject   (ZENDRY32.28)
+ *              VBrowseObject (ZENDRY32.28)
  *
  * Returns the number of matches in the library entry, each sent as an excerpt to the
  * window; 0 when the entry cannot be read or text is empty. A null handle gives -1.
@@ -22,7 +22,7 @@ int32_t ZENDRY_API VBrowseObject(ZendryApp app, const char* entry, const char* l
 }
 
 /***********************************************************************
- *           VBrowseObjectSource   (ZENDRY32.29)
+ *              VBrowseObjectSource (ZENDRY32.29)
  *
  * Returns the number of matches in the object's current text, reported per block run to
  * the window; 0 when the object holds no text or text is empty. A null handle gives -1.

@@ -1,9 +1,9 @@
 // The exported file, memory and credit utilities.
 #include "diag/file_utils.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 
 /***********************************************************************
- *           MyCopyFile   (ZENDRY32.93)
+ *              MyCopyFile (ZENDRY32.93)
  *
  * Returns 1 when the file was copied (LZ-compressed sources expanded), 0 otherwise.
  * Takes no handle; null paths give 0.
@@ -14,7 +14,7 @@ int32_t ZENDRY_API MyCopyFile(const char* source, const char* destination)
 }
 
 /***********************************************************************
- *           GetFileTimestamp   (ZENDRY32.94)
+ *              GetFileTimestamp (ZENDRY32.94)
  *
  * Returns 0 with "MM/DD/YY hh:mm:ss" in buffer, -2 when size is below 18, -1 when the
  * file's status cannot be read. Takes no handle.
@@ -25,7 +25,7 @@ int32_t ZENDRY_API GetFileTimestamp(const char* path, char* buffer, int32_t size
 }
 
 /***********************************************************************
- *           MemCopy32   (ZENDRY32.104)
+ *              MemCopy32 (ZENDRY32.104)
  *
  * Returns destination after copying count bytes, overlapping ranges included.
  * Takes no handle; the caller guarantees both ranges.
@@ -36,7 +36,7 @@ void* ZENDRY_API MemCopy32(void* destination, const void* source, int32_t count)
 }
 
 /***********************************************************************
- *           GetCredits   (ZENDRY32.85)
+ *              GetCredits (ZENDRY32.85)
  *
  * Returns line; lines 1 to 3 copy a credit line into buffer, other lines copy nothing.
  * Takes no handle; buffer must hold 64 bytes.

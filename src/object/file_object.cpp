@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "common/codes.h"
+#include "common/entry_types.h"
 #include "object/object_record.h"
 #include "platform/core_services.h"
 
@@ -17,18 +18,6 @@ const size_t kCommentsPrefixLength = sizeof kCommentsPrefix - 1;
 const size_t kNameStart = kHeaderPrefixLength;
 const size_t kFirstDelimiter = kNameStart + 1;
 const size_t kReadPiece = 65520;
-
-struct Extension {
-    const char* Text;
-    int32_t Type;
-};
-
-const Extension kExtensions[] = {
-    {"srw", kEntryWindow},    {"srd", kEntryDataWindow}, {"sru", kEntryUserObject},
-    {"srm", kEntryMenu},      {"sra", kEntryApplication}, {"srf", kEntryFunction},
-    {"srs", kEntryStructure}, {"srq", kEntryQuery},      {"srp", kEntryPipeline},
-    {"srj", kEntryProject},   {"srx", kEntryProxyObject},
-};
 
 bool IsDelimiter(char c) { return c == '.' || c == '\r'; }
 
@@ -78,8 +67,8 @@ const char* TextAfterHeader(const char* text)
 
 int32_t EntryTypeOfExtension(const char* extension)
 {
-    for (const Extension& e : kExtensions) {
-        if (strncmp(extension, e.Text, 3) == 0) return e.Type;
+    for (int32_t type = 0; type < kEntryTypeCount; ++type) {
+        if (strncmp(extension, kEntryExtensions[type], 3) == 0) return type;
     }
     return -1;
 }

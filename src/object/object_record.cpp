@@ -6,7 +6,6 @@
 #include <string.h>
 #include <time.h>
 
-#include "analysis/parse_object.h"
 #include "orca/orca_session.h"
 #include "common/timestamp.h"
 
@@ -213,10 +212,4 @@ int32_t SetComments(ObjectRecord* obj, const char* text)
     memset(obj->Comments, 0, sizeof obj->Comments);
     memcpy(obj->Comments, text, length + 1);
     return (int32_t)length + 1;
-}
-
-int32_t ParseObjectSource(ObjectRecord* obj)
-{
-    if (obj == nullptr) return 0;
-    return AnalyseObjectSource(obj, obj->Session ? obj->Session->Version : 0);
 }

@@ -116,10 +116,6 @@ void DestroyObject(ObjectRecord* obj);
 // buffers' first room back (DeclBuffer cut to DeclBufferKept), so the new lists fit again.
 void PrepareAnalysis(ObjectRecord* obj);
 
-// Analyses the loaded text as the PowerBuilder version of the object's session writes it (0
-// without a session); what AnalyseObjectSource returns.
-int32_t ParseObjectSource(ObjectRecord* obj);
-
 // The field readers behind the exports.
 // The text into buffer without terminator when size > SourceSize: 0; else SourceSize, nothing
 // copied; -1 when the text cannot be loaded.

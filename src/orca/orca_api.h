@@ -1,7 +1,8 @@
 // The calls and records of PowerBuilder's library interface (ORCA), as Zendry uses them.
-// Portable: the native build of the text core sees the records but never calls ORCA.
+// Portable: the native build sees the records but never calls ORCA.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
@@ -75,6 +76,7 @@ static_assert(sizeof(ZendryDirectoryNotice::Comments) == kOrcaCommentsSize,
               "the directory notice holds a whole comment field");
 // Callers read the reference and ancestor records through the public notices.
 static_assert(sizeof(OrcaReference) == sizeof(ZendryReferenceNotice) &&
+                  offsetof(OrcaReference, EntryType) == offsetof(ZendryReferenceNotice, EntryType) &&
                   sizeof(OrcaHierarchy) == sizeof(ZendryAncestorNotice),
               "the public notices describe ORCA's records");
 

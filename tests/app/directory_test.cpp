@@ -12,7 +12,7 @@
 
 #include "app/app_record.h"
 #include "app_test_support.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 #include "orca/orca_binding.h"
 #include "orca/orca_session.h"

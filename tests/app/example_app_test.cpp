@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 
 namespace {
 

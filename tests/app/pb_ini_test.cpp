@@ -9,7 +9,7 @@
 
 #include "app/pb_ini.h"
 #include "app_test_support.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "orca_test_support.h"
 #include "pb_ini_find.h"
 

@@ -4,9 +4,8 @@ build=$1
 source=$2
 find . -mindepth 1 -delete
 cp "$build/bin/zendry.exe" "$build/bin/zendry32.dll" .
-cp "$build/examples/"*.pbl "$build/examples/pb.ini" .
+"$source/scripts/copy-example.sh" "$build" .
 export WINEPATH="Z:${build//\//\\}\\standin"
-unset DISPLAY
 
 fail() { echo "FAIL: $*"; exit 1; }
 

@@ -8,10 +8,17 @@ out=$(ZENDRY_BUILD_ROOT="$build/.." "$source/scripts/main-job.sh" "$build/.." "$
 status=$?
 printf '%s\n' "$out"
 [ $status -eq 0 ] || { echo "FAIL: main-job.sh exited with $status"; exit 1; }
-for expected in "salesui.pbl: 4 entries" "exported\\w_main.srw" "public integer ii_count = 0" \
-                "compiled" "file rewritten" "ii_total = of_count" "rebuilt.pbl: 4 entries" "regenerated"; do
+# What the main job shows of the example: its libraries through the PB.INI, a window read from
+# its export file and from its library (blocks, declarations, references, ancestors), the dump,
+# the replacement compiled back, the import, the regeneration, and the work library deleted.
+for expected in "salesui.pbl: 4 entries" "Order entry window" "exported\\w_main.srw" \
+                "w_main (window) from exported/w_main.srw" "Blocks (29)" \
+                "public integer ii_count = 0" "w_main (window) from salesui.pbl:w_main" \
+                "References (1)" "Ancestors (1)" "dump appended to" "compiled" "file rewritten" \
+                "ii_total = of_count" "rebuilt.pbl: 4 entries" "regenerated" "work library deleted"; do
   grep -qF -- "$expected" <<<"$out" || { echo "FAIL: missing from the output: $expected"; exit 1; }
 done
+grep -q w_main job/dump.out || { echo "FAIL: no dump of w_main in job/dump.out"; exit 1; }
 # The launcher itself: help and a usage error's exit code.
 "$source/scripts/zendry" --help | grep -q "zendry run SCRIPT" || { echo "FAIL: launcher --help"; exit 1; }
 ZENDRY_BUILD_ROOT="$build/.." "$source/scripts/zendry" frobnicate 2>/dev/null

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "file_text.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 #include "report_window.h"
 #include "test_app.h"

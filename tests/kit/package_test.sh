@@ -2,7 +2,8 @@
 # The release package: made by scripts/package.sh, unpacked, its files where its README says,
 # zendry32.lib checked against the module definition and used by lld-link (Microsoft's linker
 # conventions) for a program that then runs under Wine, loads the DLL from the package and
-# reads its version resource.
+# reads its version resource; then the package run in a fresh Wine prefix without PowerBuilder
+# (package_fresh_prefix.sh).
 # Usage: package_test.sh <build dir (win)> <source dir>; runs in the current (scratch) directory.
 set -euo pipefail
 build=$1
@@ -10,20 +11,36 @@ source=$2
 here=$(cd "$(dirname "$0")" && pwd)
 version=$(head -n 1 "$source/VERSION" | tr -d ' \r')
 name="zendry-$version-win32"
-rm -rf ./*.zip "$name" probe
+rm -rf ./*.zip "$name" probe fresh
 fail() { echo "package: $*"; exit 1; }
+# The fresh prefix takes seconds to make: it is made while the package is checked, and removed
+# (some 600 MB) at the end.
+mkdir fresh
+"$source/scripts/wine-prefix.sh" fresh >fresh/prefix.log 2>&1 &
+prefix_job=$!
+remove_fresh() {
+  wait "$prefix_job" 2>/dev/null || true
+  WINEPREFIX="$PWD/fresh/wineprefix" wineserver -k 2>/dev/null || true
+  rm -rf fresh
+}
+trap remove_fresh EXIT
 
 ZENDRY_BUILD_ROOT=$(dirname "$build") "$source/scripts/package.sh" "$PWD" >/dev/null
 [ -f "$name.zip" ] || fail "$name.zip was not made"
 unzip -q "$name.zip"
-for f in bin/zendry32.dll include/zendry32.h lib/libzendry32.a lib/zendry32.lib \
-         powerscript/n_zendry32.sru docs/reference.md docs/examples/session.c README.txt; do
+for f in bin/zendry32.dll bin/zendry.exe orca/pborc030.dll orca/pborc040.dll orca/pborc050.dll \
+         orca/orcatool.exe include/zendry32.h lib/libzendry32.a lib/zendry32.lib \
+         powerscript/n_zendry32.sru docs/reference.md docs/cli.md docs/examples/session.c README.txt; do
   [ -s "$name/$f" ] || fail "$f is missing"
 done
-if [ -f "$build/bin/zendry.exe" ]; then
-  [ -s "$name/bin/zendry.exe" ] || fail "bin/zendry.exe is missing although it was built"
-fi
 grep -q "^Zendry $version for 32-bit Windows" "$name/README.txt" || fail "README.txt names no version"
+# The README's PowerScript names are the declarations' and its count of functions theirs.
+sru="$name/powerscript/n_zendry32.sru"
+for word in $(grep -oE '\b[ns]_zendry[a-z0-9_]*' "$name/README.txt" | sort -u); do
+  grep -qE "^(global )?type $word from" "$sru" || fail "README.txt names $word, which n_zendry32.sru does not declare"
+done
+functions=$(grep -c 'library "zendry32.dll"' "$sru")
+grep -q "declares all $functions functions" "$name/README.txt" || fail "README.txt does not say $functions functions"
 
 # zendry32.lib: one import per line of the .def, each by its undecorated name with the .def's
 # ordinal as its hint. A short import member is a 20-byte header (signature 0 0 FF FF, version
@@ -63,3 +80,6 @@ for line in "VInit: 0" "FunctionMatch: 1" "GetCredits: 1 (a line)" "VGetError(NU
   grep -qF -- "$line" <<<"$out" || fail "missing from the probe's output: $line"
 done
 echo "package: $name.zip as documented"
+
+wait "$prefix_job" || { cat fresh/prefix.log; fail "the fresh prefix could not be made"; }
+bash "$here/package_fresh_prefix.sh" "$build" "$source"

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "test_app.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/app_record.h"
-#include "edit/compile_win.h"
+#include "edit/compile.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"
 #include "sales_fixture.h"

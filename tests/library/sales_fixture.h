@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "message_window.h"
 
 // Entry types and retrieval levels as the exports number them.

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "orca/orca_session.h"
 #include "test_app.h"
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "app/make_object_win.h"
 #include "object/object_record.h"
 #include "test_app.h"

@@ -10,7 +10,7 @@
 
 #include "app/app_objects.h"
 #include "app/app_record.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "hand_record.h"
 #include "test_app.h"
 

@@ -17,7 +17,7 @@
 
 #include <gtest/gtest.h>
 
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "object/object_record.h"
 
 namespace {

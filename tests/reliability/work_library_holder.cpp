@@ -8,7 +8,7 @@
 #include <stdio.h>
 #include <string.h>
 
-#include "exports/zendry32.h"
+#include "zendry32.h"
 
 int main(int argc, char** argv)
 {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/app_record.h"
-#include "exports/zendry32.h"
+#include "zendry32.h"
 #include "orca/orca_binding.h"
 #include "orca/orca_session.h"
 #include "report_window.h"

@@ -1,6 +1,6 @@
 // kitgen: the caller kit's generated faces and their agreement.
 //
-// The public header (src/exports/zendry32.h) holds each export's prototype and contract and the
+// The public header (include/zendry32.h) holds each export's prototype and contract and the
 // codes and records; the module definition (zendry32.def) holds the ordinals and argument bytes;
 // the example programs (docs/examples/*.c) hold the examples. From these, kitgen writes the
 // PowerScript declarations (sdk/powerscript/n_zendry32.sru) and the per-export part of
@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -673,22 +674,24 @@ void CheckQuotes(const std::string& text, const fs::path& root, const std::strin
 
 // ---- Checks -----------------------------------------------------------------------------
 
-// "ZENDRY32.35)" or "zendry32.35)" in a banner: the ordinal it names, by export.
+// The ordinal each banner names, by export. A banner has one form,
+// " *              VGetError (ZENDRY32.35)"; a line that names an ordinal in another form is a
+// problem of its own.
 std::map<std::string, int> ReadBannerOrdinals(const fs::path& dir)
 {
+    static const std::regex kBanner(R"(^ \*              ([A-Za-z0-9_]+) \(ZENDRY32\.([0-9]+)\)\s*$)");
     std::map<std::string, int> out;
     for (const auto& entry : fs::directory_iterator(dir)) {
         if (entry.path().extension() != ".cpp") continue;
-        for (const std::string& raw : Lines(ReadFile(entry.path()))) {
-            std::string line = Trim(raw);
-            if (!StartsWith(line, "*")) continue;
-            std::string lower = Lower(line);
-            size_t at = lower.find("(zendry32.");
-            if (at == std::string::npos) continue;
-            std::stringstream words(line.substr(1, at - 1));
-            std::string name;
-            words >> name;
-            out[name] = std::atoi(line.c_str() + at + 10);
+        for (const std::string& line : Lines(ReadFile(entry.path()))) {
+            if (!StartsWith(Trim(line), "*") || Lower(line).find("(zendry32.") == std::string::npos) continue;
+            std::smatch banner;
+            if (!std::regex_match(line, banner, kBanner)) {
+                Problem(entry.path().filename().string() + ": the banner \"" + Trim(line) +
+                        "\" is not in the form \" *              Name (ZENDRY32.n)\"");
+                continue;
+            }
+            out[banner[1]] = std::atoi(banner[2].str().c_str());
         }
     }
     return out;
@@ -781,7 +784,7 @@ int main(int argc, char** argv)
     fs::path sruPath = root / "sdk" / "powerscript" / "n_zendry32.sru";
     fs::path refPath = root / "docs" / "reference.md";
 
-    Header h = ParseHeader(ReadFile(root / "src" / "exports" / "zendry32.h"));
+    Header h = ParseHeader(ReadFile(root / "include" / "zendry32.h"));
     std::vector<DefLine> def = ParseDef(ReadFile(root / "src" / "exports" / "zendry32.def"));
     std::map<std::string, int> ordinals;
     for (const DefLine& d : def) ordinals[d.name] = d.ordinal;

@@ -27,15 +27,15 @@ struct Block {
 const char* BlockLabel(unsigned char code)
 {
     switch (code) {
-    case 16: return "attributes";
-    case 32: return "function";
-    case 49: return "event extended";
-    case 50: return "event overridden";
-    case 64: return "structure";
-    case 80: return "user event";
-    case 96: return "control attributes";
-    case 160:
-    case 176: return "whole source";
+    case ZENDRY_BLOCK_ATTRIBUTES: return "attributes";
+    case ZENDRY_BLOCK_FUNCTION: return "function";
+    case ZENDRY_BLOCK_EVENT_EXTENDED: return "event extended";
+    case ZENDRY_BLOCK_EVENT_OVERRIDDEN: return "event overridden";
+    case ZENDRY_BLOCK_STRUCTURE: return "structure";
+    case ZENDRY_BLOCK_USER_EVENT: return "user event";
+    case ZENDRY_BLOCK_CONTROL: return "control attributes";
+    case ZENDRY_BLOCK_WHOLE_DATA:
+    case ZENDRY_BLOCK_WHOLE_OTHER: return "whole source";
     default: return "";
     }
 }

@@ -8,22 +8,13 @@
 
 #include <algorithm>
 
+#include "cli_orca.h"
+#include "common/entry_types.h"
+
 namespace {
 
 const char kScratchApp[] = "zendry_scratch";
 const UINT kDirectoryMessage = WM_USER + 1;
-
-// The record VGetAppDirectory sends for each entry.
-struct EntryNotice {
-    char Comments[256];
-    char TimeText[20];
-    int32_t Time;
-    int32_t Size;
-    const char* EntryName;
-    int32_t EntryType;
-};
-static_assert(offsetof(EntryNotice, EntryName) == 284 && offsetof(EntryNotice, EntryType) == 288,
-              "the directory notice of the library");
 
 // The application object of the scratch library: the least that compiles as one.
 const char kScratchSource[] =
@@ -104,51 +95,25 @@ void RemoveTree(const std::string& directory)
 const char* OwnCodeText(int32_t code)
 {
     switch (code) {
-    case 2: return "the file does not exist";
-    case 3: return "the path does not exist";
-    case 64: return "not an exported source file";
-    case 96: return "application library unreadable, or a name too long";
-    case 98: return "no PB.INI holds the application";
-    case 99: return "object not found";
-    case 100: return "object analysis failed";
-    case 101: return "object failed to open";
-    case 102: return "source not loaded";
-    case 103: return "neither library nor file";
-    case 113: return "application in read-only mode (no work library could be made beside zendry.exe)";
-    case 126: return "the ORCA library for this PowerBuilder version could not be loaded";
-    case 129: return "no memory";
-    case 144: return "no ORCA library for this PowerBuilder version";
-    case 146: return "no ORCA session";
-    case 148: return "no work library: read-only";
-    case 152: return "no library list";
+    case ERROR_FILE_NOT_FOUND: return "the file does not exist";
+    case ERROR_PATH_NOT_FOUND: return "the path does not exist";
+    case ZENDRY_ERR_NOT_EXPORT_FILE: return "not an exported source file";
+    case ZENDRY_ERR_APP_LIBRARY: return "application library unreadable, or a name too long";
+    case ZENDRY_ERR_NO_PBINI: return "no PB.INI holds the application";
+    case ZENDRY_ERR_NOT_FOUND: return "object not found";
+    case ZENDRY_ERR_ANALYSIS: return "object analysis failed";
+    case ZENDRY_ERR_OPEN_OBJECT: return "object failed to open";
+    case ZENDRY_ERR_LOAD_SOURCE: return "source not loaded";
+    case ZENDRY_ERR_NO_SOURCE: return "neither library nor file";
+    case ZENDRY_ERR_READ_ONLY: return "application in read-only mode (no work library could be made beside zendry.exe)";
+    case ERROR_MOD_NOT_FOUND: return "the ORCA library for this PowerBuilder version could not be loaded";
+    case ZENDRY_ERR_NO_MEMORY: return "no memory";
+    case ZENDRY_ERR_NO_ORCA: return "no ORCA library for this PowerBuilder version";
+    case ZENDRY_ERR_NO_SESSION: return "no ORCA session";
+    case ZENDRY_ERR_NO_WORK_LIBRARY: return "no work library: read-only";
+    case ZENDRY_ERR_NO_LIBRARY_LIST: return "no library list";
     default: return code < 0 ? "ORCA refused the call" : "";
     }
-}
-
-// The version's ORCA library from the search path, or else from PowerBuilder's own directory as
-// its App Paths key names it (the directory where an installed PowerBuilder keeps ORCA).
-HMODULE LoadOrca(const char* name)
-{
-    HMODULE orca = LoadLibraryA(name);
-    if (orca != nullptr) return orca;
-    DWORD firstError = GetLastError();
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\PB050.EXE",
-                      0, KEY_QUERY_VALUE, &key) == ERROR_SUCCESS) {
-        for (const char* value : {"Path", ""}) {
-            char text[MAX_PATH] = "";
-            DWORD size = sizeof text - 1, type = 0;
-            if (RegQueryValueExA(key, value, nullptr, &type, (BYTE*)text, &size) != ERROR_SUCCESS) continue;
-            std::string directory = text;
-            if (*value == '\0') directory = ParentOf(directory);  // the default value names PB050.EXE
-            directory = directory.substr(0, directory.find(';'));
-            orca = LoadLibraryA((directory + "\\" + name).c_str());
-            if (orca != nullptr) break;
-        }
-        RegCloseKey(key);
-    }
-    if (orca == nullptr) SetLastError(firstError);
-    return orca;
 }
 
 }  // namespace
@@ -317,14 +282,9 @@ class DirectOrca {
 public:
     DirectOrca(int version, std::string* error)
     {
-        char name[16];
-        snprintf(name, sizeof name, "pborc0%d0.dll", version);
-        module_ = LoadOrca(name);
-        if (module_ == nullptr) {
-            *error = std::string("the ORCA library ") + name + " could not be loaded (Windows error " +
-                     std::to_string(GetLastError()) + ")";
-            return;
-        }
+        module_ = LoadOrca(version, error);
+        if (module_ == nullptr) return;
+        std::string name = "pborc0" + std::to_string(version) + "0.dll";
         auto open = Entry<SessionOpenFn>(module_, "PBORCA_SessionOpen");
         close_ = Entry<SessionCloseFn>(module_, "PBORCA_SessionClose");
         lastError_ = Entry<SessionGetErrorFn>(module_, "PBORCA_SessionGetError");
@@ -468,13 +428,13 @@ LRESULT CALLBACK Session::WindowProc(HWND window, UINT message, WPARAM wParam, L
 {
     auto* session = reinterpret_cast<Session*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (session != nullptr && message == kDirectoryMessage && session->listing_ != nullptr) {
-        const auto* notice = reinterpret_cast<const EntryNotice*>(lParam);
+        const auto* notice = reinterpret_cast<const ZendryDirectoryNotice*>(lParam);
         DirectoryEntry entry;
         entry.Name = notice->EntryName ? notice->EntryName : "";
         entry.Type = notice->EntryType;
         entry.TimeText = std::string(notice->TimeText, strnlen(notice->TimeText, sizeof notice->TimeText));
-        entry.Time = notice->Time;
-        entry.Size = notice->Size;
+        entry.Time = notice->CreateTime;
+        entry.Size = notice->EntrySize;
         entry.Comments = std::string(notice->Comments, strnlen(notice->Comments, sizeof notice->Comments));
         session->listing_->push_back(entry);
         return 0;
@@ -522,29 +482,25 @@ bool Session::ListEntries(const LibraryName& library, std::vector<DirectoryEntry
 }
 
 namespace {
-struct TypeNames {
-    const char* Name;
-    const char* Extension;
+// The tool's words for the entry types (--type and its tables), indexed by entry type.
+const char* const kTypeNames[kEntryTypeCount] = {
+    "application", "datawindow", "function", "menu",    "query",       "structure",
+    "userobject",  "window",     "pipeline", "project", "proxyobject",
 };
-const TypeNames kTypes[] = {{"application", "sra"}, {"datawindow", "srd"}, {"function", "srf"},
-                            {"menu", "srm"},        {"query", "srq"},      {"structure", "srs"},
-                            {"userobject", "sru"},  {"window", "srw"},     {"pipeline", "srp"},
-                            {"project", "srj"},     {"proxyobject", "srx"}};
+
+bool IsEntryType(int32_t type) { return type >= 0 && type < kEntryTypeCount; }
 }  // namespace
 
 int32_t EntryTypeFromText(const std::string& text)
 {
-    for (int32_t t = 0; t <= 10; ++t) {
-        if (SameName(text, kTypes[t].Name) || SameName(text, kTypes[t].Extension)) return t;
+    for (int32_t t = 0; t < kEntryTypeCount; ++t) {
+        if (SameName(text, kTypeNames[t]) || SameName(text, kEntryExtensions[t])) return t;
     }
     if (text.size() == 1 && text[0] >= '0' && text[0] <= '9') return text[0] - '0';
     if (text == "10") return 10;
     return -1;
 }
 
-const char* EntryTypeName(int32_t type) { return type >= 0 && type <= 10 ? kTypes[type].Name : "?"; }
+const char* EntryTypeName(int32_t type) { return IsEntryType(type) ? kTypeNames[type] : "?"; }
 
-const char* EntryTypeExtension(int32_t type)
-{
-    return type >= 0 && type <= 10 ? kTypes[type].Extension : "sr?";
-}
+const char* EntryTypeExtension(int32_t type) { return IsEntryType(type) ? kEntryExtensions[type] : "sr?"; }

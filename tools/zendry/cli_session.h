@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "exports/zendry32.h"
+#include "zendry32.h"
 
 // One entry of a library directory, as VGetAppDirectory reports it.
 struct DirectoryEntry {

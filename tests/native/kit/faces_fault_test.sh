@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # kitgen's check fails, naming the export, when one face of the caller kit is changed alone:
-# the .def's argument bytes or ordinal, a PowerScript declaration, a banner's ordinal, the
-# header's parameters, or an example the README quotes.
+# the .def's argument bytes or ordinal, a PowerScript declaration, a banner's ordinal or its
+# form, the header's parameters, or an example the README quotes.
 # Usage: faces_fault_test.sh <kitgen> <source dir>
 set -euo pipefail
 kitgen=$1
@@ -13,6 +13,7 @@ fresh() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree/src" "$work/tree/sdk" "$work/tree/docs"
   cp -r "$source/src/exports" "$work/tree/src/"
+  cp -r "$source/include" "$work/tree/"
   cp -r "$source/sdk/powerscript" "$work/tree/sdk/"
   cp -r "$source/docs/examples" "$source/docs/reference.md" "$work/tree/docs/"
   cp "$source/README.md" "$work/tree/"
@@ -26,8 +27,9 @@ cases=(
   "src/exports/zendry32.def|s/OpenApp@16 @22/OpenApp@12 @22/|OpenApp"
   "src/exports/zendry32.def|s/VGetError@4 @35/VGetError@4 @135/|VGetError"
   "sdk/powerscript/n_zendry32.sru|s/, long al_level) library/) library/|VGetObjectFromFile"
-  "src/exports/frame_exports.cpp|s/VGetReadOnly   (ZENDRY32.27)/VGetReadOnly   (ZENDRY32.72)/|VGetReadOnly"
-  "src/exports/zendry32.h|s/int32_t ZENDRY_API WEP(int32_t unused);/int32_t ZENDRY_API WEP(void);/|WEP"
+  "src/exports/frame_exports.cpp|s/VGetReadOnly (ZENDRY32.27)/VGetReadOnly (ZENDRY32.72)/|VGetReadOnly"
+  "src/exports/app_exports.cpp|s/^ \*  *VInit (ZENDRY32.89)/ *      VInit (zendry32.89)/|app_exports.cpp: the banner"
+  "include/zendry32.h|s/int32_t ZENDRY_API WEP(int32_t unused);/int32_t ZENDRY_API WEP(void);/|WEP"
   "docs/examples/session.c|s/last call/final call/|README.md"
 )
 for c in "${cases[@]}"; do

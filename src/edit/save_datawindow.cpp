@@ -2,7 +2,7 @@
 //
 // A save is in progress exactly while Text is not null; Filled bytes of it are collected and
 // at least one zero byte follows them within Capacity, so the text always ends there.
-#include "edit/save_datawindow_win.h"
+#include "edit/save_datawindow.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -127,7 +127,7 @@ char* LibraryObject::LoadSource()
     return SourceText;
 }
 
-bool ExportAreaTooSmall(int32_t orcaResult) { return orcaResult == ZENDRY_ORCA_BUFFER_TOO_SMALL; }
+bool ExportAreaTooSmall(int32_t orcaResult) { return orcaResult == kOrcaBufferTooSmall; }
 
 int32_t CollectReferences(ObjectRecord* obj)
 {

@@ -1,5 +1,5 @@
 // Finding an entry in the application's libraries and making, or reusing, its object.
-#include "app/get_object_win.h"
+#include "app/get_object.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -1,5 +1,5 @@
 // Compiling an object back through the work library, and regenerating entries.
-#include "edit/compile_win.h"
+#include "edit/compile.h"
 
 #include <stdio.h>
 #include <string.h>
