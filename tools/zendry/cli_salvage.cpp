@@ -37,8 +37,9 @@ int Salvage(Context& context, const std::vector<std::string>& args)
         return kExitUsage;
     }
     const std::string& library = args[0];
+    LibraryName name;
     std::string bytes, problem;
-    if (ReadWholeFile(FullPath(library), &bytes, &problem) != 0) {
+    if (!MakeLibraryName(library, &name, &problem) || ReadWholeFile(name.Dll, &bytes, &problem) != 0) {
         ReportError(library, "cannot be read: " + problem);
         return kExitFailure;
     }
