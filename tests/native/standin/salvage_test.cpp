@@ -290,6 +290,7 @@ const std::vector<std::pair<const char*, Damage>>& Damages()
 
 struct Tally {
     size_t Libraries = 0, Present = 0, ReaderIntact = 0, Recovered = 0;
+    size_t Refused = 0, RecoveredFromRefused = 0;  // libraries the stand-in's reader refuses whole
 };
 
 // Salvages `rounds` damaged copies of each real library; every source that the independent
@@ -310,11 +311,17 @@ void SalvageDamagedCopies(int rounds, Tally* tally)
             SalvageReport report = SalvageLibrary(bytes);
             auto found = ByRecordName(report);
             pblverify::Report verified = pblverify::VerifyLibrary(bytes);
+            LibraryFile strict;
+            bool refused = ParseLibrary(bytes, VersionOf(real.Bytes), &strict, nullptr) != kStandinOk;
             ++tally->Libraries;
+            if (refused) ++tally->Refused;
             tally->Present += original.size();
             for (const auto& [name, was] : original) {
                 const SalvagedSource* s = found.count(name) ? found[name] : nullptr;
-                if (s && s->Comment == was->Comment && s->Source == was->Body) ++tally->Recovered;
+                if (s && s->Comment == was->Comment && s->Source == was->Body) {
+                    ++tally->Recovered;
+                    if (refused) ++tally->RecoveredFromRefused;
+                }
                 const pblverify::Entry* now = verified.Lib.Find(name);
                 if (!now || now->Comment != was->Comment || now->Body != was->Body) continue;
                 ++tally->ReaderIntact;
@@ -334,8 +341,10 @@ TEST(Salvage, RecoversEverySourceTheIndependentReaderStillReadsIntact)
     Tally tally;
     SalvageDamagedCopies(rounds && *rounds ? atoi(rounds) : 30, &tally);
     printf("salvage: %zu damaged libraries, %zu sources present, %zu read intact by the independent "
-           "reader, %zu recovered intact\n",
-           tally.Libraries, tally.Present, tally.ReaderIntact, tally.Recovered);
+           "reader, %zu recovered intact; %zu libraries the reader refuses whole, %zu sources "
+           "recovered intact from them\n",
+           tally.Libraries, tally.Present, tally.ReaderIntact, tally.Recovered, tally.Refused,
+           tally.RecoveredFromRefused);
     EXPECT_GE(tally.Recovered, tally.ReaderIntact);
 }
 
