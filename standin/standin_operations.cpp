@@ -399,7 +399,8 @@ int32_t CopyEntry(StandinSession& s, const char* source, const char* destination
     // Within one library there is nothing to do (and a move must not delete the entry).
     if (SameFilePath(source, destination)) return kStandinOk;
     std::string name = found->Name;
-    // Both libraries are locked for a move, so that the entry is never in neither of them.
+    // A move locks both libraries: no other write comes between the entry's arrival in one and
+    // its removal from the other.
     LibraryLock toLock, fromLock;
     std::string problem;
     result = move ? LockLibraries(destination, source, &toLock, &fromLock, &problem)
