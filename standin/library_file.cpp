@@ -205,8 +205,7 @@ private:
     {
         std::string base;
         if (SourceTypeOfName(r.Name, &base) < 0) return std::string();
-        if (r.Comment.size() <= kMaxCommentLength && r.Comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos)
-            return std::string();
+        if (CommentFits(r.Comment)) return std::string();
         return "its comment length of " + Number(r.Comment.size()) + " bytes does not fit the entry " +
                "(a comment holds at most " + Number(kMaxCommentLength) + " characters on one line)";
     }

@@ -52,6 +52,14 @@ inline std::string Hex(uint32_t n)
     return text;
 }
 
+// Whether bytes can be an entry's comment: ORCA's comments are at most 255 characters, on one
+// line, without NULs (a comment length that ran into the source holds its line breaks).
+inline bool CommentFits(const std::string& comment)
+{
+    return comment.size() <= kMaxCommentLength &&
+           comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
+}
+
 // The entry type of a record's name by its source suffix ("w_main.srw" gives 7 and the base
 // name "w_main"), or -1 when the record holds no source.
 int32_t SourceTypeOfName(const std::string& name, std::string* base);

@@ -23,7 +23,7 @@ const char* const kSourceStarts[] = {"forward", "release ", "global type", "forw
                                      "global type", "forward", "forward", "PIPELINE(", "",
                                      "global type"};
 
-// A name fit to be a file name, with what else a record name holds shown as \xNN.
+// A record's name for messages: bytes other than printable ASCII shown as \xNN.
 std::string Printable(const std::string& name)
 {
     std::string out;
@@ -255,8 +255,7 @@ private:
     void Split(const Record& rec, int32_t type, const std::string& data, SalvagedSource* out)
     {
         std::string comment = data.substr(0, std::min<size_t>(rec.CommentLength, data.size()));
-        if (rec.CommentLength <= data.size() && comment.size() <= kMaxCommentLength &&
-            comment.find_first_of(std::string("\r\n\0", 3)) == std::string::npos) {
+        if (rec.CommentLength <= data.size() && CommentFits(comment)) {
             out->Comment = comment;
             out->Source = data.substr(rec.CommentLength);
             return;
@@ -265,9 +264,7 @@ private:
         std::string marker = kSourceStarts[type];
         size_t limit = std::min<size_t>(data.size(), kMaxCommentLength);
         size_t found = marker.empty() ? std::string::npos : data.find(marker);
-        if (found != std::string::npos && found <= limit &&
-            data.substr(0, found).find_first_of(std::string("\r\n\0", 3)) == std::string::npos)
-            start = found;
+        if (found != std::string::npos && found <= limit && CommentFits(data.substr(0, found))) start = found;
         out->Comment = data.substr(0, start);
         out->Source = data.substr(start);
         out->Doubt = "its comment length of " + Number(rec.CommentLength) + " did not fit; " +
