@@ -58,7 +58,7 @@ has_not '"entry":"w_noise"' "a failed import stored something"
 if [ -d "$real" ]; then
   cp "$real/Mm2.pbl" mm2.pbl && chmod u+w mm2.pbl
   z export --pb 3 mm2.pbl --out mm2_ex
-  # The case: the one directory node's entry count zeroed.
+  # The one directory node's entry count zeroed: a rewrite would drop every entry.
   printf '\x00\x00' | dd of=mm2.pbl bs=1 seek=$((0x400 + 20)) conv=notrunc 2>/dev/null
   cp mm2.pbl mm2.before
   z list --pb 3 mm2.pbl

@@ -87,8 +87,8 @@ TEST_F(CompileTest, CleanCompileMovesTheEntryIntoItsLibraryAndRefreshesIt)
     EXPECT_NE(SourceOf(fresh).find("\r\nii_count = 1\r\n"), std::string::npos);
 }
 
-// The case: a project entry holding NUL bytes, replaced in and compiled back, is stored
-// whole, every byte after its first NUL too.
+// A project entry holding NUL bytes, replaced in and compiled back, is stored whole, every byte
+// after its first NUL too.
 TEST_F(CompileTest, ATextWithNulBytesIsCompiledBackWhole)
 {
     const int32_t kProject = 9;

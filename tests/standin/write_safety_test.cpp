@@ -229,8 +229,8 @@ TEST_F(WriteSafetyTest, EveryFailedWriteSaysWhy)
     }
 }
 
-// The case: a node's entry count zeroed hides its entries from the directory, and a
-// write would have dropped them for good.
+// A node's entry count zeroed hides its entries from the directory, and a write would have
+// dropped them for good.
 TEST_F(WriteSafetyTest, ADamagedLibraryIsNotWrittenOver)
 {
     std::string real = std::string(ZENDRY_SOURCE_DIR) + "\\..\\shared\\realpbl\\Mm2.pbl";

@@ -108,7 +108,7 @@ TEST(DamagedLibrary, ABitmapThatDisagreesWithTheDirectoryKeepsTheLibraryFromBein
             const char* says;
         };
         const Case cases[] = {
-            // The case: the directory forgets a node's entries, the bitmap does not.
+            // The directory forgets a node's entries, the bitmap does not.
             {"a node's entry count zeroed", [&](std::string& b) { PutU16(b, root.Offset + 20, 0); },
              "missing from the directory"},
             {"a data block marked free", [&](std::string& b) { FlipBitmapBit(b, source->FirstBlock / 512); },
@@ -129,11 +129,11 @@ TEST(DamagedLibrary, ABitmapThatDisagreesWithTheDirectoryKeepsTheLibraryFromBein
 // A small library whose window's comment length has grown into its source.
 std::string FixtureWithCommentLength(uint16_t length)
 {
-    pblverify::FixtureLibrary spec;
+    pblverify::FixtureLibrary fixture;
     std::string window = "forward\r\nglobal type w_main from window\r\nend type\r\nend forward\r\n";
     while (window.size() < 400) window += "\r\nglobal type w_main from window\r\nend type\r\n";
-    spec.Entries = {{"d_list.srd", "", "release 5;\r\n", 10}, {"w_main.srw", "Main window", window, 20}};
-    std::string bytes = pblverify::BuildLibrary(spec);
+    fixture.Entries = {{"d_list.srd", "", "release 5;\r\n", 10}, {"w_main.srw", "Main window", window, 20}};
+    std::string bytes = pblverify::BuildLibrary(fixture);
     pblverify::Library lib = pblverify::VerifyLibrary(bytes).Lib;
     const pblverify::Entry* w = lib.Find("w_main.srw");
     PutU16(bytes, w->NodeOffset + w->RecordOffset + 20, length);
