@@ -120,11 +120,19 @@ const char* OwnCodeText(int32_t code)
 
 std::string CodeText(int32_t code, ZendryApp app)
 {
-    std::string message;
+    std::string message, orca;
+    if (app != nullptr && (code < 0 || code == 99 || code == 102)) {
+        // ORCA's own words for its failure, which the DLL keeps: those of the failed call, or of
+        // the information or export call behind an object not found or a source not loaded.
+        char words[256] = "";
+        int32_t failure = VGetOrcaError(app, words, sizeof words);
+        if (words[0] != '\0' && (failure == code || (code > 0 && failure < 0))) orca = words;
+    }
     if (app != nullptr && VGetError(app) == code) {
         char buffer[512] = "";
         if (VGetErrorExt(app, buffer, sizeof buffer) != 0 || buffer[0] != '\0') message = buffer;
     }
+    if (code < 0 && !orca.empty()) message = orca;
     if (message.empty()) message = OwnCodeText(code);
     if (message.empty() && code > 0) {
         // Windows error numbers reach the DLL's codes from its file and library loading.
@@ -136,6 +144,7 @@ std::string CodeText(int32_t code, ZendryApp app)
                 message.pop_back();
         }
     }
+    if (code > 0 && !orca.empty()) message += " (ORCA: " + orca + ")";
     std::string text = (code < 0 ? "ORCA result " : "error ") + std::to_string(code);
     return message.empty() ? text : text + ": " + message;
 }
@@ -196,6 +205,56 @@ void Session::CloseCurrent()
     app_ = nullptr;
 }
 
+namespace {
+
+// The process whose scratch folder a name "zendry<pid>" or "zendry<pid>_<n>" is, or 0 when
+// the name is no scratch folder's.
+DWORD ScratchOwner(const std::string& name)
+{
+    if (name.compare(0, 6, "zendry") != 0 || name.size() == 6) return 0;
+    DWORD pid = 0;
+    size_t at = 6;
+    for (; at < name.size() && isdigit((unsigned char)name[at]); ++at) pid = pid * 10 + (DWORD)(name[at] - '0');
+    if (at == 6) return 0;
+    if (at < name.size()) {
+        if (name[at] != '_' || at + 1 == name.size()) return 0;
+        for (++at; at < name.size(); ++at)
+            if (!isdigit((unsigned char)name[at])) return 0;
+    }
+    return pid;
+}
+
+// Whether a process of that id is running (one that cannot be asked is taken to be).
+bool ProcessRuns(DWORD pid)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, pid);
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    bool runs = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
+}
+
+// Removes the scratch folders that runs of the tool left behind when they were ended before
+// they could remove them: those of processes that run no more.
+void RemoveLeftScratch(const std::string& base)
+{
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((base + "zendry*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    std::vector<std::string> left;
+    do {
+        DWORD owner = ScratchOwner(found.cFileName);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && owner != 0 &&
+            owner != GetCurrentProcessId() && !ProcessRuns(owner))
+            left.push_back(base + found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const std::string& folder : left) RemoveTree(folder);
+}
+
+}  // namespace
+
 const std::string& Session::ScratchDirectory()
 {
     if (!scratch_.empty()) return scratch_;
@@ -203,6 +262,7 @@ const std::string& Session::ScratchDirectory()
     DWORD length = GetTempPathA(sizeof temp, temp);
     std::string base = length > 0 && length < sizeof temp ? std::string(temp, length) : home_ + "\\";
     if (!base.empty() && base.back() != '\\') base += '\\';
+    RemoveLeftScratch(base);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::string candidate = base + "zendry" + std::to_string(GetCurrentProcessId()) +
                                 (attempt ? "_" + std::to_string(attempt) : "");
@@ -369,7 +429,7 @@ LRESULT CALLBACK Session::WindowProc(HWND window, UINT message, WPARAM wParam, L
     auto* session = reinterpret_cast<Session*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (session != nullptr && message == kDirectoryMessage && session->listing_ != nullptr) {
         const auto* notice = reinterpret_cast<const ZendryDirectoryNotice*>(lParam);
-        LibraryEntry entry;
+        DirectoryEntry entry;
         entry.Name = notice->EntryName ? notice->EntryName : "";
         entry.Type = notice->EntryType;
         entry.TimeText = std::string(notice->TimeText, strnlen(notice->TimeText, sizeof notice->TimeText));
@@ -386,7 +446,7 @@ LRESULT CALLBACK Session::WindowProc(HWND window, UINT message, WPARAM wParam, L
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-bool Session::ListEntries(const LibraryName& library, std::vector<LibraryEntry>* entries,
+bool Session::ListEntries(const LibraryName& library, std::vector<DirectoryEntry>* entries,
                           std::string* error)
 {
     int32_t count = VGetLibrariesCount(app_);
@@ -415,7 +475,7 @@ bool Session::ListEntries(const LibraryName& library, std::vector<LibraryEntry>*
                       "; --pb 3, 4 or 5 names the library's version)";
         return false;
     }
-    std::sort(entries->begin(), entries->end(), [](const LibraryEntry& a, const LibraryEntry& b) {
+    std::sort(entries->begin(), entries->end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
         return lstrcmpiA(a.Name.c_str(), b.Name.c_str()) < 0;
     });
     return true;

@@ -22,7 +22,7 @@
 #include "zendry32.h"
 
 // One entry of a library directory, as VGetAppDirectory reports it.
-struct LibraryEntry {
+struct DirectoryEntry {
     std::string Name;
     int32_t Type = 0;
     std::string TimeText;
@@ -53,7 +53,7 @@ public:
     ZendryApp App(int version, const std::vector<LibraryName>& libraries, std::string* error);
 
     // The entries of a library in the open application's list, ordered by name.
-    bool ListEntries(const LibraryName& library, std::vector<LibraryEntry>* entries,
+    bool ListEntries(const LibraryName& library, std::vector<DirectoryEntry>* entries,
                      std::string* error);
 
     // The window for the DLL's reports: match reports sent to it with kMatchMessage reach the
@@ -82,7 +82,7 @@ private:
     ZendryApp app_ = nullptr;
     int appVersion_ = 0;
     HWND window_ = nullptr;
-    std::vector<LibraryEntry>* listing_ = nullptr;
+    std::vector<DirectoryEntry>* listing_ = nullptr;
     std::function<void(WPARAM, LPARAM)> match_;
 };
 

@@ -248,13 +248,13 @@ bool ResolveEntry(Context& context, const LibraryName& library, const std::strin
         *type = wanted;
         return true;
     }
-    std::vector<LibraryEntry> entries;
+    std::vector<DirectoryEntry> entries;
     std::string error;
     if (!context.S.ListEntries(library, &entries, &error)) {
         ReportError(library.Given, error);
         return false;
     }
-    for (const LibraryEntry& e : entries) {
+    for (const DirectoryEntry& e : entries) {
         if (lstrcmpiA(e.Name.c_str(), bare.c_str()) == 0) {
             *entry = e.Name;
             *type = e.Type;
@@ -314,6 +314,23 @@ bool WriteFileAtomically(const std::wstring& target, const std::string& bytes, s
         *error = "(Windows error " + std::to_string(writeError) + " writing it)";
     }
     return ok;
+}
+
+bool MakeFolders(const std::string& folder)
+{
+    if (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    size_t slash = folder.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 2) MakeFolders(folder.substr(0, slash));
+    return CreateDirectoryA(folder.c_str(), nullptr) != 0;
+}
+
+std::string ExportFileBytes(const std::string& fileName, const std::string& comments,
+                            const std::string& source)
+{
+    if (_strnicmp(source.c_str(), kHeaderPrefix, strlen(kHeaderPrefix)) == 0) return source;
+    std::string bytes = kHeaderPrefix + fileName + "\r\n";
+    if (!comments.empty()) bytes += kCommentsPrefix + comments + "\r\n";
+    return bytes + source;
 }
 
 bool WildcardMatch(const char* pattern, const char* name)

@@ -64,6 +64,15 @@ bool WriteFileAtomically(const std::wstring& target, const std::string& bytes, s
 // The full wide path of a path, in the long form (\\?\) where it is longer than MAX_PATH allows.
 std::wstring WidePath(const std::string& path);
 
+// Makes a folder and the folders above it that are missing; false when it cannot be made.
+bool MakeFolders(const std::string& folder);
+
+// An export file's bytes as PowerBuilder writes them: the header line, the comments line when
+// there are comments, then the source. A source that carries its header lines already (as an
+// ORCA may export it) is written as it is.
+std::string ExportFileBytes(const std::string& fileName, const std::string& comments,
+                            const std::string& source);
+
 // Whether name matches the pattern of * and ? (case ignored).
 bool WildcardMatch(const char* pattern, const char* name);
 
