@@ -4,13 +4,15 @@
 file(GLOB PORTABLE_SOURCES CONFIGURE_DEPENDS ${ZENDRY_ROOT}/src/*/*.cpp)
 list(FILTER PORTABLE_SOURCES EXCLUDE REGEX "_win\\.cpp$")
 
-# The stand-in's portable part: the library format, the export text, the compile check, the
-# scans and the entry-name index. Its native tests, the fuzz targets and the benchmarks build it.
+# The stand-in's portable part: the library format, its salvage read, the export text, the
+# compile check, the scans and the entry-name index. Its native tests, the fuzz targets and the
+# benchmarks build it.
 set(STANDIN_PORTABLE_SOURCES
     ${ZENDRY_ROOT}/standin/compile_check.cpp ${ZENDRY_ROOT}/standin/entry_name_index.cpp
     ${ZENDRY_ROOT}/standin/export_text.cpp
     ${ZENDRY_ROOT}/standin/library_entry.cpp ${ZENDRY_ROOT}/standin/library_file.cpp
-    ${ZENDRY_ROOT}/standin/source_scan.cpp ${ZENDRY_ROOT}/standin/standin_errors.cpp)
+    ${ZENDRY_ROOT}/standin/library_salvage.cpp ${ZENDRY_ROOT}/standin/source_scan.cpp
+    ${ZENDRY_ROOT}/standin/standin_errors.cpp)
 # Our ORCA over that part: its sessions, operations and entry points, portable too; each build
 # adds its file store (library_store_win.cpp, library_store_posix.cpp).
 set(STANDIN_ORCA_SOURCES

@@ -192,6 +192,13 @@ int32_t ZENDRY_API VGetError(ZendryApp app);
    Null handle: 0.
    Buffer: sized; 48 bytes hold every message. */
 int32_t ZENDRY_API VGetErrorExt(ZendryApp app, char* buffer, int32_t size);
+/* Returns ORCA's result of the latest call of the application's ORCA session that failed and
+   was not asked about yet (0 when there is none), with ORCA's text for it, which tells the
+   cause where the code cannot (a read-only, locked or damaged library, a full disk); asking
+   takes it, so each failure is told once.
+   Null handle: -1.
+   Buffer: sized; 256 bytes hold every text, a shorter one gets it cut, always terminated. */
+int32_t ZENDRY_API VGetOrcaError(ZendryApp app, char* buffer, int32_t size);
 /* Returns the PowerBuilder version of the application's session (3, 4 or 5); 0 without one.
    Null handle: -1. */
 int32_t ZENDRY_API GetPBVersion(ZendryApp app);
@@ -263,8 +270,8 @@ int32_t ZENDRY_API VCloseObject(ZendryApp app, ZendryObject obj);
 /* Returns 1 after releasing the text of every open object; their lists and modes stay.
    Null handle: -1. */
 int32_t ZENDRY_API FreeSource(ZendryApp app);
-/* Returns 0 with the text, unterminated, in buffer when size exceeds the source size; else the
-   source size, nothing copied; -1 when the text cannot be loaded.
+/* Returns 0 with the text (every byte, NUL bytes too), unterminated, in buffer when size exceeds
+   the source size; else the source size, nothing copied; -1 when the text cannot be loaded.
    Null handle: -1.
    Buffer: sized; GetSourceSize(obj) + 1 bytes. */
 int32_t ZENDRY_API GetObjectSource(ZendryObject obj, char* buffer, int32_t size);
@@ -422,9 +429,10 @@ int32_t ZENDRY_API GetObjectBlockByControl(ZendryObject obj, int32_t k, int32_t 
 int32_t ZENDRY_API FunctionMatch(const char* first, const char* second);
 
 /* Compile and regenerate */
-/* Returns 0 when the object's text was imported through the work library and moved into the
-   object's own library; 113 in read-only mode; -1 for an object not open in app; else the
-   failing step's ORCA result, with the messages for GetObjectError.
+/* Returns 0 when the object's text (all its bytes, NUL bytes too) was imported through the work
+   library and moved into the object's own library; 113 in read-only mode; -1 for an object not
+   open in app; else the failing step's ORCA result, with the messages for GetObjectError and
+   ORCA's text for VGetOrcaError.
    Null handle: -1 (either handle). */
 int32_t ZENDRY_API VCompileObject(ZendryApp app, ZendryObject obj);
 /* Returns ORCA's result of regenerating the entry (0 success; -1 without an ORCA session).

@@ -232,6 +232,31 @@ private:
     std::vector<CompileMessage> messages_;
 };
 
+// A byte that no PowerScript text holds: NUL and the control characters other than tab,
+// line breaks, form feed and the end-of-file mark of old editors.
+bool IsBinaryByte(unsigned char c)
+{
+    return c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1A;
+}
+
+// Whether the text is PowerScript source at all: text without binary bytes, and not empty.
+// A message when it is not.
+bool IsPowerScriptText(std::string_view source, int32_t firstLine, std::vector<CompileMessage>* messages)
+{
+    int32_t binaryLine = 0;
+    ForEachLine(source, firstLine, [&](std::string_view line, int32_t number) {
+        if (binaryLine == 0 && std::any_of(line.begin(), line.end(), [](char c) { return IsBinaryByte((unsigned char)c); }))
+            binaryLine = number;
+    });
+    if (binaryLine != 0)
+        messages->push_back({binaryLine, "C0005", "binary bytes: the text is no PowerScript source"});
+    else if (source.find_first_not_of(" \t\r\n") == std::string_view::npos)
+        messages->push_back({firstLine, "C0005", "the text is empty: there is no source to store"});
+    return messages->empty();
+}
+
+}  // namespace
+
 bool HasPowerScriptStructure(int32_t entryType)
 {
     switch (entryType) {
@@ -240,12 +265,12 @@ bool HasPowerScriptStructure(int32_t entryType)
     }
 }
 
-}  // namespace
-
 std::vector<CompileMessage> CheckSource(std::string_view source, int32_t entryType,
                                         int32_t firstLine, const AncestorLookup& isAncestor)
 {
     if (!HasPowerScriptStructure(entryType)) return {};
+    std::vector<CompileMessage> messages;
+    if (!IsPowerScriptText(source, firstLine, &messages)) return messages;
     StructureCheck check(isAncestor);
     ForEachLine(source, firstLine, [&](std::string_view line, int32_t number) { check.Line(line, number); });
     return check.Finish();

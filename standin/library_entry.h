@@ -8,14 +8,14 @@
 #include <string_view>
 
 // Invariants: Name passes IsValidEntryName, Type is 0 to 10, Comments holds at most
-// kMaxCommentLength characters and Source holds no NUL and no export header lines.
+// kMaxCommentLength characters and Source holds no export header lines.
 struct LibraryEntry {
     std::string Name;
     int32_t Type = 0;
     std::string Comments;
     int32_t CreateTime = 0;  // seconds since 1970
     int32_t ObjectSize = 0;  // the compiled size
-    std::string Source;      // the stored PowerScript source
+    std::string Source;      // the stored source, every byte of it (NULs too)
 };
 
 constexpr size_t kMaxEntryNameLength = 40;

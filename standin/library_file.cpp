@@ -8,55 +8,19 @@
 #include <map>
 #include <set>
 
+#include "library_format.h"
 #include "source_scan.h"
 #include "standin_errors.h"
 
-namespace {
+using namespace layout;
 
-constexpr size_t kNodeHeaderSize = 32;
-constexpr size_t kRecordHeaderSize = 24;
-constexpr size_t kPayloadSize = 502;
-constexpr size_t kBitsPerBitmap = (kBlockSize - 8) * 8;  // blocks one FRE* block covers
-constexpr size_t kCommentField = 256;
-constexpr size_t kSccOffsetAt = 284;
-constexpr size_t kSccLengthAt = 288;
-const char kProduct[14] = {'P', 'o', 'w', 'e', 'r', 'B', 'u', 'i', 'l', 'd', 'e', 'r', 0, 0};
+namespace {
 
 // Indexed by entry type; null where the type has no compiled record.
 const char* const kCompiledExtensions[] = {"apl", "dwo", "fun", "men", "qry", "str",
                                            "udo", "win", nullptr, nullptr, "xxy"};
 
-uint32_t U32(const std::string& b, size_t at)
-{
-    const unsigned char* p = (const unsigned char*)b.data() + at;
-    return p[0] | (p[1] << 8) | (p[2] << 16) | ((uint32_t)p[3] << 24);
-}
-
-uint16_t U16(const std::string& b, size_t at)
-{
-    const unsigned char* p = (const unsigned char*)b.data() + at;
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-void SetU32(std::string& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
-}
-
-void SetU16(std::string& b, size_t at, uint32_t v)
-{
-    b[at] = char(v & 0xFF);
-    b[at + 1] = char((v >> 8) & 0xFF);
-}
-
 std::string Number(uint64_t n) { return std::to_string(n); }
-
-std::string Hex(uint32_t n)
-{
-    char text[16];
-    snprintf(text, sizeof text, "0x%x", n);
-    return text;
-}
 
 // The digit of "0300", "0400" or "0500", or 0.
 int32_t VersionOfDigits(const char* d)
@@ -66,16 +30,6 @@ int32_t VersionOfDigits(const char* d)
 }
 
 std::string VersionTag(int32_t version) { return std::string("0") + char('0' + version) + "00"; }
-
-// The entry type of a record name's source suffix, or -1 when the record holds no source.
-int32_t SourceTypeOfName(const std::string& name, std::string* base)
-{
-    size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0 || name.size() - dot != 4) return -1;
-    int32_t type = TypeOfExtension(std::string_view(name).substr(dot + 1));
-    if (type >= 0) *base = name.substr(0, dot);
-    return type;
-}
 
 // Walks a file's structures, claiming every block it reaches, so that a loop or two
 // structures sharing a block end the walk instead of repeating it.
@@ -170,6 +124,7 @@ public:
             if (!Chain(U32(b_, e + 8), length, rec, &data)) return false;
             r.Comment = data.substr(0, commentLength);
             r.Body = data.substr(commentLength);
+            r.Damage = CommentMisfit(r);
             out->push_back(std::move(r));
             pos += kRecordHeaderSize + nameLength;
         }
@@ -206,7 +161,58 @@ public:
         return true;
     }
 
+    // Why the bitmap does not mark exactly the blocks the walk reached (empty when it does),
+    // after the walk: a library whose bitmap knows of blocks that the directory lost must not
+    // be written over, and one whose bitmap frees blocks in use is damaged too.
+    std::string BitmapDisagreement()
+    {
+        std::vector<size_t> chain;
+        for (uint32_t at = kBlockSize; at != 0; at = U32(b_, at + 4)) {
+            if (at % kBlockSize != 0 || at / kBlockSize >= blocks_)
+                return "the bitmap's chain leads to " + Hex(at) + ", outside the file's blocks";
+            if (memcmp(b_.data() + at, "FRE*", 4) != 0)
+                return "the bitmap's chain leads to " + Hex(at) + ", which is no bitmap block";
+            size_t block = at / kBlockSize;
+            if (!chain.empty() && claimed_[block])
+                return "bitmap block at " + Hex(at) + " is reached twice";
+            claimed_[block] = true;
+            chain.push_back(block);
+        }
+        if (chain.size() * kBitsPerBitmap < blocks_)
+            return "the bitmap covers " + Number(chain.size() * kBitsPerBitmap) +
+                   " blocks of the file's " + Number(blocks_);
+        size_t lost = 0, freed = 0, firstLost = 0, firstFreed = 0;
+        for (size_t k = 0; k < blocks_; ++k) {
+            size_t bit = k % kBitsPerBitmap;
+            unsigned char byte = (unsigned char)b_[chain[k / kBitsPerBitmap] * kBlockSize + 8 + bit / 8];
+            bool used = (byte & (0x80u >> (bit % 8))) != 0;
+            if (used && !claimed_[k] && lost++ == 0) firstLost = k;
+            if (!used && claimed_[k] && freed++ == 0) firstFreed = k;
+        }
+        std::string disagreement;
+        if (lost > 0)
+            disagreement = Number(lost) + " block(s) from block " + Number(firstLost) +
+                           " on are marked used in the bitmap but reached by no entry: entries are " +
+                           "missing from the directory";
+        if (freed > 0)
+            disagreement += std::string(disagreement.empty() ? "" : "; ") + Number(freed) +
+                            " block(s) from block " + Number(firstFreed) +
+                            " on are used by entries but marked free in the bitmap";
+        return disagreement;
+    }
+
 private:
+    // Why a source record's comment cannot be its comment: longer than ORCA's comments, or
+    // holding the line breaks or NULs of a source it ran into. Empty when it fits.
+    static std::string CommentMisfit(const PblRecord& r)
+    {
+        std::string base;
+        if (SourceTypeOfName(r.Name, &base) < 0) return std::string();
+        if (CommentFits(r.Comment)) return std::string();
+        return "its comment length of " + Number(r.Comment.size()) + " bytes does not fit the entry " +
+               "(a comment holds at most " + Number(kMaxCommentLength) + " characters on one line)";
+    }
+
     const std::string& b_;
     size_t blocks_;
     std::vector<bool> claimed_;
@@ -252,6 +258,15 @@ int PlaceTree(std::vector<NodePlan>& nodes, int lo, int hi, int parent)
 
 }  // namespace
 
+int32_t layout::SourceTypeOfName(const std::string& name, std::string* base)
+{
+    size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || name.size() - dot != 4) return -1;
+    int32_t type = TypeOfExtension(std::string_view(name).substr(dot + 1));
+    if (type >= 0) *base = name.substr(0, dot);
+    return type;
+}
+
 const char* CompiledExtensionOfType(int32_t type)
 {
     return IsValidEntryType(type) ? kCompiledExtensions[type] : nullptr;
@@ -279,6 +294,15 @@ const LibraryEntry* LibraryFile::Find(const std::string& name, int32_t type) con
     };
     auto at = std::lower_bound(Entries.begin(), Entries.end(), type, before);
     return at != Entries.end() && at->Type == type && SameName(at->Name, name) ? &*at : nullptr;
+}
+
+std::string LibraryFile::DamageOf(const LibraryEntry& entry) const
+{
+    std::string sourceName = entry.Name + "." + ExtensionOfType(entry.Type);
+    for (const PblRecord& r : Records) {
+        if (SameName(r.Name, sourceName)) return r.Damage;
+    }
+    return std::string();
 }
 
 std::vector<PblRecord> LibraryFile::ObjectRecords(const std::string& name, int32_t type) const
@@ -349,9 +373,11 @@ void LibraryFile::Refresh()
         LibraryEntry e;
         e.Type = SourceTypeOfName(r.Name, &e.Name);
         if (e.Type < 0) continue;
-        e.Comments = r.Comment;
-        e.Source = r.Body;
-        if (!e.Source.empty() && e.Source.back() == '\0') e.Source.pop_back();
+        // A damaged entry's comment and source are not what they seem: neither is handed out.
+        if (r.Damage.empty()) {
+            e.Comments = r.Comment;
+            e.Source = r.Body;
+        }
         e.CreateTime = (int32_t)r.Time;
         if (const char* compiled = CompiledExtensionOfType(e.Type)) {
             auto c = byName.find(LowerCase(e.Name + "." + compiled));
@@ -412,6 +438,7 @@ int32_t ParseLibrary(const std::string& bytes, int32_t expectedVersion, LibraryF
     for (const PblRecord& r : read.Records) {
         if (!names.insert(r.Name).second) return refuse("entry " + r.Name + " is listed twice");
     }
+    read.Damage = reader.BitmapDisagreement();
     read.Refresh();
     *library = std::move(read);
     return kStandinOk;

@@ -26,6 +26,9 @@ struct PblRecord {
     uint32_t Time = 0;         // seconds since 1970
     std::string Comment;
     std::string Body;
+    // Why the record's comment and body cannot be told apart (its comment length does not fit
+    // it); empty when they can. Its bytes are kept as they are all the same.
+    std::string Damage;
 };
 
 // Invariants: Version is 3, 4 or 5 and matches Header's digits; Header is the 512-byte header
@@ -39,11 +42,18 @@ struct LibraryFile {
     std::string Scc;  // the source-control data, empty when there is none
     std::vector<PblRecord> Records;
     std::vector<LibraryEntry> Entries;
+    // Why the file as read must not be written over: its bitmap and its directory disagree,
+    // so the directory may have lost entries that a rewrite would drop for good. Empty when
+    // they agree (and for a library made here).
+    std::string Damage;
 
     // An empty library of a version: header (created now), no entries.
     static LibraryFile Empty(int32_t version, uint32_t now, const std::string& comment);
 
     const LibraryEntry* Find(const std::string& name, int32_t type) const;
+    // Why the entry's comment and source cannot be read (both are empty then); empty when
+    // they can.
+    std::string DamageOf(const LibraryEntry& entry) const;
     // The records of an object: its source record and its compiled one when there is one.
     std::vector<PblRecord> ObjectRecords(const std::string& name, int32_t type) const;
     // Stores records, each replacing a record of the same name (case ignored).
@@ -59,7 +69,8 @@ struct LibraryFile {
 
 // Reads a library file's bytes. kStandinOk, or kErrNotALibrary with *problem saying what is
 // wrong (not a library, another header version, a Unicode library, a damaged structure).
-// *library is changed only on success.
+// *library is changed only on success; its Damage and its records' tell damage that leaves
+// the file readable.
 int32_t ParseLibrary(const std::string& bytes, int32_t expectedVersion, LibraryFile* library,
                      std::string* problem);
 

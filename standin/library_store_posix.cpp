@@ -1,16 +1,21 @@
 // POSIX file handling of the stand-in's libraries: the contract of library_store.h with the
-// system's calls. A library reached through a symbolic link is written where the link points,
-// so the link stays and the library itself is replaced.
+// system's calls. A library reached through a symbolic link is written, locked and replaced
+// where the link points, so the link stays and the library itself changes. POSIX keeps no file
+// from being replaced while another program has it open, so no write waits for one.
 #include "library_store.h"
 
 #include <errno.h>
 #include <fcntl.h>
-#include <limits.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
 
 #include "library_file.h"
 #include "platform/link_target_posix.h"
@@ -28,6 +33,64 @@ struct Descriptor {
     }
 };
 
+// The cause of a failed call from its errno.
+FileFailure FailureOf(int error)
+{
+    switch (error) {
+    case ENOENT: return FileFailure::kNoSuchFile;
+    case ENOTDIR: return FileFailure::kNoSuchFolder;
+    case EISDIR: return FileFailure::kNotAFile;
+    case EROFS: return FileFailure::kReadOnly;
+    case ENOSPC:
+    case EDQUOT: return FileFailure::kDiskFull;
+    case EACCES:
+    case EPERM: return FileFailure::kNoPermission;
+    case ENAMETOOLONG: return FileFailure::kPathTooLong;
+    default: return FileFailure::kOther;
+    }
+}
+
+// "<path>: <cause>", with the system's number when the cause has no words of its own.
+std::string Problem(const std::string& path, FileFailure failure, int error = 0)
+{
+    std::string text = path + ": " + FileFailureText(failure);
+    if (failure == FileFailure::kOther) text += " (errno " + std::to_string(error) + ")";
+    return text;
+}
+
+void Tell(std::string* problem, const std::string& text)
+{
+    if (problem) *problem = text;
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A missing file's cause: its own absence, or its folder's.
+FileFailure MissingFailure(const std::string& path)
+{
+    struct stat folder;
+    bool hasFolder = stat(DirectoryOf(path).c_str(), &folder) == 0 && S_ISDIR(folder.st_mode);
+    return hasFolder ? FileFailure::kNoSuchFile : FileFailure::kNoSuchFolder;
+}
+
+// The cause that keeps an existing path from being replaced or deleted as a file, or none: a
+// folder of the name, or a file that nobody may write (no write bit, as Windows' read-only
+// attribute, which holds for administrators too).
+bool RefusesChange(const std::string& path, FileFailure* failure)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0) return false;
+    if (S_ISDIR(status.st_mode)) *failure = FileFailure::kNotAFile;
+    else if ((status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) *failure = FileFailure::kReadOnly;
+    else return false;
+    return true;
+}
+
 bool WriteAll(int file, const std::string& bytes)
 {
     size_t done = 0;
@@ -42,20 +105,14 @@ bool WriteAll(int file, const std::string& bytes)
         }
         ssize_t written = write(file, bytes.data() + done, piece);
         if (written < 0 && errno == EINTR) continue;
+        if (written == 0) errno = ENOSPC;
         if (written <= 0) return false;
         done += (size_t)written;
     }
     return true;
 }
 
-std::string DirectoryOf(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The rename reaches the disk with the directory's own flush.
+// The rename reaches the disk with the folder's own flush.
 void FlushDirectory(const std::string& directory)
 {
     int file = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -64,30 +121,121 @@ void FlushDirectory(const std::string& directory)
     close(file);
 }
 
+// The path with its folders resolved: the file's own name stays, so a missing file has one.
+std::string ResolvedPath(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    char* full = realpath(DirectoryOf(path).c_str(), nullptr);
+    if (full == nullptr) return path;
+    std::string text = std::string(full) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+    free(full);
+    return text;
+}
+
+// The lock file of a library: beside the file the path names, whatever its spelling or links,
+// with ".lck" added.
+std::string LockPathOf(const std::string& library)
+{
+    return ResolvedPath(LinkTarget(library)) + ".lck";
+}
+
+// A held lock: the lock file's descriptor, which holds the flock, and its path.
+struct HeldLock {
+    int File;
+    std::string Path;
+};
+
+// What the lock file of a held lock says of its holder.
+std::string HolderOf(const std::string& lockPath)
+{
+    Descriptor file{open(lockPath.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.File < 0) return std::string();
+    char text[512];
+    ssize_t got = read(file.File, text, sizeof text - 1);
+    return got > 0 ? std::string(text, (size_t)got) : std::string();
+}
+
+// Writes who holds the lock into its file: the process, its program and the time.
+void NameHolder(int lock)
+{
+    char program[4096];
+    ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+    program[length > 0 ? length : 0] = '\0';
+    time_t now = time(nullptr);
+    struct tm local = {};
+    localtime_r(&now, &local);
+    char text[4096 + 96];
+    int n = snprintf(text, sizeof text, "process %ld (%s) since %04d-%02d-%02d %02d:%02d:%02d",
+                     (long)getpid(), program, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                     local.tm_hour, local.tm_min, local.tm_sec);
+    if (n <= 0) return;
+    if (ftruncate(lock, 0) == 0 && write(lock, text, std::min<size_t>((size_t)n, sizeof text - 1)) > 0)
+        fsync(lock);
+}
+
+// One try at a lock: held (true), held by another (false, *busy), or no lock file can be made
+// (false, errno).
+bool TryLock(const std::string& lockPath, HeldLock** held, bool* busy)
+{
+    *busy = false;
+    int file = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (file < 0) return false;
+    if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        close(file);
+        *busy = error == EWOULDBLOCK;
+        errno = error;
+        return false;
+    }
+    // A lock taken on a file that its holder deleted meanwhile (releasing it) is no lock on the
+    // path: then the path's new file is tried again.
+    struct stat locked, named;
+    if (fstat(file, &locked) != 0 || stat(lockPath.c_str(), &named) != 0 ||
+        locked.st_dev != named.st_dev || locked.st_ino != named.st_ino) {
+        close(file);
+        *busy = true;
+        return false;
+    }
+    *held = new (std::nothrow) HeldLock{file, lockPath};
+    if (*held == nullptr) {
+        close(file);
+        errno = ENOMEM;
+        return false;
+    }
+    NameHolder(file);
+    return true;
+}
+
+uint32_t MillisecondsSince(const struct timespec& start)
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (uint32_t)((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+}
+
 }  // namespace
 
 int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* problem)
 {
-    auto tell = [&](const char* what) {
-        if (problem) *problem = path + ": " + what;
-    };
     Descriptor file{open(path.c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.File < 0) {
-        bool missing = errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG;
-        tell(missing ? "no such file" : "the file cannot be opened");
+        int error = errno;
+        FileFailure failure = error == ENOENT ? MissingFailure(path) : FailureOf(error);
+        bool missing = failure == FileFailure::kNoSuchFile || failure == FileFailure::kNoSuchFolder;
+        Tell(problem, Problem(path, failure, error));
         return missing ? kErrLibraryNotFound : kErrReadFailed;
     }
     struct stat status;
     if (fstat(file.File, &status) != 0) {
-        tell("the file's size cannot be read");
+        Tell(problem, path + ": the file's size cannot be read");
         return kErrReadFailed;
     }
     if (S_ISDIR(status.st_mode)) {
-        tell("the file cannot be opened");
+        Tell(problem, Problem(path, FileFailure::kNotAFile));
         return kErrReadFailed;
     }
     if ((uint64_t)status.st_size > kMaxLibraryFileSize) {
-        tell("the file is larger than 256 MB");
+        Tell(problem, path + ": the file is larger than 256 MB");
         return kErrLibraryTooLarge;
     }
     bytes->assign((size_t)status.st_size, '\0');
@@ -104,24 +252,56 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
     return kStandinOk;
 }
 
-int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes)
+int32_t CheckReplaceable(const std::string& path, std::string* problem)
+{
+    FileFailure refusal;
+    if (!RefusesChange(LinkTarget(path), &refusal)) return kStandinOk;
+    Tell(problem, Problem(path, refusal));
+    return kErrWriteFailed;
+}
+
+int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes, std::string* problem)
 {
     std::string target = LinkTarget(path);
+    if (CheckReplaceable(path, problem) != kStandinOk) return kErrWriteFailed;
     std::string directory = DirectoryOf(target);
     std::string temporary = directory + "/zslXXXXXX";
-    Descriptor file{StoreFaultNow() ? -1 : mkstemp(&temporary[0])};
-    if (file.File < 0) return kErrWriteFailed;
-    // A new library is readable as the system's umask allows, as any file made here is.
+    // A step that the tests make fail fails as a write to a bad disk does.
+    auto faulted = [] {
+        if (!StoreFaultNow()) return false;
+        errno = EIO;
+        return true;
+    };
+    Descriptor file{faulted() ? -1 : mkstemp(&temporary[0])};
+    if (file.File < 0) {
+        int error = errno;
+        FileFailure failure = error == ENOENT ? FileFailure::kNoSuchFolder : FailureOf(error);
+        Tell(problem, Problem(path, failure, error));
+        return kErrWriteFailed;
+    }
+    // The new file takes the old one's mode, or a new library the mode the umask gives.
     mode_t mask = umask(0);
     umask(mask);
     struct stat existing;
     mode_t mode = stat(target.c_str(), &existing) == 0 ? existing.st_mode & 07777 : 0666 & ~mask;
-    bool written = !StoreFaultNow() && fchmod(file.File, mode) == 0 && WriteAll(file.File, bytes) &&
-                   !StoreFaultNow() && fsync(file.File) == 0;
-    int closed = close(file.File);
+    bool written = !faulted() && fchmod(file.File, mode) == 0 && WriteAll(file.File, bytes) &&
+                   !faulted() && fsync(file.File) == 0;
+    int error = errno;
+    if (close(file.File) != 0 && written) {
+        written = false;
+        error = errno;
+    }
     file.File = -1;
-    if (!written || closed != 0 || StoreFaultNow() || rename(temporary.c_str(), target.c_str()) != 0) {
+    if (written && faulted()) {
+        written = false;
+        error = errno;
+    } else if (written && rename(temporary.c_str(), target.c_str()) != 0) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
         unlink(temporary.c_str());
+        Tell(problem, Problem(path, FailureOf(error), error));
         return kErrWriteFailed;
     }
     FlushDirectory(directory);
@@ -143,26 +323,27 @@ bool FileExists(const std::string& path)
     return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-int32_t DeleteWholeFile(const std::string& path)
+int32_t DeleteWholeFile(const std::string& path, std::string* problem)
 {
-    return unlink(path.c_str()) == 0 ? kStandinOk : kErrDeleteFailed;
+    FileFailure refusal;
+    if (RefusesChange(path, &refusal)) {
+        Tell(problem, Problem(path, refusal));
+        return kErrDeleteFailed;
+    }
+    // A fault of the tests leaves the file where it is, as a file the system protects does.
+    if (!StoreFaultNow() && unlink(path.c_str()) != 0) {
+        int error = errno;
+        FileFailure failure = error == ENOENT ? MissingFailure(path) : FailureOf(error);
+        Tell(problem, Problem(path, failure, error));
+        return kErrDeleteFailed;
+    }
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0) {
+        Tell(problem, Problem(path, FileFailure::kStillThere));
+        return kErrDeleteFailed;
+    }
+    return kStandinOk;
 }
-
-namespace {
-
-// The path with its folders resolved: the file's own name stays, so a missing file has one.
-std::string ResolvedPath(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    char* full = realpath(folder.c_str(), nullptr);
-    if (full == nullptr) return path;
-    std::string text = std::string(full) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
-    free(full);
-    return text;
-}
-
-}  // namespace
 
 // One file when both exist and are the same file; otherwise the same path once their folders
 // are resolved. Unlike Windows, case makes names differ.
@@ -172,4 +353,64 @@ bool SameFilePath(const std::string& a, const std::string& b)
     if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     return ResolvedPath(a) == ResolvedPath(b);
+}
+
+// The file goes first, while the lock still keeps others from taking it.
+void LibraryLock::Release()
+{
+    HeldLock* held = static_cast<HeldLock*>(handle_);
+    handle_ = nullptr;
+    if (held == nullptr) return;
+    unlink(held->Path.c_str());
+    close(held->File);
+    delete held;
+}
+
+int32_t LockLibrary(const std::string& path, LibraryLock* lock, std::string* problem)
+{
+    lock->Release();
+    std::string lockPath = LockPathOf(path);
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (useconds_t pause = 1000;; pause = std::min<useconds_t>(pause * 2, 20000)) {
+        HeldLock* held = nullptr;
+        bool busy = false;
+        if (TryLock(lockPath, &held, &busy)) {
+            lock->handle_ = held;
+            return kStandinOk;
+        }
+        if (!busy) {
+            int error = errno;
+            FileFailure failure = error == ENOENT ? FileFailure::kNoSuchFolder : FailureOf(error);
+            Tell(problem, Problem(path, failure, error) + " (its lock file " + lockPath +
+                              " cannot be made)");
+            return kErrWriteFailed;
+        }
+        uint32_t waited = MillisecondsSince(start);
+        if (waited >= StoreWaitMilliseconds()) {
+            std::string holder = HolderOf(lockPath);
+            if (holder.empty()) holder = "another program";
+            Tell(problem, path + ": another write holds the library's lock (" + lockPath + "): " +
+                              holder + "; waited " + std::to_string(waited / 1000) + "." +
+                              std::to_string(waited % 1000 / 100) + " s");
+            return kErrWriteFailed;
+        }
+        usleep(pause);
+    }
+}
+
+int32_t LockLibraries(const std::string& a, const std::string& b, LibraryLock* first,
+                      LibraryLock* second, std::string* problem)
+{
+    std::string lockA = LockPathOf(a), lockB = LockPathOf(b);
+    int order = lockA.compare(lockB);
+    if (order == 0) return LockLibrary(a, first, problem);
+    const std::string& earlier = order < 0 ? a : b;
+    const std::string& later = order < 0 ? b : a;
+    LibraryLock* earlierLock = order < 0 ? first : second;
+    LibraryLock* laterLock = order < 0 ? second : first;
+    int32_t result = LockLibrary(earlier, earlierLock, problem);
+    if (result == kStandinOk) result = LockLibrary(later, laterLock, problem);
+    if (result != kStandinOk) earlierLock->Release();
+    return result;
 }

@@ -6,6 +6,8 @@
 #endif
 #include <windows.h>
 
+#include <stdio.h>
+
 #include <algorithm>
 
 #include "library_file.h"
@@ -29,6 +31,93 @@ std::string DirectoryOf(const std::string& fullPath)
     return slash == std::string::npos ? std::string(".") : fullPath.substr(0, slash + 1);
 }
 
+// The cause of a failed call from its system error.
+FileFailure FailureOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_INVALID_NAME: return FileFailure::kNoSuchFile;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_DIRECTORY: return FileFailure::kNoSuchFolder;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return FileFailure::kDiskFull;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return FileFailure::kHeldOpen;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT: return FileFailure::kNoPermission;
+    case ERROR_FILENAME_EXCED_RANGE: return FileFailure::kPathTooLong;
+    default: return FileFailure::kOther;
+    }
+}
+
+// "<path>: <cause>", with the system's number when the cause has no words of its own.
+std::string Problem(const std::string& path, FileFailure failure, DWORD error = 0)
+{
+    std::string text = path + ": " + FileFailureText(failure);
+    if (failure == FileFailure::kOther) text += " (Windows error " + std::to_string(error) + ")";
+    return text;
+}
+
+void Tell(std::string* problem, const std::string& text)
+{
+    if (problem) *problem = text;
+}
+
+// The cause that keeps an existing path from being replaced or deleted as a file, or none.
+bool RefusesChange(const std::string& path, FileFailure* failure)
+{
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) *failure = FileFailure::kNotAFile;
+    else if (attributes & FILE_ATTRIBUTE_READONLY) *failure = FileFailure::kReadOnly;
+    else return false;
+    return true;
+}
+
+// Why an existing file refused to be replaced or deleted: another program's handle on it (which
+// a reader keeps for a moment, another program perhaps longer), or the file itself.
+FileFailure WhyRefused(const std::string& path, DWORD error)
+{
+    if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION &&
+        error != ERROR_LOCK_VIOLATION)
+        return FailureOf(error);
+    HANDLE probe = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        CloseHandle(probe);
+        return FileFailure::kNoPermission;
+    }
+    DWORD probeError = GetLastError();
+    if (probeError == ERROR_SHARING_VIOLATION || probeError == ERROR_LOCK_VIOLATION)
+        return FileFailure::kHeldOpen;
+    return probeError == ERROR_FILE_NOT_FOUND ? FailureOf(error) : FailureOf(probeError);
+}
+
+// Repeats an attempt on an existing file while another program holds the file open, until the
+// store's wait has passed. False with the last cause (and its system error) when it failed.
+template <typename Attempt>
+bool WhileHeldOpen(const std::string& path, Attempt attempt, FileFailure* failure, DWORD* error)
+{
+    DWORD start = GetTickCount();
+    for (DWORD pause = 1;; pause = std::min<DWORD>(pause * 2, 50)) {
+        if (attempt()) return true;
+        *error = GetLastError();
+        *failure = WhyRefused(path, *error);
+        if (*failure != FileFailure::kHeldOpen || GetTickCount() - start >= StoreWaitMilliseconds())
+            return false;
+        Sleep(pause);
+    }
+}
+
+// Counts one file operation of a write (store_faults.h); true, with the system's error of a
+// failed write, when it is the one that must fail.
+bool FaultNow()
+{
+    if (!StoreFaultNow()) return false;
+    SetLastError(ERROR_WRITE_FAULT);
+    return true;
+}
+
 bool WriteAll(HANDLE file, const std::string& bytes)
 {
     size_t done = 0;
@@ -41,27 +130,82 @@ bool WriteAll(HANDLE file, const std::string& bytes)
             SetLastError(ERROR_DISK_FULL);
             return false;
         }
-        if (!WriteFile(file, bytes.data() + done, piece, &written, nullptr) || written == 0)
+        if (!WriteFile(file, bytes.data() + done, piece, &written, nullptr)) return false;
+        if (written == 0) {
+            SetLastError(ERROR_DISK_FULL);
             return false;
+        }
         done += written;
     }
     return true;
+}
+
+// The lock file of a library: its long full path (so that every spelling of the library meets
+// the same lock) with ".lck" added.
+std::string LockPathOf(const std::string& library)
+{
+    std::string full = FullPath(library);
+    char longPath[MAX_PATH];
+    DWORD n = GetLongPathNameA(full.c_str(), longPath, sizeof longPath);
+    if (n == 0 || n >= sizeof longPath) {
+        // A library yet to be made: the long form of its folder.
+        std::string folder = DirectoryOf(full);
+        n = GetLongPathNameA(folder.c_str(), longPath, sizeof longPath);
+        if (n != 0 && n < sizeof longPath) {
+            std::string longFolder(longPath, n);
+            if (!longFolder.empty() && longFolder.back() != '\\') longFolder += '\\';
+            full = longFolder + full.substr(folder.size());
+        }
+    } else {
+        full.assign(longPath, n);
+    }
+    return full + ".lck";
+}
+
+// What the lock file of a held lock says of its holder.
+std::string HolderOf(const std::string& lockPath)
+{
+    HANDLE file = CreateFileA(lockPath.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string();
+    char text[512];
+    DWORD got = 0;
+    if (!ReadFile(file, text, sizeof text - 1, &got, nullptr)) got = 0;
+    CloseHandle(file);
+    return std::string(text, got);
+}
+
+// Writes who holds the lock into its file: the process, its program and the time.
+void NameHolder(HANDLE lock)
+{
+    char program[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, program, sizeof program);
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    char text[MAX_PATH + 96];
+    int n = snprintf(text, sizeof text, "process %lu (%s) since %04u-%02u-%02u %02u:%02u:%02u",
+                     (unsigned long)GetCurrentProcessId(), program, now.wYear, now.wMonth,
+                     now.wDay, now.wHour, now.wMinute, now.wSecond);
+    DWORD written = 0;
+    if (n > 0) WriteFile(lock, text, (DWORD)std::min<int>(n, sizeof text - 1), &written, nullptr);
+    FlushFileBuffers(lock);
 }
 
 }  // namespace
 
 int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* problem)
 {
-    auto tell = [&](const char* what) {
-        if (problem) *problem = path + ": " + what;
-    };
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
-        bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
-                       error == ERROR_INVALID_NAME;
-        tell(missing ? "no such file" : "the file cannot be opened");
+        FileFailure failure = FailureOf(error);
+        DWORD attributes = GetFileAttributesA(path.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            failure = FileFailure::kNotAFile;
+        bool missing = failure == FileFailure::kNoSuchFile || failure == FileFailure::kNoSuchFolder;
+        Tell(problem, Problem(path, failure, error));
         return missing ? kErrLibraryNotFound : kErrReadFailed;
     }
     // Closed however the read ends, also when memory for the bytes runs out.
@@ -72,10 +216,10 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
     int32_t result = kStandinOk;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file, &size)) {
-        tell("the file's size cannot be read");
+        Tell(problem, path + ": the file's size cannot be read");
         result = kErrReadFailed;
     } else if (size.QuadPart > (LONGLONG)kMaxLibraryFileSize) {
-        tell("the file is larger than 256 MB");
+        Tell(problem, path + ": the file is larger than 256 MB");
         result = kErrLibraryTooLarge;
     } else {
         bytes->assign((size_t)size.QuadPart, '\0');
@@ -93,24 +237,50 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
     return result;
 }
 
-int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes)
+int32_t CheckReplaceable(const std::string& path, std::string* problem)
+{
+    FileFailure refusal;
+    if (!RefusesChange(FullPath(path), &refusal)) return kStandinOk;
+    Tell(problem, Problem(path, refusal));
+    return kErrWriteFailed;
+}
+
+int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes, std::string* problem)
 {
     std::string target = FullPath(path);
+    if (CheckReplaceable(path, problem) != kStandinOk) return kErrWriteFailed;
     char temporary[MAX_PATH];
-    if (StoreFaultNow() || GetTempFileNameA(DirectoryOf(target).c_str(), "zsl", 0, temporary) == 0)
+    if (FaultNow() || GetTempFileNameA(DirectoryOf(target).c_str(), "zsl", 0, temporary) == 0) {
+        DWORD error = GetLastError();
+        Tell(problem, Problem(path, FailureOf(error), error));
         return kErrWriteFailed;
-    HANDLE file = StoreFaultNow() ? INVALID_HANDLE_VALUE
+    }
+    HANDLE file = FaultNow() ? INVALID_HANDLE_VALUE
                              : CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
         DeleteFileA(temporary);
+        Tell(problem, Problem(path, FailureOf(error), error));
         return kErrWriteFailed;
     }
-    bool written = WriteAll(file, bytes) && !StoreFaultNow() && FlushFileBuffers(file);
+    bool written = WriteAll(file, bytes) && !FaultNow() && FlushFileBuffers(file);
+    DWORD error = GetLastError();
     CloseHandle(file);
-    if (!written || StoreFaultNow() ||
-        !MoveFileExA(temporary, target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    FileFailure failure = FailureOf(error);
+    if (written && FaultNow()) {
+        written = false;
+        error = GetLastError();
+        failure = FailureOf(error);
+    } else if (written) {
+        written = WhileHeldOpen(target, [&] {
+            return MoveFileExA(temporary, target.c_str(),
+                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+        }, &failure, &error);
+    }
+    if (!written) {
         DeleteFileA(temporary);
+        Tell(problem, Problem(path, failure, error));
         return kErrWriteFailed;
     }
     return kStandinOk;
@@ -132,12 +302,92 @@ bool FileExists(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-int32_t DeleteWholeFile(const std::string& path)
+int32_t DeleteWholeFile(const std::string& path, std::string* problem)
 {
-    return DeleteFileA(path.c_str()) ? kStandinOk : kErrDeleteFailed;
+    FileFailure refusal;
+    if (RefusesChange(path, &refusal)) {
+        Tell(problem, Problem(path, refusal));
+        return kErrDeleteFailed;
+    }
+    FileFailure failure = FileFailure::kOther;
+    DWORD error = 0;
+    bool deleted = FaultNow() ||
+                   WhileHeldOpen(path, [&] { return DeleteFileA(path.c_str()) != 0; }, &failure, &error);
+    if (!deleted) {
+        Tell(problem, Problem(path, failure, error));
+        return kErrDeleteFailed;
+    }
+    // A file the system protects may be reported deleted and stay.
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        Tell(problem, Problem(path, FileFailure::kStillThere));
+        return kErrDeleteFailed;
+    }
+    return kStandinOk;
 }
 
 bool SameFilePath(const std::string& a, const std::string& b)
 {
     return lstrcmpiA(FullPath(a).c_str(), FullPath(b).c_str()) == 0;
+}
+
+void LibraryLock::Release()
+{
+    if (handle_ != nullptr) CloseHandle(static_cast<HANDLE>(handle_));
+    handle_ = nullptr;
+}
+
+int32_t LockLibrary(const std::string& path, LibraryLock* lock, std::string* problem)
+{
+    lock->Release();
+    std::string lockPath = LockPathOf(path);
+    DWORD start = GetTickCount();
+    for (DWORD pause = 1;; pause = std::min<DWORD>(pause * 2, 20)) {
+        // Others may read who holds it, nobody may take it too; it goes when its last handle does.
+        HANDLE handle = CreateFileA(lockPath.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            SetEndOfFile(handle);
+            NameHolder(handle);
+            lock->handle_ = handle;
+            return kStandinOk;
+        }
+        DWORD error = GetLastError();
+        // A lock that is just going may still deny its file for a moment; a lock file that is
+        // not there and cannot be made is no lock held.
+        bool held = error == ERROR_SHARING_VIOLATION ||
+                    (error == ERROR_ACCESS_DENIED &&
+                     GetFileAttributesA(lockPath.c_str()) != INVALID_FILE_ATTRIBUTES);
+        if (!held) {
+            Tell(problem, Problem(path, FailureOf(error), error) + " (its lock file " + lockPath +
+                              " cannot be made)");
+            return kErrWriteFailed;
+        }
+        DWORD waited = GetTickCount() - start;
+        if (waited >= StoreWaitMilliseconds()) {
+            std::string holder = HolderOf(lockPath);
+            if (holder.empty()) holder = "another program";
+            Tell(problem, path + ": another write holds the library's lock (" + lockPath + "): " +
+                              holder + "; waited " + std::to_string(waited / 1000) + "." +
+                              std::to_string(waited % 1000 / 100) + " s");
+            return kErrWriteFailed;
+        }
+        Sleep(pause);
+    }
+}
+
+int32_t LockLibraries(const std::string& a, const std::string& b, LibraryLock* first,
+                      LibraryLock* second, std::string* problem)
+{
+    std::string lockA = LockPathOf(a), lockB = LockPathOf(b);
+    int order = lstrcmpiA(lockA.c_str(), lockB.c_str());
+    if (order == 0) return LockLibrary(a, first, problem);
+    const std::string& earlier = order < 0 ? a : b;
+    const std::string& later = order < 0 ? b : a;
+    LibraryLock* earlierLock = order < 0 ? first : second;
+    LibraryLock* laterLock = order < 0 ? second : first;
+    int32_t result = LockLibrary(earlier, earlierLock, problem);
+    if (result == kStandinOk) result = LockLibrary(later, laterLock, problem);
+    if (result != kStandinOk) earlierLock->Release();
+    return result;
 }

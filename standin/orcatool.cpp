@@ -136,14 +136,16 @@ int32_t ImportAll(StandinSession& s, const std::string& library, std::vector<Sou
     return kStandinOk;
 }
 
-// Puts the finished library in its place in one step.
+// Puts the finished library in its place in one step, under the library's write lock.
 int PutInPlace(StandinSession& s, const std::string& building, const std::string& library)
 {
-    std::string bytes;
-    int32_t result = ReadWholeFile(building, &bytes);
-    if (result == kStandinOk) result = ReplaceWholeFile(library, bytes);
+    std::string bytes, problem;
+    LibraryLock lock;
+    int32_t result = LockLibrary(library, &lock, &problem);
+    if (result == kStandinOk) result = ReadWholeFile(building, &bytes, &problem);
+    if (result == kStandinOk) result = ReplaceWholeFile(library, bytes, &problem);
     if (result == kStandinOk) return 0;
-    s.Fail(result, library);
+    s.Fail(result, problem);
     return Fail(s, "writing the library");
 }
 

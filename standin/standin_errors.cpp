@@ -31,3 +31,20 @@ const char* StandinErrorText(int32_t code)
     }
     return "Unknown error";
 }
+
+const char* FileFailureText(FileFailure failure)
+{
+    switch (failure) {
+    case FileFailure::kNoSuchFile: return "no such file";
+    case FileFailure::kNoSuchFolder: return "its folder does not exist";
+    case FileFailure::kNotAFile: return "not a file: a folder has that name";
+    case FileFailure::kReadOnly: return "the file is read-only";
+    case FileFailure::kHeldOpen: return "another program holds the file open";
+    case FileFailure::kDiskFull: return "the disk is full";
+    case FileFailure::kNoPermission: return "no permission to change the file or its folder";
+    case FileFailure::kStillThere: return "the file is still there after it was deleted (the system protects it)";
+    case FileFailure::kPathTooLong: return "the path is too long";
+    case FileFailure::kOther: break;
+    }
+    return "the system refused";
+}

@@ -32,3 +32,21 @@ enum StandinError : int32_t {
 
 // The text of a code; never null ("Unknown error" for a code not listed above).
 const char* StandinErrorText(int32_t code);
+
+// Why a file could not be read, written, deleted or locked: the causes every store of the
+// stand-in tells apart, whatever its system.
+enum class FileFailure {
+    kNoSuchFile,
+    kNoSuchFolder,
+    kNotAFile,       // a folder of that name
+    kReadOnly,
+    kHeldOpen,       // another program keeps the file open
+    kDiskFull,
+    kNoPermission,
+    kStillThere,     // deleted as far as the system said, yet still there
+    kPathTooLong,
+    kOther,          // the store adds the system's error number
+};
+
+// The words of a cause, for problem texts "<path>: <words>"; never null.
+const char* FileFailureText(FileFailure failure);

@@ -74,13 +74,22 @@ int32_t ReadLibrary(StandinSession& s, const char* path, std::shared_ptr<const L
     return result == kStandinOk ? kStandinOk : s.Fail(result, problem);
 }
 
-// Reads the library for a change: the caller gets a copy of its own.
-int32_t ReadLibrary(StandinSession& s, const char* path, LibraryFile* library)
+// Reads the library for a change, under its write lock: from the file as it is now, not from
+// the cache, and refused when the file is damaged in a way a rewrite would make worse.
+int32_t ReadLibraryForChange(StandinSession& s, const char* path, LibraryFile* library)
 {
-    std::shared_ptr<const LibraryFile> read;
-    int32_t result = ReadLibrary(s, path, &read);
-    if (result == kStandinOk) *library = *read;
-    return result;
+    if (path == nullptr || *path == '\0') return s.Fail(kErrBadArgument, "no library name given");
+    s.Libraries.erase(LowerCase(path));
+    std::string bytes, problem;
+    int32_t result = ReadWholeFile(path, &bytes, &problem);
+    if (result != kStandinOk) return s.Fail(result, problem);
+    result = ParseLibrary(bytes, s.Version, library, &problem);
+    if (result != kStandinOk) return s.Fail(result, std::string(path) + ": " + problem);
+    // The advice comes before the details, which the caller's buffer may cut.
+    if (!library->Damage.empty())
+        return s.Fail(kErrNotALibrary, std::string(path) + " is damaged and was not written " +
+                                           "(zendry salvage recovers its sources): " + library->Damage);
+    return kStandinOk;
 }
 
 int32_t WriteLibrary(StandinSession& s, const char* path, const LibraryFile& library)
@@ -89,9 +98,33 @@ int32_t WriteLibrary(StandinSession& s, const char* path, const LibraryFile& lib
     std::string bytes = SerializeLibrary(library);
     if (bytes.size() > kMaxLibraryFileSize)
         return s.Fail(kErrLibraryTooLarge, std::string(path) + ": the library would be larger than 256 MB");
-    int32_t result = ReplaceWholeFile(path, bytes);
+    std::string problem;
+    int32_t result = ReplaceWholeFile(path, bytes, &problem);
     return result == kStandinOk ? kStandinOk
-                                : s.Fail(result, std::string(path) + ": the library could not be written; it is as it was");
+                                : s.Fail(result, problem + "; the library could not be written, it is as it was");
+}
+
+// Takes a library's write lock for a change; a failure is recorded.
+int32_t Lock(StandinSession& s, const char* path, LibraryLock* lock)
+{
+    if (path == nullptr || *path == '\0') return s.Fail(kErrBadArgument, "no library name given");
+    std::string problem;
+    int32_t result = LockLibrary(path, lock, &problem);
+    return result == kStandinOk ? kStandinOk : s.Fail(result, problem);
+}
+
+// One change of one library, whole or not at all: under the library's write lock the file is
+// read as it is, `change` edits the copy (or fails, and nothing is written) and the copy is
+// written back before the lock goes.
+template <typename Change>
+int32_t ChangeLibrary(StandinSession& s, const char* path, Change change)
+{
+    LibraryLock lock;
+    LibraryFile file;
+    int32_t result = Lock(s, path, &lock);
+    if (result == kStandinOk) result = ReadLibraryForChange(s, path, &file);
+    if (result == kStandinOk) result = change(file);
+    return result == kStandinOk ? WriteLibrary(s, path, file) : result;
 }
 
 int32_t CheckEntryArguments(StandinSession& s, const char* entry, int32_t type)
@@ -119,6 +152,18 @@ int32_t ReadEntry(StandinSession& s, const char* path, const char* entry, int32_
     *found = (*library)->Find(entry, type);
     if (*found == nullptr) return s.Fail(kErrEntryNotFound, Describe(entry, type, path));
     return kStandinOk;
+}
+
+// As ReadEntry, for the calls that hand out the entry's source: a damaged entry fails.
+int32_t ReadSound(StandinSession& s, const char* path, const char* entry, int32_t type,
+                  std::shared_ptr<const LibraryFile>* library, const LibraryEntry** found)
+{
+    int32_t result = ReadEntry(s, path, entry, type, library, found);
+    if (result != kStandinOk) return result;
+    std::string damage = (*library)->DamageOf(**found);
+    if (damage.empty()) return kStandinOk;
+    return s.Fail(kErrNotALibrary, Describe((*found)->Name, type, path) + " is damaged: " + damage +
+                                       "; its source cannot be read");
 }
 
 bool CanBeInherited(int32_t type)
@@ -292,7 +337,7 @@ int32_t GetEntryInformation(StandinSession& s, const char* library, const char* 
     CopyCut(found->Comments, info->Comments, sizeof info->Comments);
     info->CreateTime = found->CreateTime;
     info->ObjectSize = found->ObjectSize;
-    // The stored source without a final NUL: a buffer of this size and a NUL holds the export.
+    // The stored source whole, a final NUL too: a buffer of this size and a NUL holds the export.
     info->SourceSize = (int32_t)found->Source.size();
     return kStandinOk;
 }
@@ -303,14 +348,16 @@ int32_t ExportEntry(StandinSession& s, const char* library, const char* entry, i
     if (buffer == nullptr || size < 0) return s.Fail(kErrBadArgument, "no export buffer");
     std::shared_ptr<const LibraryFile> file;
     const LibraryEntry* found = nullptr;
-    int32_t result = ReadEntry(s, library, entry, type, &file, &found);
+    int32_t result = ReadSound(s, library, entry, type, &file, &found);
     if (result != kStandinOk) return result;
     const std::string& text = found->Source;
     if ((size_t)size < text.size() + 1)
         return s.Fail(kErrBufferTooSmall, Describe(entry, type, library) + " needs " +
                                               std::to_string(text.size() + 1) + " bytes, " +
                                               std::to_string(size) + " given");
-    memcpy(buffer, text.c_str(), text.size() + 1);  // the source exactly as stored
+    // The source exactly as stored, every byte (its size tells where it ends), and a NUL.
+    memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
     return kStandinOk;
 }
 
@@ -324,12 +371,16 @@ int32_t ImportEntry(StandinSession& s, const char* library, const char* entry, i
     if (length < 0 || (text == nullptr && length > 0))
         return s.Fail(kErrBadArgument, "text of length " + std::to_string(length));
     std::string_view whole(text ? text : "", text ? (size_t)length : 0);
-    whole = whole.substr(0, whole.find('\0'));
+    // Every byte of the text is stored; only a caller that counted a PowerScript text's
+    // terminating NUL in its length gives none more (PowerScript source holds no NUL).
+    if (HasPowerScriptStructure(type)) whole = whole.substr(0, whole.find_last_not_of('\0') + 1);
     ImportedSource imported = SourceOfImportText(whole);
 
-    LibraryFile file;
-    result = ReadLibrary(s, library, &file);
+    // The library is read first, so that a missing or damaged one fails before any message.
+    std::shared_ptr<const LibraryFile> current;
+    result = ReadLibrary(s, library, &current);
     if (result != kStandinOk) return result;
+    current.reset();
     result = Compile(s, library, entry, type, imported.Source, imported.SkippedLines + 1,
                      callback, userData);
     if (result != kStandinOk) return result;
@@ -341,8 +392,10 @@ int32_t ImportEntry(StandinSession& s, const char* library, const char* entry, i
     stored.CreateTime = Now();
     stored.Source = std::string(imported.Source);
     // Replaces the source entry (keeping its name's spelling) and drops the compiled one.
-    file.Put(stored);
-    return WriteLibrary(s, library, file);
+    return ChangeLibrary(s, library, [&](LibraryFile& file) {
+        file.Put(stored);
+        return kStandinOk;
+    });
 }
 
 int32_t RegenerateEntry(StandinSession& s, const char* library, const char* entry, int32_t type,
@@ -350,7 +403,7 @@ int32_t RegenerateEntry(StandinSession& s, const char* library, const char* entr
 {
     std::shared_ptr<const LibraryFile> file;
     const LibraryEntry* found = nullptr;
-    int32_t result = ReadEntry(s, library, entry, type, &file, &found);
+    int32_t result = ReadSound(s, library, entry, type, &file, &found);
     if (result != kStandinOk) return result;
     // The check only: there is no compiler to make a compiled entry, and the library stays as
     // it was.
@@ -360,25 +413,43 @@ int32_t RegenerateEntry(StandinSession& s, const char* library, const char* entr
 int32_t CopyEntry(StandinSession& s, const char* source, const char* destination,
                   const char* entry, int32_t type, bool move)
 {
-    std::shared_ptr<const LibraryFile> from;
+    std::shared_ptr<const LibraryFile> read;
     const LibraryEntry* found = nullptr;
-    int32_t result = ReadEntry(s, source, entry, type, &from, &found);
+    int32_t result = ReadSound(s, source, entry, type, &read, &found);
     if (result != kStandinOk) return result;
-    LibraryFile to;
-    result = ReadLibrary(s, destination, &to);
-    if (result != kStandinOk) return result;
+    if (destination == nullptr || *destination == '\0')
+        return s.Fail(kErrBadArgument, "no destination library given");
     // Within one library there is nothing to do (and a move must not delete the entry).
     if (SameFilePath(source, destination)) return kStandinOk;
+    std::string name = found->Name;
+    // A move locks both libraries: no other write comes between the entry's arrival in one and
+    // its removal from the other.
+    LibraryLock toLock, fromLock;
+    std::string problem;
+    result = move ? LockLibraries(destination, source, &toLock, &fromLock, &problem)
+                  : LockLibrary(destination, &toLock, &problem);
+    if (result != kStandinOk) return s.Fail(result, problem);
+    // A copy reads its source as any read does; a move changes it, so it reads it afresh, and
+    // makes sure first that it can change it: the entry must not end up in both libraries.
+    LibraryFile from = *read, to;
+    read.reset();
+    if (move && CheckReplaceable(source, &problem) != kStandinOk)
+        return s.Fail(kErrWriteFailed, problem + "; nothing was moved");
+    result = move ? ReadLibraryForChange(s, source, &from) : kStandinOk;
+    if (result == kStandinOk) result = ReadLibraryForChange(s, destination, &to);
+    if (result != kStandinOk) return result;
+    if (from.Find(name, type) == nullptr) return s.Fail(kErrEntryNotFound, Describe(entry, type, source));
     // The source and compiled entries go as they are stored, with their times and tags, and
     // replace the destination's: a compiled entry left there would not match the new source.
-    to.Remove(found->Name, type);
-    to.PutRecords(from->ObjectRecords(found->Name, type));
-    std::string name = found->Name;
-    LibraryFile left = *from;
+    to.Remove(name, type);
+    to.PutRecords(from.ObjectRecords(name, type));
     result = WriteLibrary(s, destination, to);
     if (result != kStandinOk || !move) return result;
-    left.Remove(name, type);
-    return WriteLibrary(s, source, left);
+    from.Remove(name, type);
+    result = WriteLibrary(s, source, from);
+    if (result != kStandinOk)
+        s.LastErrorText += std::string("; the entry was copied to ") + destination + " and is in both";
+    return result;
 }
 
 int32_t DeleteEntry(StandinSession& s, const char* library, const char* entry, int32_t type)
@@ -387,16 +458,20 @@ int32_t DeleteEntry(StandinSession& s, const char* library, const char* entry, i
     const LibraryEntry* found = nullptr;
     int32_t result = ReadEntry(s, library, entry, type, &read, &found);
     if (result != kStandinOk) return result;
-    LibraryFile file = *read;
-    file.Remove(entry, type);
-    return WriteLibrary(s, library, file);
+    read.reset();
+    return ChangeLibrary(s, library, [&](LibraryFile& file) {
+        // Gone meanwhile: another write deleted it first.
+        return file.Remove(entry, type) ? kStandinOk
+                                        : s.Fail(kErrEntryNotFound, Describe(entry, type, library));
+    });
 }
 
 int32_t CreateLibrary(StandinSession& s, const char* library, const char* comment)
 {
-    if (library == nullptr || *library == '\0')
-        return s.Fail(kErrBadArgument, "no library name given");
     int32_t result = CheckComment(s, comment);
+    if (result != kStandinOk) return result;
+    LibraryLock lock;
+    result = Lock(s, library, &lock);
     if (result != kStandinOk) return result;
     if (FileExists(library)) return s.Fail(kErrLibraryExists, std::string(library) + " exists already");
     LibraryFile file = LibraryFile::Empty(s.Version, (uint32_t)Now(), comment ? comment : "");
@@ -405,11 +480,13 @@ int32_t CreateLibrary(StandinSession& s, const char* library, const char* commen
 
 int32_t DeleteLibrary(StandinSession& s, const char* library)
 {
-    if (library == nullptr || *library == '\0')
-        return s.Fail(kErrBadArgument, "no library name given");
+    // Locked, so that a write under way finishes first and cannot bring the library back.
+    LibraryLock lock;
+    int32_t result = Lock(s, library, &lock);
+    if (result != kStandinOk) return result;
     std::string bytes;
     std::string problem;
-    int32_t result = ReadWholeFile(library, &bytes, &problem);
+    result = ReadWholeFile(library, &bytes, &problem);
     if (result != kStandinOk) return s.Fail(result, problem);
     // Only libraries of this version are deleted, damaged ones included: a file of any other
     // kind is left alone.
@@ -421,19 +498,18 @@ int32_t DeleteLibrary(StandinSession& s, const char* library)
                                            std::to_string(version) + " library, this ORCA is version " +
                                            std::to_string(s.Version));
     s.Libraries.erase(LowerCase(library));
-    result = DeleteWholeFile(library);
-    return result == kStandinOk ? kStandinOk : s.Fail(result, std::string(library) + " could not be deleted");
+    result = DeleteWholeFile(library, &problem);
+    return result == kStandinOk ? kStandinOk : s.Fail(result, problem + "; the library was not deleted");
 }
 
 int32_t SetLibraryComment(StandinSession& s, const char* library, const char* comment)
 {
     int32_t result = CheckComment(s, comment);
     if (result != kStandinOk) return result;
-    LibraryFile file;
-    result = ReadLibrary(s, library, &file);
-    if (result != kStandinOk) return result;
-    file.Comment = comment ? comment : "";
-    return WriteLibrary(s, library, file);
+    return ChangeLibrary(s, library, [&](LibraryFile& file) {
+        file.Comment = comment ? comment : "";
+        return kStandinOk;
+    });
 }
 
 int32_t QueryHierarchy(StandinSession& s, const char* library, const char* entry, int32_t type,

@@ -1,4 +1,5 @@
-// The fault plan that InjectStoreFault sets and both file stores follow.
+// The fault plan that InjectStoreFault sets and the wait that SetStoreWait sets, which both file
+// stores follow.
 #include "store_faults.h"
 
 #include "library_store.h"
@@ -8,6 +9,8 @@ namespace {
 // Operations counted since the plan was set, and the one that fails (0: none).
 int32_t g_operations = 0;
 int32_t g_failing = 0;
+
+uint32_t g_waitMilliseconds = 10000;
 
 }  // namespace
 
@@ -23,4 +26,13 @@ int32_t InjectStoreFault(int32_t n)
     g_operations = 0;
     g_failing = n;
     return made;
+}
+
+uint32_t StoreWaitMilliseconds() { return g_waitMilliseconds; }
+
+uint32_t SetStoreWait(uint32_t milliseconds)
+{
+    uint32_t before = g_waitMilliseconds;
+    g_waitMilliseconds = milliseconds;
+    return before;
 }

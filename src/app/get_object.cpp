@@ -25,6 +25,19 @@ bool LibraryExportsEntry(OrcaSession* session, const char* library, const char* 
     return result == 0 || ExportAreaTooSmall(result);
 }
 
+// The entry's information into *info: true when the library holds the entry. An ORCA may give
+// no information for queries, pipelines, projects and proxy objects: for them a refused call
+// leaves *info cleared, and the export tells whether the library holds the entry when
+// exportTells is set (else it is taken to be there).
+bool ReadInformation(OrcaSession* session, const char* library, const char* name, int32_t type,
+                     EntryInformation* info, bool exportTells)
+{
+    if (LibraryEntryInformation(session, library, name, type, info) == 0) return true;
+    memset(info, 0, sizeof *info);
+    if (HasEntryInformation(type)) return false;
+    return !exportTells || LibraryExportsEntry(session, library, name, type);
+}
+
 // An object already listed gets only what the level adds to it: source or analysis.
 ObjectRecord* ReuseObject(AppRecord* app, ObjectRecord* obj, int32_t level)
 {
@@ -42,10 +55,7 @@ ObjectRecord* FromNamedLibrary(AppRecord* app, const char* name, const char* lib
     for (int32_t i = 0; i < app->LibraryCount; ++i) {
         const char* candidate = app->Libraries[i];
         if (candidate == nullptr || strcmp(candidate, library) != 0) continue;
-        if (HasEntryInformation(type) &&
-            LibraryEntryInformation(app->Session, candidate, name, type, info) != 0) {
-            return nullptr;
-        }
+        if (!ReadInformation(app->Session, candidate, name, type, info, false)) return nullptr;
         return MakeObject(app, name, type, candidate, "", *info, level);
     }
     return nullptr;
@@ -58,11 +68,7 @@ ObjectRecord* FromLibrarySearch(AppRecord* app, const char* name, char* library,
     for (int32_t i = 0; i < app->LibraryCount; ++i) {
         const char* candidate = app->Libraries[i];
         if (candidate == nullptr) continue;
-        if (HasEntryInformation(type)) {
-            if (LibraryEntryInformation(app->Session, candidate, name, type, info) != 0) continue;
-        } else if (!LibraryExportsEntry(app->Session, candidate, name, type)) {
-            continue;
-        }
+        if (!ReadInformation(app->Session, candidate, name, type, info, true)) continue;
         ObjectRecord* obj = MakeObject(app, name, type, candidate, "", *info, level);
         if (obj == nullptr) continue;
         if (searched && strlen(candidate) < strlen(library)) strcpy(library, candidate);

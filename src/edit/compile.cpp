@@ -40,7 +40,7 @@ void RefreshEntryInformation(AppRecord* app, ObjectRecord* obj, EntryInformation
     // Readers and editors take SourceSize as the length of the text held: while one is held
     // (it may differ from the library's export, say without its header lines) it keeps its
     // own length, and the library's figure comes with the next load.
-    obj->SourceSize = obj->SourceText ? (int32_t)strlen(obj->SourceText) : info->SourceSize;
+    if (obj->SourceText == nullptr) obj->SourceSize = info->SourceSize;
     char comments[kOrcaCommentsSize];
     CopyOrcaComments(comments, info->Comments);
     CopyField(obj->Comments, kCommentsSize, comments);
@@ -78,8 +78,10 @@ int32_t CompileObject(AppRecord* app, ObjectRecord* obj)
     const char* text = EnsureSource(obj);
     if (text == nullptr) return kErrLoadSource;
     const char* workLibrary = app->Libraries[0];
+    // The whole text, NUL bytes too: SourceSize is its length.
     int32_t result = CompileEntryImport(app->Session, workLibrary, obj->EntryName, obj->Comments,
-                                        text, obj->EntryType, CollectCompileError, obj);
+                                        text, obj->SourceSize, obj->EntryType,
+                                        CollectCompileError, obj);
     if (result != 0) return result;
     result = LibraryEntryMove(obj->Session, workLibrary, obj->LibraryName, obj->EntryName,
                               obj->EntryType);

@@ -58,8 +58,10 @@ int32_t FinishSave(const char* library, const char* entry)
     char* libraries[1] = {const_cast<char*>(library)};
     SessionSetLibraryList(state.Session, libraries, 1);
     SessionSetCurrentAppl(state.Session, library, kStubApplication);
+    // The pieces are texts without NULs, so the collected text ends at its first one.
     int32_t result = CompileEntryImport(state.Session, library, entry, "", state.Text,
-                                        kEntryDataWindow, nullptr, nullptr);
+                                        (int32_t)strlen(state.Text), kEntryDataWindow, nullptr,
+                                        nullptr);
     DropText();
     CloseSession(state.Session);
     return result;

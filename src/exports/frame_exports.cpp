@@ -29,6 +29,23 @@ int32_t ZENDRY_API VGetErrorExt(ZendryApp app, char* buffer, int32_t size)
 }
 
 /***********************************************************************
+ *              VGetOrcaError (ZENDRY32.136)
+ *
+ * Returns ORCA's result of the session's latest failure not yet asked about, with ORCA's text
+ * for it in buffer (cut to size, terminated), and takes it. A null handle gives -1.
+ */
+int32_t ZENDRY_API VGetOrcaError(ZendryApp app, char* buffer, int32_t size)
+{
+    if (app == nullptr) return -1;
+    OrcaSession* session = AsApp(app)->Session;
+    if (session == nullptr) {
+        if (buffer != nullptr && size > 0) buffer[0] = '\0';
+        return 0;
+    }
+    return TakeOrcaFailure(session, buffer, size);
+}
+
+/***********************************************************************
  *              GetPBVersion (ZENDRY32.41)
  *
  * Returns the PowerBuilder version of the application's session (3, 4 or 5); 0 when the

@@ -151,7 +151,8 @@ char* FileObject::LoadSource()
     }
     SourceMemory = memory;
     SourceText = memory + (text - memory);
-    SourceSize = (int32_t)strlen(SourceText);
+    // Every byte after the header lines, NULs too.
+    SourceSize = (int32_t)(filled - (size_t)(text - memory));
     Mode = kModeSource;
     return SourceText;
 }

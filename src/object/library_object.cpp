@@ -14,21 +14,34 @@ namespace {
 // The largest export area tried when ORCA keeps finding the area too small.
 const int32_t kLargestSourceArea = 64 * 1024 * 1024;
 
-// The export area for the entry's text as the library holds it now. The entry information
-// tells its size; SourceSize may be the length of an edited text since then, shorter or
-// longer than the library's.
-int32_t FirstSourceArea(const ObjectRecord* obj)
+// What an export area is filled with before the export: no NUL, so that the NUL that ends
+// the exported text can be told from NUL bytes within it.
+const char kUnwritten = '\xFF';
+
+// The export area for the entry's text as the library holds it now, and in *told the size of
+// that text as ORCA tells it (-1 when it does not). SourceSize may be the length of an edited
+// text since then, shorter or longer than the library's.
+int32_t FirstSourceArea(const ObjectRecord* obj, int32_t* told)
 {
     int32_t size = obj->SourceSize;
+    *told = -1;
     EntryInformation info;
     memset(&info, 0, sizeof info);
-    if (HasEntryInformation(obj->EntryType) &&
-        LibraryEntryInformation(obj->Session, obj->LibraryName, obj->EntryName, obj->EntryType,
+    if (LibraryEntryInformation(obj->Session, obj->LibraryName, obj->EntryName, obj->EntryType,
                                 &info) == 0) {
-        size = info.SourceSize;
+        size = *told = info.SourceSize;
     }
     if (size <= 0 || size > kLargestSourceArea - kSourceSlack) return kUnknownSourceArea;
     return size + kSourceSlack;
+}
+
+// The length of the text exported into an area of size bytes: up to its first NUL, or the size
+// ORCA told when the NUL that ends an export stands there, after NUL bytes of the text itself.
+int32_t ExportedLength(const char* area, int32_t size, int32_t told)
+{
+    int32_t length = (int32_t)strnlen(area, (size_t)size);
+    if (told > length && told < size && area[told] == '\0') length = told;
+    return length;
 }
 
 bool HasReferences(int32_t type)
@@ -89,11 +102,13 @@ char* LibraryObject::LoadSource()
 {
     Timings[0] = NowMilliseconds();
     ReleaseSource(this);
-    int32_t size = FirstSourceArea(this);
+    int32_t told = -1;
+    int32_t size = FirstSourceArea(this, &told);
     char* memory = nullptr;
     for (;;) {
-        memory = static_cast<char*>(calloc((size_t)size, 1));
+        memory = static_cast<char*>(malloc((size_t)size));
         if (memory == nullptr) return nullptr;
+        memset(memory, kUnwritten, (size_t)size);
         int32_t result =
             LibraryEntryExport(Session, LibraryName, EntryName, EntryType, memory, size);
         if (result == 0) break;
@@ -103,7 +118,7 @@ char* LibraryObject::LoadSource()
         size = size > kLargestSourceArea / 2 ? kLargestSourceArea : size * 2;
     }
     memory[size - 1] = '\0';  // a text that filled the area ends within it all the same
-    SourceSize = (int32_t)strlen(memory);
+    SourceSize = ExportedLength(memory, size, told);
     char* trimmed = static_cast<char*>(realloc(memory, (size_t)SourceSize + 1));
     if (trimmed != nullptr) memory = trimmed;
     SourceMemory = memory;

@@ -12,8 +12,9 @@
 // whether a library holds an entry of a type without entry information.
 const int32_t kUnknownSourceArea = 65535;
 
-// Whether ORCA gives entry information for the type: queries, pipelines, projects and proxy
-// objects have none.
+// Whether ORCA's entry information tells for certain whether a library holds an entry of the
+// type: for queries, pipelines, projects and proxy objects an ORCA may give none (its comments
+// and sizes are taken when it does).
 bool HasEntryInformation(int32_t type);
 
 class LibraryObject : public ObjectRecord {

@@ -43,14 +43,22 @@ int32_t MissingEntryPoint(OrcaSession* s)
     return kOrcaMissingEntryPoint;
 }
 
+// Fetches ORCA's text of a failure into the module-wide buffer and keeps it in the session.
+void FetchFailureText(OrcaSession* s, int32_t result)
+{
+    g_orcaErrorText[0] = '\0';
+    s->Binding->Entries.SessionGetError(s->Handle, g_orcaErrorText, kOrcaErrorTextSize);
+    g_orcaErrorText[kOrcaErrorTextSize - 1] = '\0';
+    s->Failure = result;
+    memcpy(s->FailureText, g_orcaErrorText, sizeof s->FailureText);
+}
+
 // Steps 3 to 5 of the pattern: keep the result, and after a failure fetch ORCA's text.
 int32_t Finish(OrcaSession* s, int32_t result)
 {
     s->LastError = result;
     if (result == 0) return 0;
-    g_orcaErrorText[0] = '\0';
-    s->Binding->Entries.SessionGetError(s->Handle, g_orcaErrorText, kOrcaErrorTextSize);
-    g_orcaErrorText[kOrcaErrorTextSize - 1] = '\0';
+    FetchFailureText(s, result);
     NotifyFailure(s, g_orcaErrorText);
     return result;
 }
@@ -143,6 +151,20 @@ int32_t CloseSession(OrcaSession* session)
 
 const char* OrcaErrorText() { return g_orcaErrorText; }
 
+int32_t TakeOrcaFailure(OrcaSession* session, char* text, int32_t size)
+{
+    int32_t failure = session->Failure;
+    if (text != nullptr && size > 0) {
+        size_t n = failure != 0 ? strnlen(session->FailureText, sizeof session->FailureText) : 0;
+        if (n > (size_t)size - 1) n = (size_t)size - 1;
+        memcpy(text, session->FailureText, n);
+        text[n] = '\0';
+    }
+    session->Failure = 0;
+    session->FailureText[0] = '\0';
+    return failure;
+}
+
 int32_t SessionSetLibraryList(OrcaSession* s, char** libraries, int32_t count)
 {
     return CallOrca(s, &OrcaEntryPoints::SessionSetLibraryList, libraries, count);
@@ -192,7 +214,7 @@ int32_t LibraryEntryExport(OrcaSession* s, const char* library, const char* entr
 }
 
 int32_t CompileEntryImport(OrcaSession* s, const char* library, const char* entry,
-                           const char* comments, const char* text, int32_t type,
+                           const char* comments, const char* text, int32_t length, int32_t type,
                            OrcaCompileCallback callback, void* userData)
 {
     if (s == nullptr) return -1;
@@ -203,15 +225,19 @@ int32_t CompileEntryImport(OrcaSession* s, const char* library, const char* entr
     library = NameOrEmpty(library);
     entry = NameOrEmpty(entry);
     comments = NameOrEmpty(comments);
+    if (text == nullptr || length < 0) length = 0;
     text = NameOrEmpty(text);
     // ORCA takes the source without the export header line that exported files begin with.
-    if (strncasecmp(text, kExportHeader, kExportHeaderLength) == 0) {
-        const char* lineFeed = strchr(text, '\n');
-        text = lineFeed ? lineFeed + 1 : text + strlen(text);
+    if (length >= kExportHeaderLength && strncasecmp(text, kExportHeader, kExportHeaderLength) == 0) {
+        const char* lineFeed = static_cast<const char*>(memchr(text, '\n', (size_t)length));
+        const char* rest = lineFeed ? lineFeed + 1 : text + length;
+        length -= (int32_t)(rest - text);
+        text = rest;
     }
-    // Compile messages reach the caller's callback, so no error text is fetched.
-    s->LastError = call(s->Handle, library, entry, type, comments, text, (int32_t)strlen(text),
-                        callback, userData);
+    // Compile messages reach the caller's callback, which is not told again; the text of a
+    // failure is kept all the same, for the causes that are no compile messages.
+    s->LastError = call(s->Handle, library, entry, type, comments, text, length, callback, userData);
+    if (s->LastError != 0) FetchFailureText(s, s->LastError);
     return s->LastError;
 }
 

@@ -2,7 +2,8 @@
 //
 // Every operation returns 0 on success, -1 with LastError 146 when no ORCA session is open
 // (nothing is sent to ORCA then), and ORCA's result otherwise, which it also keeps in
-// LastError; after a failure ORCA's error text is fetched into one module-wide buffer.
+// LastError; after a failure ORCA's error text is fetched into one module-wide buffer, and
+// the session keeps it with the result as its latest failure until TakeOrcaFailure reads it.
 // An operation whose entry point the loaded library lacks calls nothing and gives
 // kOrcaMissingEntryPoint, kept in LastError like ORCA's own results. The session's
 // ErrorCallback, when there is one, is told of every failure (with no text when ORCA was not
@@ -23,6 +24,8 @@ struct OrcaSession {
     HPBORCA Handle;           // null while no ORCA session is open
     char ApplLibrary[256];    // the application library last made current with success
     OrcaCompileCallback ErrorCallback;  // told of every failure; null in every session made here
+    int32_t Failure;          // ORCA's result of the latest failure not yet taken, else 0
+    char FailureText[256];    // ORCA's text for it, NUL-terminated
 };
 
 // A closed session (Handle null); null when memory is lacking.
@@ -41,6 +44,10 @@ int32_t CloseSession(OrcaSession* session);
 // The error text last fetched from ORCA (256 bytes, shared by all sessions).
 const char* OrcaErrorText();
 
+// The session's latest failure not yet taken: ORCA's result (0 when there is none) with ORCA's
+// text for it copied into text (NUL-terminated, cut to size - 1 characters); it is then taken.
+int32_t TakeOrcaFailure(OrcaSession* session, char* text, int32_t size);
+
 int32_t SessionSetLibraryList(OrcaSession* s, char** libraries, int32_t count);
 int32_t SessionSetCurrentAppl(OrcaSession* s, const char* applLibrary, const char* applName);
 int32_t ObjectQueryReference(OrcaSession* s, const char* library, const char* entry,
@@ -53,9 +60,11 @@ int32_t LibraryEntryInformation(OrcaSession* s, const char* library, const char*
                                 int32_t type, EntryInformation* info);
 int32_t LibraryEntryExport(OrcaSession* s, const char* library, const char* entry, int32_t type,
                            char* buffer, int32_t size);
-// The text may begin with an export header line, which is dropped before ORCA sees it.
+// The text (length bytes, which may hold NULs) may begin with an export header line, which is
+// dropped before ORCA sees it. After a failure ORCA's text becomes the session's latest
+// failure; the compile messages went to the callback.
 int32_t CompileEntryImport(OrcaSession* s, const char* library, const char* entry,
-                           const char* comments, const char* text, int32_t type,
+                           const char* comments, const char* text, int32_t length, int32_t type,
                            OrcaCompileCallback callback, void* userData);
 int32_t CompileEntryRegenerate(OrcaSession* s, const char* library, const char* entry,
                                int32_t type);

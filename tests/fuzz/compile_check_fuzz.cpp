@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         previous = m.Line;
         FUZZ_CHECK(m.Number != nullptr);
         FUZZ_CHECK(strcmp(m.Number, "C0001") == 0 || strcmp(m.Number, "C0002") == 0 ||
-                   strcmp(m.Number, "C0003") == 0 || strcmp(m.Number, "C0004") == 0);
+                   strcmp(m.Number, "C0003") == 0 || strcmp(m.Number, "C0004") == 0 ||
+                   strcmp(m.Number, "C0005") == 0);
         FUZZ_CHECK(!m.Text.empty());
     }
 

@@ -59,7 +59,7 @@ found=$(od -An -v -tu1 "$lib" | awk '
       print name, b[at+16] + 256 * b[at+17]
     }
   }' | sort)
-[ "$(printf '%s\n' "$expected" | wc -l)" -eq 80 ] || fail "the .def does not list 80 exports"
+[ "$(printf '%s\n' "$expected" | wc -l)" -eq 81 ] || fail "the .def does not list 81 exports"
 [ "$found" = "$expected" ] ||
   { diff <(printf '%s\n' "$expected") <(printf '%s\n' "$found") || true; fail "zendry32.lib differs from the .def"; }
 grep -q "Name type: undecorate" <<<"$(llvm-readobj "$lib")" || fail "zendry32.lib imports decorated names"

@@ -62,7 +62,7 @@ TEST(PowerScriptDeclarations, AnalysisFindsEveryExportedFunctionOnce)
     EXPECT_EQ(GetObjectMode(obj), ZENDRY_MODE_ANALYSED);
 
     std::set<std::string> expected = DefinedFunctions();
-    ASSERT_EQ(expected.size(), 79u);
+    ASSERT_EQ(expected.size(), 80u);
     EXPECT_EQ(GetObjectExtFunctionsCount(obj), (int32_t)expected.size());
     std::set<std::string> declared;
     for (int32_t n = 1; n <= GetObjectExtFunctionsCount(obj); ++n) {

@@ -7,6 +7,7 @@
 #include "app/app_record.h"
 #include "edit/compile.h"
 #include "object/object_record.h"
+#include "orca/orca_session.h"
 #include "sales_fixture.h"
 
 namespace {
@@ -66,10 +67,10 @@ TEST_F(CompileTest, CleanCompileMovesTheEntryIntoItsLibraryAndRefreshesIt)
     ASSERT_NE(obj, nullptr);
     std::string edited = WithLineAfter(SourceOf(obj), "on open;", "ii_count = 1");
     ReplaceSource(obj, edited);
-    // Stale figures show whether the compile takes them from the library.
+    // Stale figures show whether the compile takes them from the library (SourceSize is the
+    // held text's length, which the compile imports whole).
     Record(obj)->CreateTime = 1;
     Record(obj)->ObjectSize = 1;
-    Record(obj)->SourceSize = 1;
 
     ASSERT_EQ(VCompileObject(app, obj), 0) << (CompileErrorsOf(obj).empty() ? "" : CompileErrorsOf(obj)[0]);
     EXPECT_TRUE(CompileErrorsOf(obj).empty());
@@ -84,6 +85,31 @@ TEST_F(CompileTest, CleanCompileMovesTheEntryIntoItsLibraryAndRefreshesIt)
     EXPECT_EQ(GetObjectTime(obj, time, sizeof time), GetObjectTime(fresh, freshTime, sizeof freshTime));
     EXPECT_GT(GetObjectTime(obj, time, sizeof time), 1);
     EXPECT_NE(SourceOf(fresh).find("\r\nii_count = 1\r\n"), std::string::npos);
+}
+
+// A project entry holding NUL bytes, replaced in and compiled back, is stored whole, every byte
+// after its first NUL too.
+TEST_F(CompileTest, ATextWithNulBytesIsCompiledBackWhole)
+{
+    const int32_t kProject = 9;
+    const std::string project("EXE:app.exe\n\0GeneratorID:\x01\0end\n", 30);
+    OrcaSession* session = static_cast<AppRecord*>(app)->Session;
+    ASSERT_EQ(CompileEntryImport(session, kUiLibrary, "p_nul", "", project.data(),
+                                 (int32_t)project.size(), kProject, nullptr, nullptr),
+              0);
+    std::string named = kUiLibrary;
+    ZendryObject obj = VGetObject(app, "p_nul", &named[0], kProject, 2);
+    ASSERT_NE(obj, nullptr) << ErrorText(app);
+    EXPECT_EQ(GetSourceSize(obj), (int32_t)project.size());
+    EXPECT_TRUE(SourceOf(obj) == project);
+    EXPECT_EQ(VObjectReplaceText(obj, "app.exe", "sales.exe", 1, nullptr, 0), 1);
+    ASSERT_EQ(VCompileObject(app, obj), 0);
+    EXPECT_EQ(VCloseObject(app, obj), 1);
+    ZendryObject fresh = VGetObject(app, "p_nul", &named[0], kProject, 2);
+    ASSERT_NE(fresh, nullptr);
+    std::string replaced = project;
+    replaced.replace(4, 7, "sales.exe");
+    EXPECT_TRUE(SourceOf(fresh) == replaced) << SourceOf(fresh).size() << " of " << replaced.size() << " bytes";
 }
 
 // The text held has header lines that the library's export of the entry lacks: the held text

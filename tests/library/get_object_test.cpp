@@ -7,6 +7,7 @@
 
 #include "app/app_record.h"
 #include "object/library_object.h"
+#include "orca/orca_binding.h"
 #include "orca/orca_session.h"
 #include "sales_fixture.h"
 
@@ -222,19 +223,37 @@ TEST_F(GetObjectTest, AnalysedApplicationObjectFillsTheGlobalLists)
     EXPECT_EQ(ListOf(app, GetGlobalExtFunctions), prototypes);
 }
 
-// A query has no entry information: the library that exports it gives the object.
-TEST_F(GetObjectTest, QueryIsMadeWithoutEntryInformation)
+// An ORCA that gives no entry information for queries, pipelines, projects and proxy objects.
+int32_t ORCA_CALL RefuseInformation(HPBORCA, const char*, const char*, int32_t, EntryInformation*)
+{
+    return -3;
+}
+
+// Queries, pipelines, projects and proxy objects take ORCA's entry information (comments,
+// time, sizes) when it gives one; without it the library that exports the entry gives the
+// object, with the information cleared.
+TEST_F(GetObjectTest, QueryTakesEntryInformationWhenOrcaGivesIt)
 {
     const char text[] = "PBSELECT( VERSION(400) TABLE(NAME=\"orders\") )";
     OrcaSession* session = static_cast<AppRecord*>(app)->Session;
-    ASSERT_EQ(CompileEntryImport(session, kDataLibrary, "q_orders", "", text, kQuery, nullptr,
-                                 nullptr),
+    ASSERT_EQ(CompileEntryImport(session, kDataLibrary, "q_orders", "Orders", text,
+                                 (int32_t)strlen(text), kQuery, nullptr, nullptr),
               0);
-
+    char time[32], comments[257] = "";
     std::string named = kDataLibrary;
     ZendryObject obj = VGetObject(app, "q_orders", &named[0], kQuery, 0);
     ASSERT_NE(obj, nullptr) << ErrorText(app);
-    char time[32];
+    EXPECT_GT(GetObjectTime(obj, time, sizeof time), 0);
+    EXPECT_EQ(GetSourceSize(obj), (int32_t)strlen(text));
+    EXPECT_EQ(GetObjectComments(obj, comments, 256), 6);
+    EXPECT_STREQ(comments, "Orders");
+    EXPECT_EQ(VCloseObject(app, obj), 1);
+
+    OrcaBinding* binding = session->Binding;
+    PfnLibraryEntryInformation information = binding->Entries.LibraryEntryInformation;
+    binding->Entries.LibraryEntryInformation = RefuseInformation;
+    obj = VGetObject(app, "q_orders", &named[0], kQuery, 0);
+    ASSERT_NE(obj, nullptr) << ErrorText(app);
     EXPECT_EQ(GetObjectTime(obj, time, sizeof time), 0);
     EXPECT_EQ(GetObjectSize(obj), 0);
     EXPECT_EQ(GetSourceSize(obj), 0);
@@ -251,6 +270,7 @@ TEST_F(GetObjectTest, QueryIsMadeWithoutEntryInformation)
     std::string none = Blanks(40);
     EXPECT_EQ(VGetObject(app, "q_none", &none[0], kQuery, 0), nullptr);
     EXPECT_EQ(ErrorText(app), "4q_none - not found");
+    binding->Entries.LibraryEntryInformation = information;
 }
 
 }  // namespace

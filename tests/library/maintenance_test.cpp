@@ -1,6 +1,7 @@
 // Library maintenance through an open application: each export with a null handle, with ORCA
 // refusing, without an ORCA session, and doing its work.
 #include <windows.h>
+#include <string.h>
 
 #include <functional>
 
@@ -45,7 +46,23 @@ TEST_F(MaintenanceTest, OrcaRefusalIsTheResultAndTheSessionsError)
         EXPECT_LT(result, 0) << op.name;
         EXPECT_EQ(session->LastError, result) << op.name;
         EXPECT_EQ(VGetError(app), 0) << op.name << " leaves the application's error alone";
+        // ORCA's words for it, told once.
+        char text[256] = "";
+        EXPECT_EQ(VGetOrcaError(app, text, sizeof text), result) << op.name;
+        EXPECT_NE(text[0], '\0') << op.name;
+        EXPECT_EQ(VGetOrcaError(app, text, sizeof text), 0) << op.name;
     }
+}
+
+// ORCA's text tells what its result cannot: here, that the library is read-only.
+TEST_F(MaintenanceTest, AFailedWriteTellsItsCauseInOrcasText)
+{
+    ASSERT_TRUE(SetFileAttributesA(kUiLibrary, FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(VSetLibraryComment(app, kUiLibrary, "changed"), -7);
+    char text[256] = "";
+    EXPECT_EQ(VGetOrcaError(app, text, sizeof text), -7);
+    EXPECT_NE(strstr(text, "read-only"), nullptr) << text;
+    SetFileAttributesA(kUiLibrary, FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(MaintenanceTest, WithoutAnOrcaSessionGivesMinusOne)

@@ -109,7 +109,7 @@ std::vector<Operation> Operations()
          "LibraryCommentModify(S,a.pbl,text)"},
         {"CompileEntryImport",
          [](OrcaSession* s) {
-             return CompileEntryImport(s, "a.pbl", "w_main", "c", "forward", 7,
+             return CompileEntryImport(s, "a.pbl", "w_main", "c", "forward", 7, 7,
                                        reinterpret_cast<OrcaCompileCallback>(&NoDirectoryEntries),
                                        &g_userData);
          },
@@ -162,10 +162,11 @@ TEST_F(SessionTest, MissingNamesReachOrcaAsEmptyTexts)
     EXPECT_EQ(std::string(Probe::LastCall()), "LibraryCreate(S,,)");
 }
 
-TEST_F(SessionTest, FailureFetchesOrcaTextAndTellsTheErrorCallback)
+TEST_F(SessionTest, FailureFetchesOrcaTextKeepsItAndTellsTheErrorCallback)
 {
     for (const Operation& op : Operations()) {
-        if (op.Name == std::string("CompileEntryImport")) continue;  // messages go to its callback
+        // An import's messages go to its own callback: the error callback is not told of it.
+        bool import = op.Name == std::string("CompileEntryImport");
         SCOPED_TRACE(op.Name);
         Probe::Reset();
         Probe::SetResult(-3);
@@ -174,9 +175,17 @@ TEST_F(SessionTest, FailureFetchesOrcaTextAndTellsTheErrorCallback)
         EXPECT_EQ(session->LastError, -3);
         EXPECT_EQ(Probe::ErrorFetches(), 1);
         EXPECT_STREQ(OrcaErrorText(), "probe error -3");
-        EXPECT_EQ(g_notice.Calls, 1);
-        EXPECT_EQ(g_notice.Text, "probe error -3");
-        EXPECT_EQ(g_notice.UserData, nullptr);
+        EXPECT_EQ(g_notice.Calls, import ? 0 : 1);
+        if (!import) {
+            EXPECT_EQ(g_notice.Text, "probe error -3");
+            EXPECT_EQ(g_notice.UserData, nullptr);
+        }
+        // The failure is kept for the caller until taken, its text cut to the room given.
+        char text[8] = "x";
+        EXPECT_EQ(TakeOrcaFailure(session, text, sizeof text), -3);
+        EXPECT_STREQ(text, "probe e");
+        EXPECT_EQ(TakeOrcaFailure(session, text, sizeof text), 0);
+        EXPECT_STREQ(text, "");
     }
 }
 
@@ -224,8 +233,8 @@ TEST_F(SessionTest, CurrentApplicationLibraryIsKeptOnlyWhenOrcaAccepts)
 TEST_F(SessionTest, ImportDropsTheExportHeaderLine)
 {
     struct Case {
-        const char* Text;
-        const char* Received;  // text and length as ORCA sees them
+        std::string Text;
+        const char* Received;  // text (up to a NUL) and length as ORCA sees them
     } cases[] = {
         {"$PBEXPORTHEADER$w_main.srw\r\nforward\r\n", "[forward\r\n],9"},
         {"$PBExportHeader$w_main.srw\nx", "[x],1"},
@@ -233,15 +242,19 @@ TEST_F(SessionTest, ImportDropsTheExportHeaderLine)
         {"$PBExportHeader$w_main.srw", "[],0"},
         {"$PBExport", "[$PBExport],9"},
         {"", "[],0"},
+        // Every byte after the header line, NULs too.
+        {std::string("$PBExportHeader$p_x.srj\r\nEXE:\0\x01\0end", 35), "[EXE:],10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
         Probe::Reset();
         Probe::SetResult(-11);
-        EXPECT_EQ(CompileEntryImport(session, "w.pbd", "w_main", "", c.Text, 7, nullptr, nullptr),
+        EXPECT_EQ(CompileEntryImport(session, "w.pbd", "w_main", "", c.Text.c_str(),
+                                     (int32_t)c.Text.size(), 7, nullptr, nullptr),
                   -11);
         EXPECT_EQ(session->LastError, -11);
-        EXPECT_EQ(Probe::ErrorFetches(), 0);
+        // ORCA's text is kept for the caller; the messages went to the import's callback.
+        EXPECT_EQ(Probe::ErrorFetches(), 1);
         std::string call = Probe::LastCall();
         EXPECT_NE(call.find(std::string(c.Received) + ","), std::string::npos) << call;
     }

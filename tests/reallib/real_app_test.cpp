@@ -505,7 +505,8 @@ TEST(RealDataWindow, SavedInPiecesReplacesTheStoredText)
     const pblverify::OrcaObject* o = FindObject(objects, "d_calendar");
     ASSERT_NE(o, nullptr);
     ASSERT_EQ(original.Find(o->SourceEntry)->Body.back(), '\0') << "a source ending in a NUL";
-    std::string text = o->Source;
+    // The pieces are texts, which hold no NUL: the source is saved without its final one.
+    std::string text = o->Source.substr(0, o->Source.size() - 1);
     const std::string find = "color=\"536870912\"";
     ASSERT_NE(text.find(find), std::string::npos);
     text.replace(text.find(find), find.size(), "color=\"12632256\"");

@@ -195,6 +195,25 @@ std::vector<NamedRow> Rows()
         CALL("VGetErrorExt one less");
         ExpectIn(fn(s.app, less.Data(), (int32_t)length), {0});
     });
+    row("VGetOrcaError", [](Scene& s) {
+        auto fn = DLL(VGetOrcaError);
+        CALL("VGetOrcaError null");
+        EXPECT_EQ(fn(nullptr, nullptr, 256), -1);
+        // Each round has a failure to tell: no such library to delete.
+        for (int32_t size : kHostileSizes) {
+            DLL(VDeleteLibrary)(s.app, "no_such.pbl");
+            Guarded none(0);
+            CALL("VGetOrcaError size " + std::to_string(size));
+            ExpectIn(fn(s.app, none.Data(), size), {-4});
+        }
+        DLL(VDeleteLibrary)(s.app, "no_such.pbl");
+        Guarded one(1);
+        CALL("VGetOrcaError one byte");
+        ExpectIn(fn(s.app, one.Data(), 1), {-4});
+        EXPECT_EQ(one.Data()[0], '\0');
+        CALL("VGetOrcaError taken");
+        ExpectIn(fn(s.app, nullptr, 256), {0});
+    });
     for (const char* name : {"GetPBVersion", "VGetReadOnly", "VGetLibrariesCount"}) {
         row(name, [name](Scene& s) { CountReader(name, s.app); });
     }

@@ -85,8 +85,8 @@ TEST_F(ObjectLifeTest, EntryWithoutInformationLongerThanTheFirstAreaLoads)
     std::string text = "PBSELECT( VERSION(400) TABLE(NAME=\"orders\") )";
     while (text.size() < 70000) text += "\r\n// padding of the long query text";
     OrcaSession* session = static_cast<AppRecord*>(app)->Session;
-    ASSERT_EQ(CompileEntryImport(session, kDataLibrary, "q_long", "", text.c_str(), kQuery,
-                                 nullptr, nullptr),
+    ASSERT_EQ(CompileEntryImport(session, kDataLibrary, "q_long", "", text.c_str(),
+                                 (int32_t)text.size(), kQuery, nullptr, nullptr),
               0);
 
     std::string named = kDataLibrary;

@@ -44,7 +44,7 @@ protected:
         ASSERT_EQ(OpenSession(app->Session, 4), 1) << app->Session->LastError;
         ASSERT_EQ(LibraryCreate(app->Session, kLibrary, ""), 0);
         ASSERT_EQ(CompileEntryImport(app->Session, kLibrary, "d_browse", "", kSource.c_str(),
-                                     kEntryDataWindow, nullptr, nullptr),
+                                     (int32_t)kSource.size(), kEntryDataWindow, nullptr, nullptr),
                   0);
     }
     void TearDown() override

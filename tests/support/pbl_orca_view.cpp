@@ -62,7 +62,6 @@ std::vector<OrcaObject> OrcaView(const Library& lib)
         o.Comment = e.Comment;
         o.Time = e.Time;
         o.Source = e.Body;
-        if (!o.Source.empty() && o.Source.back() == '\0') o.Source.pop_back();
         o.SourceSize = uint32_t(o.Source.size());
         o.SourceEntry = e.Name;
         const std::string compiled = CompiledSuffix(type);

@@ -16,9 +16,9 @@ struct OrcaObject {
     int Type = -1;             // ORCA type 0..10
     std::string Comment;       // the source entry's comment
     uint32_t Time = 0;         // the compiled entry's time if there is one, else the source's
-    uint32_t SourceSize = 0;   // body length without a final NUL byte
+    uint32_t SourceSize = 0;   // body length, a final NUL byte counted
     uint32_t ObjectSize = 0;   // the compiled entry's data length, or 0
-    std::string Source;        // the body without a final NUL byte
+    std::string Source;        // the body, every byte
     std::string SourceEntry;   // e.g. "w_main.srw"
     std::string CompiledEntry; // e.g. "w_main.win", or empty
 };

@@ -1,11 +1,14 @@
 // pblverify: checks library files against the format's rules and optionally lists them.
-//   pblverify [-l] [-o] FILE...
+//   pblverify [-l] [-o] [-s] FILE...
 //     -l  list every directory entry (tree order)
 //     -o  list the objects as ORCA shows them
+//     -s  list every source entry with its comment, its length and a hash of every byte of it,
+//         in name order (two libraries that hold the same sources list the same)
 // Exit status: 0 when every file is valid, 1 when any has problems, 2 on bad usage.
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,22 +43,44 @@ void ListObjects(const pblverify::Report& r)
                o.Comment.c_str());
 }
 
+// FNV-1a, 64 bits: equal for equal bytes, and a changed byte changes it.
+unsigned long long Hash(const std::string& bytes)
+{
+    unsigned long long h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+void ListSources(const pblverify::Report& r)
+{
+    std::vector<const pblverify::Entry*> sources;
+    for (const pblverify::Entry& e : r.Lib.Entries) {
+        if (pblverify::OrcaTypeOfSource(e.Name) >= 0) sources.push_back(&e);
+    }
+    std::sort(sources.begin(), sources.end(),
+              [](const pblverify::Entry* a, const pblverify::Entry* b) { return a->Name < b->Name; });
+    for (const pblverify::Entry* e : sources)
+        printf("  %s comment \"%s\" %u bytes hash %016llx\n", e->Name.c_str(), e->Comment.c_str(),
+               (unsigned)e->Body.size(), Hash(e->Body));
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    bool list = false, objects = false;
+    bool list = false, objects = false, sources = false;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         if (strcmp(argv[i], "-l") == 0) list = true;
         else if (strcmp(argv[i], "-o") == 0) objects = true;
+        else if (strcmp(argv[i], "-s") == 0) sources = true;
         else if (argv[i][0] == '-') {
             fprintf(stderr, "pblverify: unknown option %s\n", argv[i]);
             return 2;
         } else files.push_back(argv[i]);
     }
     if (files.empty()) {
-        fprintf(stderr, "usage: pblverify [-l] [-o] FILE...\n");
+        fprintf(stderr, "usage: pblverify [-l] [-o] [-s] FILE...\n");
         return 2;
     }
     int status = 0;
@@ -67,6 +92,7 @@ int main(int argc, char** argv)
         for (const std::string& w : r.Warnings) printf("  warning: %s\n", w.c_str());
         if (list) ListEntries(r);
         if (objects) ListObjects(r);
+        if (sources) ListSources(r);
         if (!r.Ok()) status = 1;
     }
     return status;

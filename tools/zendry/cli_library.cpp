@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cli_output.h"
+#include "cli_salvage.h"
 #include "cli_targets.h"
 #include "platform/ini_text.h"
 
@@ -68,15 +69,18 @@ int List(Context& context, const std::vector<std::string>& args)
     if (app == nullptr) return kExitFailure;
     size_t total = 0;
     for (const LibraryName& library : libraries) {
-        std::vector<LibraryEntry> entries;
+        std::vector<DirectoryEntry> entries;
         std::string error;
         if (!context.S.ListEntries(library, &entries, &error)) {
             ReportError(library.Given, error);
             status = kExitFailure;
             continue;
         }
+        // A library that lists may have lost entries from its directory all the same.
+        std::string damage = LibraryDamage(library.Dll);
+        if (!damage.empty()) ReportError(library.Given, "damaged: " + damage + "; zendry salvage recovers what it holds");
         Table table({"entry", "type", "time", "size", "object", "source", "comments"});
-        for (const LibraryEntry& e : entries) {
+        for (const DirectoryEntry& e : entries) {
             // The compiled and source sizes come with the entry's information.
             std::vector<char> argument(library.Dll.begin(), library.Dll.end());
             argument.push_back('\0');
@@ -112,10 +116,11 @@ int List(Context& context, const std::vector<std::string>& args)
 }
 
 // Reports one maintenance result; 0 is success.
-int Outcome(Context& context, const std::string& action, const std::string& subject, int32_t result)
+int Outcome(Context& context, ZendryApp app, const std::string& action, const std::string& subject,
+            int32_t result)
 {
     if (result != 0) {
-        ReportError(subject, action + " failed: " + CodeText(result, nullptr));
+        ReportError(subject, action + " failed: " + CodeText(result, app));
         return kExitFailure;
     }
     if (context.O.Json) JsonRecord().Text("action", action).Text("subject", subject).Number("result", 0).Print();
@@ -147,14 +152,14 @@ int LibraryCommand(Context& context, const std::vector<std::string>& args)
             return kExitFailure;
         }
         std::string comment = args.size() > 2 ? args[2] : "";
-        return Outcome(context, "created", args[1], VCreateLibrary(app, library.Dll.c_str(), comment.c_str()));
+        return Outcome(context, app, "created", args[1], VCreateLibrary(app, library.Dll.c_str(), comment.c_str()));
     }
     if (!exists) {
         ReportError(args[1], "no such library");
         return kExitFailure;
     }
-    if (action == "delete") return Outcome(context, "deleted", args[1], VDeleteLibrary(app, library.Dll.c_str()));
-    return Outcome(context, "commented", args[1], VSetLibraryComment(app, library.Dll.c_str(), args[2].c_str()));
+    if (action == "delete") return Outcome(context, app, "deleted", args[1], VDeleteLibrary(app, library.Dll.c_str()));
+    return Outcome(context, app, "commented", args[1], VSetLibraryComment(app, library.Dll.c_str(), args[2].c_str()));
 }
 
 int EntryCommand(Context& context, const std::vector<std::string>& args)
@@ -183,7 +188,7 @@ int EntryCommand(Context& context, const std::vector<std::string>& args)
     int32_t type = -1;
     if (!ResolveEntry(context, source, targets[0].Entry, &entry, &type)) return kExitFailure;
     std::string subject = targets[0].Path + ":" + entry;
-    if (action == "delete") return Outcome(context, "deleted", subject, VDeleteObject(app, source.Dll.c_str(), entry.c_str(), type));
+    if (action == "delete") return Outcome(context, app, "deleted", subject, VDeleteObject(app, source.Dll.c_str(), entry.c_str(), type));
     if (Probe(FullPath(args[2])) == PathKind::kMissing) {
         ReportError(args[2], "no such library");
         return kExitFailure;
@@ -191,7 +196,7 @@ int EntryCommand(Context& context, const std::vector<std::string>& args)
     int32_t result = action == "copy"
                          ? VCopyObject(app, source.Dll.c_str(), destination.Dll.c_str(), entry.c_str(), type)
                          : VMoveObject(app, source.Dll.c_str(), destination.Dll.c_str(), entry.c_str(), type);
-    return Outcome(context, action == "copy" ? "copied" : "moved", subject + " -> " + args[2], result);
+    return Outcome(context, app, action == "copy" ? "copied" : "moved", subject + " -> " + args[2], result);
 }
 
 }  // namespace

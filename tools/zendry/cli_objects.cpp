@@ -13,6 +13,7 @@
 #include "cli_output.h"
 #include "cli_output_folder.h"
 #include "cli_targets.h"
+#include "cli_transaction.h"
 #include "search/match_places.h"
 
 namespace {
@@ -192,13 +193,13 @@ bool WorkItems(Context& context, const std::vector<Target>& targets, std::vector
         }
         LibraryName library;
         std::string error;
-        std::vector<LibraryEntry> entries;
+        std::vector<DirectoryEntry> entries;
         if (!context.S.NameLibrary(t.Path, &library, &error) || !context.S.ListEntries(library, &entries, &error)) {
             ReportError(t.Path, error);
             ok = false;
             continue;
         }
-        for (const LibraryEntry& e : entries)
+        for (const DirectoryEntry& e : entries)
             items->push_back({&t, e.Name + "." + EntryTypeExtension(e.Type)});
     }
     return ok;
@@ -347,6 +348,67 @@ struct BlockCount {
     int32_t Count;
 };
 
+// One object that a replacement changed, with its counts per block and what became of it.
+struct Change {
+    std::unique_ptr<Loaded> Object;
+    std::vector<Block> Blocks;       // as they were before the replacement
+    std::vector<BlockCount> Counts;  // in the order the DLL reported them
+    std::string Result;
+};
+
+void PrintChange(Context& context, const Change& change, Table* table)
+{
+    const Loaded& object = *change.Object;
+    // Merge the runs of each block: one line per block.
+    std::map<int32_t, int32_t> perBlock;
+    std::vector<int32_t> order;
+    for (const BlockCount& c : change.Counts) {
+        if (perBlock.find(c.Block) == perBlock.end()) order.push_back(c.Block);
+        perBlock[c.Block] += c.Count;
+    }
+    for (int32_t b : order) {
+        std::string name = b > 0 && (size_t)b <= change.Blocks.size() ? change.Blocks[b - 1].Name
+                           : b == 0 ? "(outside blocks)" : "(start of text)";
+        if (context.O.Json) {
+            JsonRecord()
+                .Text("object", object.Name)
+                .Text("source", object.Source)
+                .Number("block", b)
+                .Text("name", name)
+                .Number("count", perBlock[b])
+                .Text("result", change.Result)
+                .Print();
+        } else {
+            table->Row({object.Name, object.Source, std::to_string(b), name, std::to_string(perBlock[b]),
+                        change.Result});
+        }
+    }
+}
+
+// Stores the changed library objects: each library once, with all its changes or none.
+int StoreLibraryChanges(Context& context, ZendryApp app, std::vector<Change>* changes)
+{
+    int status = kExitOk;
+    std::map<std::string, std::vector<size_t>> byLibrary;
+    std::vector<std::string> order;
+    for (size_t i = 0; i < changes->size(); ++i) {
+        const Loaded& object = *(*changes)[i].Object;
+        if (!object.FilePath.empty()) continue;
+        std::string key = object.Library.Dll;
+        for (char& c : key) c = (char)tolower((unsigned char)c);
+        if (byLibrary.find(key) == byLibrary.end()) order.push_back(key);
+        byLibrary[key].push_back(i);
+    }
+    for (const std::string& key : order) {
+        std::vector<Loaded*> objects;
+        for (size_t i : byLibrary[key]) objects.push_back((*changes)[i].Object.get());
+        std::vector<std::string> results;
+        status = WorseStatus(status, CompileAllOrNothing(context, app, objects, &results));
+        for (size_t k = 0; k < objects.size(); ++k) (*changes)[byLibrary[key][k]].Result = results[k];
+    }
+    return status;
+}
+
 int Replace(Context& context, const std::vector<std::string>& args)
 {
     std::string find = args[0], replacement = args[1];
@@ -362,80 +424,43 @@ int Replace(Context& context, const std::vector<std::string>& args)
     std::vector<BlockCount> counts;
     context.S.OnMatch([&](uintptr_t block, intptr_t count) { counts.push_back({(int32_t)block, (int32_t)count}); });
     void* window = context.S.Window();
-    Table table({"object", "source", "block", "name", "replacements", "result"});
     size_t total = 0;
+    std::vector<Change> changes;
     for (const WorkItem& item : items) {
-        Loaded object;
-        if (!LoadItem(context, app, item, kLevelAnalysed, &object)) {
+        std::unique_ptr<Loaded> object(new Loaded);
+        if (!LoadItem(context, app, item, kLevelAnalysed, object.get())) {
             status = WorseStatus(status, kExitFailure);
             continue;
         }
-        std::vector<Block> blocks = Blocks(object.Obj);
+        Change change;
+        change.Blocks = Blocks(object->Obj);
         counts.clear();
-        int32_t made = VObjectReplaceText(object.Obj, find.c_str(), replacement.c_str(),
+        int32_t made = VObjectReplaceText(object->Obj, find.c_str(), replacement.c_str(),
                                           context.O.MatchCase ? 1 : 0, window, Session::kMatchMessage);
         if (made <= 0) continue;
         total += (size_t)made;
-        std::string result = context.O.DryRun ? "dry run" : "";
+        change.Counts = counts;
+        change.Result = context.O.DryRun ? "dry run" : "";
         if (!context.O.DryRun && item.T->Kind == Target::kFile) {
             std::string error;
-            if (WriteFileAtomically(object.FilePath, object.Header + object.Text(), true, &error)) {
-                result = "file rewritten";
+            if (WriteFileAtomically(object->FilePath, object->Header + object->Text(), true, &error)) {
+                change.Result = "file rewritten";
             } else {
-                ReportError(object.Source, "the file could not be rewritten " + error + "; it is unchanged");
-                result = "failed";
+                ReportError(object->Source, "the file could not be rewritten " + error + "; it is unchanged");
+                change.Result = "failed";
                 status = WorseStatus(status, kExitFailure);
             }
-        } else if (!context.O.DryRun) {
-            int32_t compiled = VCompileObject(app, object.Obj);
-            if (compiled == 0) {
-                result = "compiled";
-            } else {
-                std::vector<std::string> messages = CompileMessages(object.Obj);
-                PrintCompileMessages(context, object.Source, messages, 0);
-                ReportError(object.Source, std::string("not compiled, the library is unchanged: ") +
-                                                  (messages.empty() ? "" : "compile errors, ") + CodeText(compiled, app));
-                result = "not compiled";
-                status = WorseStatus(status, messages.empty() ? kExitFailure : kExitNone);
-            }
         }
-        // Merge the runs of each block: one line per block.
-        std::map<int32_t, int32_t> perBlock;
-        std::vector<int32_t> order;
-        for (const BlockCount& c : counts) {
-            if (perBlock.find(c.Block) == perBlock.end()) order.push_back(c.Block);
-            perBlock[c.Block] += c.Count;
-        }
-        for (int32_t b : order) {
-            std::string name = b > 0 && (size_t)b <= blocks.size() ? blocks[b - 1].Name
-                               : b == 0 ? "(outside blocks)" : "(start of text)";
-            if (context.O.Json) {
-                JsonRecord()
-                    .Text("object", object.Name)
-                    .Text("source", object.Source)
-                    .Number("block", b)
-                    .Text("name", name)
-                    .Number("count", perBlock[b])
-                    .Text("result", result)
-                    .Print();
-            } else {
-                table.Row({object.Name, object.Source, std::to_string(b), name, std::to_string(perBlock[b]), result});
-            }
-        }
+        change.Object = std::move(object);
+        changes.push_back(std::move(change));
     }
     context.S.OnMatch(nullptr);
+    if (!context.O.DryRun) status = WorseStatus(status, StoreLibraryChanges(context, app, &changes));
+    Table table({"object", "source", "block", "name", "replacements", "result"});
+    for (const Change& change : changes) PrintChange(context, change, &table);
     if (!context.O.Json && !table.Empty() && total > 0) table.Print();
     if (status == kExitOk && total == 0) status = kExitNone;
     return status;
-}
-
-// Makes a folder and the folders it lies in; false with the system's error of the last one.
-bool MakeFolders(const std::string& folder, int32_t* error)
-{
-    if (Probe(folder) != PathKind::kMissing) return true;
-    std::string parent = FolderOf(folder);
-    if (!parent.empty() && parent != folder) MakeFolders(parent, error);
-    return MakeFolder(folder, error) || Probe(folder) == PathKind::kFolder;
 }
 
 int Export(Context& context, const std::vector<std::string>& args)
@@ -457,7 +482,7 @@ int Export(Context& context, const std::vector<std::string>& args)
     }
     ZendryApp app = OpenSessionApp(context, {library});
     if (app == nullptr) return kExitFailure;
-    std::vector<LibraryEntry> entries;
+    std::vector<DirectoryEntry> entries;
     if (!context.S.ListEntries(library, &entries, &error)) {
         ReportError(args[0], error);
         return kExitFailure;
@@ -475,7 +500,7 @@ int Export(Context& context, const std::vector<std::string>& args)
     size_t written = 0;
     Table table({"entry", "type", "file", "bytes"});
     Progress progress("exported", entries.size());
-    for (const LibraryEntry& e : entries) {
+    for (const DirectoryEntry& e : entries) {
         progress.Step();
         std::string fileName = e.Name + "." + EntryTypeExtension(e.Type);
         bool wanted = wantedType < 0 || wantedType == e.Type;
@@ -491,15 +516,7 @@ int Export(Context& context, const std::vector<std::string>& args)
         }
         char comments[257] = "";
         GetObjectComments(object.Obj, comments, 256);
-        // PowerBuilder's export: the header line, the comments line when there are comments.
-        // An ORCA whose export text carries them already is written as it is.
-        std::string text = object.Text();
-        std::string bytes;
-        if (strncasecmp(text.c_str(), "$PBExportHeader$", 16) != 0) {
-            bytes = "$PBExportHeader$" + fileName + "\r\n";
-            if (comments[0] != '\0') bytes += std::string("$PBExportComments$") + comments + "\r\n";
-        }
-        bytes += text;
+        std::string bytes = ExportFileBytes(fileName, comments, object.Text());
         // Written into the folder's full path, shown as the user wrote the folder.
         std::string path = JoinPath(context.O.Out, fileName);
         if (!folder.Write(fileName, bytes, &error)) {
@@ -545,13 +562,22 @@ int Import(Context& context, const std::vector<std::string>& args)
     }
     int status = kExitOk;
     std::vector<Target> targets;
-    if (!ExpandTargets(std::vector<std::string>(args.begin() + 1, args.end()), &targets)) status = kExitFailure;
+    for (size_t i = 1; i < args.size(); ++i) {
+        size_t before = targets.size();
+        if (!ExpandTargets({args[i]}, &targets)) {
+            status = kExitFailure;
+        } else if (targets.size() == before) {
+            // A folder without export files is no list of files to import.
+            ReportError(args[i], "the folder holds no export files (NAME.sr?)");
+            return kExitUsage;
+        }
+    }
     ZendryApp app = OpenSessionApp(context, {});
     if (app == nullptr) return kExitFailure;
     if (Probe(FullPath(args[0])) == PathKind::kMissing) {
         int32_t created = VCreateLibrary(app, library.Dll.c_str(), "");
         if (created != 0) {
-            ReportError(args[0], "the library could not be made: " + CodeText(created, nullptr));
+            ReportError(args[0], "the library could not be made: " + CodeText(created, app));
             return kExitFailure;
         }
     }
@@ -644,7 +670,7 @@ int Regenerate(Context& context, const std::vector<std::string>& args)
         int32_t result = VRegenerateObject(app, library.Dll.c_str(), entry.c_str(), type);
         std::string subject = item.T->Path + ":" + entry;
         if (result != 0) {
-            ReportError(subject, "not regenerated: " + CodeText(result, nullptr));
+            ReportError(subject, "not regenerated: " + CodeText(result, app));
             status = WorseStatus(status, kExitFailure);
         }
         if (context.O.Json) JsonRecord().Text("entry", subject).Number("type", type).Number("result", result).Print();

@@ -91,14 +91,23 @@ std::string FolderOf(const std::string& path)
 
 std::string CodeText(int32_t code, ZendryApp app)
 {
-    std::string message;
+    std::string message, orca;
+    if (app != nullptr && (code < 0 || code == 99 || code == 102)) {
+        // ORCA's own words for its failure, which the DLL keeps: those of the failed call, or of
+        // the information or export call behind an object not found or a source not loaded.
+        char words[256] = "";
+        int32_t failure = VGetOrcaError(app, words, sizeof words);
+        if (words[0] != '\0' && (failure == code || (code > 0 && failure < 0))) orca = words;
+    }
     if (app != nullptr && VGetError(app) == code) {
         char buffer[512] = "";
         if (VGetErrorExt(app, buffer, sizeof buffer) != 0 || buffer[0] != '\0') message = buffer;
     }
+    if (code < 0 && !orca.empty()) message = orca;
     if (message.empty()) message = OwnCodeText(code);
     // Windows error numbers reach the DLL's codes from its file and library loading.
     if (message.empty() && code > 0) message = WindowsErrorMessage(code);
+    if (code > 0 && !orca.empty()) message += " (ORCA: " + orca + ")";
     std::string text = (code < 0 ? "ORCA result " : "error ") + std::to_string(code);
     return message.empty() ? text : text + ": " + message;
 }
@@ -148,10 +157,45 @@ void Session::CloseCurrent()
     app_ = nullptr;
 }
 
+namespace {
+
+// The process whose scratch folder a name "zendry<pid>" or "zendry<pid>_<n>" is, or 0 when
+// the name is no scratch folder's.
+int ScratchOwner(const std::string& name)
+{
+    if (name.compare(0, 6, "zendry") != 0 || name.size() == 6) return 0;
+    int pid = 0;
+    size_t at = 6;
+    for (; at < name.size() && isdigit((unsigned char)name[at]) && pid < 100000000; ++at)
+        pid = pid * 10 + (name[at] - '0');
+    if (at == 6) return 0;
+    if (at < name.size()) {
+        if (name[at] != '_' || at + 1 == name.size()) return 0;
+        for (++at; at < name.size(); ++at)
+            if (!isdigit((unsigned char)name[at])) return 0;
+    }
+    return pid;
+}
+
+// Removes the scratch folders that runs of the tool left behind when they were ended before
+// they could remove them: those of processes that run no more.
+void RemoveLeftScratch(const std::string& base)
+{
+    std::vector<std::string> files, folders;
+    if (!ListFolder(base, &files, &folders)) return;
+    for (const std::string& name : folders) {
+        int owner = ScratchOwner(name);
+        if (owner != 0 && owner != ProcessId() && !ProcessRuns(owner)) RemoveTree(base + name);
+    }
+}
+
+}  // namespace
+
 const std::string& Session::ScratchDirectory()
 {
     if (!scratch_.empty()) return scratch_;
     std::string base = TemporaryFolder();
+    RemoveLeftScratch(base);
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::string candidate = base + "zendry" + std::to_string(ProcessId()) +
                                 (attempt ? "_" + std::to_string(attempt) : "");
@@ -345,7 +389,7 @@ intptr_t Session::OnNotice(void* context, uint32_t message, uintptr_t wParam, in
     auto* session = static_cast<Session*>(context);
     if (message == kDirectoryMessage && session->listing_ != nullptr) {
         const auto* notice = reinterpret_cast<const ZendryDirectoryNotice*>(lParam);
-        LibraryEntry entry;
+        DirectoryEntry entry;
         entry.Name = notice->EntryName ? notice->EntryName : "";
         entry.Type = notice->EntryType;
         entry.TimeText = std::string(notice->TimeText, strnlen(notice->TimeText, sizeof notice->TimeText));
@@ -359,7 +403,7 @@ intptr_t Session::OnNotice(void* context, uint32_t message, uintptr_t wParam, in
     return 0;
 }
 
-bool Session::ListEntries(const LibraryName& library, std::vector<LibraryEntry>* entries,
+bool Session::ListEntries(const LibraryName& library, std::vector<DirectoryEntry>* entries,
                           std::string* error)
 {
     int32_t count = VGetLibrariesCount(app_);
@@ -389,7 +433,7 @@ bool Session::ListEntries(const LibraryName& library, std::vector<LibraryEntry>*
         return false;
     }
     std::sort(entries->begin(), entries->end(),
-              [](const LibraryEntry& a, const LibraryEntry& b) { return NameBefore(a.Name, b.Name); });
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return NameBefore(a.Name, b.Name); });
     return true;
 }
 

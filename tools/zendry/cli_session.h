@@ -23,7 +23,7 @@
 #include "zendry32.h"
 
 // One entry of a library directory, as VGetAppDirectory reports it.
-struct LibraryEntry {
+struct DirectoryEntry {
     std::string Name;
     int32_t Type = 0;
     std::string TimeText;
@@ -54,7 +54,7 @@ public:
     ZendryApp App(int version, const std::vector<LibraryName>& libraries, std::string* error);
 
     // The entries of a library in the open application's list, ordered by name.
-    bool ListEntries(const LibraryName& library, std::vector<LibraryEntry>* entries,
+    bool ListEntries(const LibraryName& library, std::vector<DirectoryEntry>* entries,
                      std::string* error);
 
     // The DLL's name for a user's library; false (with the limit named) when it cannot have one.
@@ -89,7 +89,7 @@ private:
     ZendryApp app_ = nullptr;
     int appVersion_ = 0;
     void* window_ = nullptr;
-    std::vector<LibraryEntry>* listing_ = nullptr;
+    std::vector<DirectoryEntry>* listing_ = nullptr;
     std::function<void(uintptr_t, intptr_t)> match_;
 };
 

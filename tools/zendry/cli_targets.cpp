@@ -5,6 +5,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include <algorithm>
 
@@ -217,13 +218,13 @@ bool ResolveEntry(Context& context, const LibraryName& library, const std::strin
         *type = wanted;
         return true;
     }
-    std::vector<LibraryEntry> entries;
+    std::vector<DirectoryEntry> entries;
     std::string error;
     if (!context.S.ListEntries(library, &entries, &error)) {
         ReportError(library.Given, error);
         return false;
     }
-    for (const LibraryEntry& e : entries) {
+    for (const DirectoryEntry& e : entries) {
         if (SameName(e.Name, bare)) {
             *entry = e.Name;
             *type = e.Type;
@@ -251,6 +252,23 @@ bool LoadEntry(Context& context, ZendryApp app, const LibraryName& library,
         return false;
     }
     return true;
+}
+
+bool MakeFolders(const std::string& folder, int32_t* error)
+{
+    if (Probe(folder) != PathKind::kMissing) return true;
+    std::string parent = FolderOf(folder);
+    if (!parent.empty() && parent != folder) MakeFolders(parent, error);
+    return MakeFolder(folder, error) || Probe(folder) == PathKind::kFolder;
+}
+
+std::string ExportFileBytes(const std::string& fileName, const std::string& comments,
+                            const std::string& source)
+{
+    if (strncasecmp(source.c_str(), kHeaderPrefix, strlen(kHeaderPrefix)) == 0) return source;
+    std::string bytes = kHeaderPrefix + fileName + "\r\n";
+    if (!comments.empty()) bytes += kCommentsPrefix + comments + "\r\n";
+    return bytes + source;
 }
 
 bool WildcardMatch(const char* pattern, const char* name)

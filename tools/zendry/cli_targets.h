@@ -54,6 +54,16 @@ bool ResolveEntry(Context& context, const LibraryName& library, const std::strin
 bool TargetLibraries(Session& session, const std::vector<Target>& targets,
                      std::vector<LibraryName>* libraries);
 
+// Makes a folder and the folders above it that are missing; false, with the system's error of
+// the last one, when it cannot be made.
+bool MakeFolders(const std::string& folder, int32_t* error = nullptr);
+
+// An export file's bytes as PowerBuilder writes them: the header line, the comments line when
+// there are comments, then the source. A source that carries its header lines already (as an
+// ORCA may export it) is written as it is.
+std::string ExportFileBytes(const std::string& fileName, const std::string& comments,
+                            const std::string& source);
+
 // Whether name matches the pattern of * and ? (case ignored).
 bool WildcardMatch(const char* pattern, const char* name);
 

@@ -65,6 +65,8 @@ std::string LastingScratchFolder();
 std::string CurrentFolder();
 bool ChangeFolder(const std::string& folder);
 int ProcessId();
+// Whether a process of that id is running (one that cannot be asked is taken to be).
+bool ProcessRuns(int pid);
 
 // ---- Errors and streams
 

@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <limits.h>
 #include <stdlib.h>
 #include <string.h>
@@ -252,6 +253,8 @@ std::string CurrentFolder()
 bool ChangeFolder(const std::string& folder) { return chdir(folder.c_str()) == 0; }
 
 int ProcessId() { return (int)getpid(); }
+
+bool ProcessRuns(int pid) { return kill(pid, 0) == 0 || errno == EPERM; }
 
 std::string SystemErrorText(int32_t error)
 {

@@ -208,6 +208,16 @@ bool ChangeFolder(const std::string& folder) { return SetCurrentDirectoryA(folde
 
 int ProcessId() { return (int)GetCurrentProcessId(); }
 
+bool ProcessRuns(int pid)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, (DWORD)pid);
+    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD code = 0;
+    bool runs = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return runs;
+}
+
 std::string SystemErrorText(int32_t error) { return "Windows error " + std::to_string(error); }
 
 std::string WindowsErrorMessage(int32_t code)

@@ -11,6 +11,7 @@
 
 extern const CommandInfo kObjectCommands[];
 extern const CommandInfo kLibraryCommands[];
+extern const CommandInfo kSalvageCommand;
 
 namespace {
 
@@ -150,6 +151,7 @@ const std::vector<CommandInfo>& Commands()
     if (all.empty()) {
         for (const CommandInfo* c = kObjectCommands; c->Name; ++c) all.push_back(*c);
         for (const CommandInfo* c = kLibraryCommands; c->Name; ++c) all.push_back(*c);
+        all.push_back(kSalvageCommand);
         all.push_back(kRun);
     }
     return all;

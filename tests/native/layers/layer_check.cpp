@@ -25,7 +25,8 @@ std::vector<std::string> SearchFolders(const std::string& top)
 {
     if (top == "src") return {"src", "include"};
     if (top == "standin") return {"src", "include"};
-    if (top == "tools") return {"include", "src"};
+    // The command-line tool links our ORCA's store and salvage read besides the import library.
+    if (top == "tools") return {"include", "src", "standin"};
     return {};
 }
 

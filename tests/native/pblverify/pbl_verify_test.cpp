@@ -167,7 +167,7 @@ TEST_F(RealLibraries, SourcesBeginAsTheirKindDemandsAndOnlySourcesHaveComments)
     EXPECT_GT(sources, 150u);
 }
 
-TEST_F(RealLibraries, OrcaViewDropsTheFinalNulOfDataWindowSources)
+TEST_F(RealLibraries, OrcaViewKeepsTheFinalNulOfDataWindowSources)
 {
     const Report r = Load("pbexamd1.pbl");
     ASSERT_TRUE(r.Ok()) << r.Describe();
@@ -179,9 +179,8 @@ TEST_F(RealLibraries, OrcaViewDropsTheFinalNulOfDataWindowSources)
         ASSERT_NE(source, nullptr);
         EXPECT_EQ(o.Comment, source->Comment);
         EXPECT_EQ(o.Source.size(), o.SourceSize);
-        EXPECT_EQ(source->Body.compare(0, o.Source.size(), o.Source), 0);
+        EXPECT_EQ(o.Source, source->Body);
         const bool nul = !source->Body.empty() && source->Body.back() == '\0';
-        EXPECT_EQ(o.SourceSize + (nul ? 1u : 0u), source->Body.size());
         if (o.Type == 1) {
             ++dataWindows;
             if (nul) ++withNul;
@@ -327,7 +326,7 @@ TEST(OrcaView, OneObjectPerSourceWithItsCompiledEntry)
     };
     const Want wants[] = {
         {"a_app", 0, "", 70, 9, 2},        // compiled entry matched ignoring case
-        {"d_list", 1, "", 30, 10, 0},      // final NUL dropped
+        {"d_list", 1, "", 30, 11, 0},      // final NUL kept
         {"p_copy", 8, "", 40, 9, 0},       // pipelines have no compiled entry
         {"w_main", 7, "Main", 20, 9, 300},
     };

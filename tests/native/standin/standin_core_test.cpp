@@ -215,6 +215,7 @@ TEST(LibraryFormat, ManyEntriesGrowTheTreeAndLargeOnesTheBitmap)
         }
         LibraryFile read;
         ASSERT_EQ(ParseLibrary(bytes, 4, &read, nullptr), kStandinOk);
+        EXPECT_EQ(read.Damage, "") << "its bitmap, of one block or more, marks what it uses";
         ASSERT_EQ(read.Entries.size(), 640u);
         const LibraryEntry* e = read.Find("W_919_ODD", 7);
         ASSERT_NE(e, nullptr);
@@ -260,7 +261,7 @@ TEST(LibraryFormat, SourcesAreObjectsAndOtherEntriesAreKeptUnlisted)
     EXPECT_EQ(w->ObjectSize, 700);
     const LibraryEntry* d = read.Find("d_list", 1);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->Source, "release 5;\r\n ");  // without its final NUL
+    EXPECT_EQ(d->Source, std::string("release 5;\r\n \0", 14));  // with its final NUL
     EXPECT_EQ(d->CreateTime, 300);
     EXPECT_EQ(d->ObjectSize, 0);
     EXPECT_EQ(read.Records.size(), 4u);
@@ -429,6 +430,10 @@ TEST(CompileCheck, StructureProblemsWithTheirLines)
         {"system classes in any case", "global type u_x from CommandButton\r\nend type\r\n", ""},
         {"inheriting from itself", "global type w_x from w_x\r\nend type\r\n",
          "1 C0004 \"w_x\" cannot inherit from itself\n"},
+        // What follows a header line is no PowerScript at all: binary bytes, or nothing.
+        {"binary bytes", "global type w_x from window\r\n\x01\x8f\x02ZZ\xff\r\nend type\r\n",
+         "2 C0005 binary bytes: the text is no PowerScript source\n"},
+        {"nothing", "\r\n  \r\n", "1 C0005 the text is empty: there is no source to store\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(Messages(c.source), c.messages) << c.what;
 }
@@ -440,6 +445,10 @@ TEST(CompileCheck, LinesCountFromTheFirstLineGivenAndUncheckedTypesPass)
     EXPECT_EQ(Messages("end on\r\nend type\n", 1), "");  // DataWindow
     EXPECT_EQ(Messages("end on\n", 8), "");  // pipeline
     EXPECT_EQ(Messages("end on\n", 2), "1 C0002 \"end on\" without a matching \"on\"\n");  // function
+    // A NUL inside is binary too; an unchecked type keeps its NULs.
+    const std::string nul("global type f_x from function_object\r\nend type\r\n\0x", 50);
+    EXPECT_EQ(Messages(nul, 2), "3 C0005 binary bytes: the text is no PowerScript source\n");
+    EXPECT_EQ(Messages(nul, 9), "");
 }
 
 TEST(SourceScan, AncestorWordsAndLines)

@@ -1,6 +1,9 @@
 // The stand-in's POSIX file store: whole-file reads, replacement in one step that leaves the old
-// file whole when any operation fails, writes through a link reaching the file it names,
-// deletion, and the same-file test.
+// file whole when any operation fails, writes through a link reaching the file it names, the
+// write lock of a library, the reason of every refused change, deletion and the same-file test.
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -106,6 +109,78 @@ TEST_F(Store, ReadsDeletesAndTellsOneFileUnderTwoNames)
     EXPECT_EQ(DeleteWholeFile(Path("b.pbl")), kStandinOk);
     EXPECT_FALSE(FileExists(Path("b.pbl")));
     EXPECT_EQ(DeleteWholeFile(Path("b.pbl")), kErrDeleteFailed);
+}
+
+TEST_F(Store, AWriteWaitsForTheLockAndThenFailsNamingItsHolder)
+{
+    const std::string library = Path("lib.pbl");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t holder = fork();
+    if (holder == 0) {
+        LibraryLock lock;
+        std::string problem;
+        char ok = LockLibrary(library, &lock, &problem) == kStandinOk ? 'y' : 'n';
+        if (write(ready[1], &ok, 1) != 1) _exit(1);
+        pause();  // holds the lock until it is ended
+        _exit(0);
+    }
+    char ok = 'n';
+    ASSERT_EQ(read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    EXPECT_TRUE(fs::exists(library + ".lck")) << "the lock is a file beside the library";
+    uint32_t wait = SetStoreWait(200);
+    LibraryLock lock;
+    std::string problem;
+    EXPECT_EQ(LockLibrary(library, &lock, &problem), kErrWriteFailed);
+    EXPECT_NE(problem.find("another write holds the library's lock"), std::string::npos) << problem;
+    EXPECT_NE(problem.find("process " + std::to_string(holder)), std::string::npos) << problem;
+    // A holder that ends in any way gives the lock up.
+    kill(holder, SIGKILL);
+    waitpid(holder, nullptr, 0);
+    EXPECT_EQ(LockLibrary(library, &lock, &problem), kStandinOk) << problem;
+    SetStoreWait(wait);
+    LibraryLock again, unused;
+    EXPECT_EQ(LockLibraries(Path("a.pbl"), Path("./a.pbl"), &again, &unused, &problem), kStandinOk);
+    EXPECT_TRUE(again.Held());
+    EXPECT_FALSE(unused.Held()) << "one file named twice is locked once";
+    lock.Release();
+    EXPECT_FALSE(fs::exists(library + ".lck")) << "a released lock takes its file along";
+    close(ready[0]);
+    close(ready[1]);
+}
+
+TEST_F(Store, EveryRefusedChangeSaysWhyAndLeavesTheFileAsItWas)
+{
+    ASSERT_TRUE(WriteFileText(Path("locked.pbl"), "old"));
+    chmod(Path("locked.pbl").c_str(), 0444);
+    fs::create_directory(Path("folder.pbl"));
+    struct Case {
+        std::string Path;
+        bool Delete;
+        const char* Reason;
+    } cases[] = {
+        {Path("locked.pbl"), false, "the file is read-only"},
+        {Path("locked.pbl"), true, "the file is read-only"},
+        {Path("folder.pbl"), false, "not a file: a folder has that name"},
+        {Path("folder.pbl"), true, "not a file: a folder has that name"},
+        {Path("missing/lib.pbl"), false, "its folder does not exist"},
+    };
+    for (const Case& c : cases) {
+        std::string problem;
+        int32_t result = c.Delete ? DeleteWholeFile(c.Path, &problem) : ReplaceWholeFile(c.Path, "new", &problem);
+        EXPECT_NE(result, kStandinOk) << c.Path;
+        EXPECT_EQ(problem, c.Path + ": " + c.Reason);
+    }
+    EXPECT_EQ(ReadFileText(Path("locked.pbl")), "old");
+    std::string problem;
+    EXPECT_EQ(CheckReplaceable(Path("locked.pbl"), &problem), kErrWriteFailed);
+    // A deletion that the system reports done but leaves the file, as a protected file does.
+    ASSERT_TRUE(WriteFileText(Path("kept.pbl"), "kept"));
+    InjectStoreFault(1);
+    EXPECT_EQ(DeleteWholeFile(Path("kept.pbl"), &problem), kErrDeleteFailed);
+    EXPECT_NE(problem.find("still there"), std::string::npos) << problem;
+    EXPECT_EQ(ReadFileText(Path("kept.pbl")), "kept");
 }
 
 }  // namespace
