@@ -1,12 +1,16 @@
 // Records with a given export text, and the analysis results as rows.
 #include "analysis_support.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "core/item_list.h"
 #include "analysis/parse_object.h"
@@ -51,6 +55,22 @@ void TextObject::Analyse()
     PrepareAnalysis(this);
     ParseObjectSource(this);
 }
+
+ExportFileObject::ExportFileObject(const std::string& path,
+                                   const std::vector<std::string>& ancestors, int32_t version)
+    : obj_(new FileObject()), session_()
+{
+    ExportHeader header;
+    EXPECT_EQ(ReadExportHeader(path.c_str(), &header), 0) << path;
+    session_.Version = version;
+    EXPECT_TRUE(obj_->Open(version ? &session_ : nullptr, path.c_str(), header.Name, header.Type,
+                           header.Info))
+        << path;
+    for (const std::string& a : ancestors) obj_->Ancestors->AddString(a.c_str());
+    EXPECT_NE(obj_->LoadSource(), nullptr) << path;
+}
+
+ExportFileObject::~ExportFileObject() { DestroyObject(obj_); }
 
 bool operator==(const BlockRow& a, const BlockRow& b)
 {
@@ -99,6 +119,86 @@ std::vector<std::string> StringsOf(const ItemList* list)
     return entries;
 }
 
+namespace {
+
+// How much of a block's text its line in a report shows.
+const size_t kExcerpt = 40;
+
+// Bytes as a report line shows them: line breaks, tabs, quotes and bytes outside printable
+// ASCII escaped, so that every line is one line of plain text.
+std::string Escaped(const char* text, size_t length)
+{
+    std::string out;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = (unsigned char)text[i];
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\\' || c == '"') out += std::string("\\") + (char)c;
+        else if (c < 0x20 || c >= 0x7F) {
+            char hex[5];
+            snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + Escaped(text.data(), text.size()) + "\""; }
+
+void AddList(std::string* out, const char* label, const ItemList* list)
+{
+    for (const std::string& entry : StringsOf(list)) *out += std::string(label) + " " + Quoted(entry) + "\n";
+}
+
+}  // namespace
+
+std::string AnalysisReport(const ObjectRecord& obj)
+{
+    std::string out = "counts " + std::to_string(obj.ComponentCount) + " components, " +
+                      std::to_string(obj.EventScriptCount) + " event scripts, " +
+                      std::to_string(obj.StructureCount) + " structures, " +
+                      std::to_string(obj.FunctionCount) + " functions\n";
+    const size_t length =
+        obj.SourceText ? strnlen(obj.SourceText, (size_t)std::max(obj.SourceSize, 0)) : 0;
+    for (int32_t n = 1; obj.Blocks != nullptr && n <= obj.Blocks->Count; ++n) {
+        BlockInfo info;
+        obj.Blocks->BlockAt(n, &info);
+        std::string excerpt = "<past the text>";
+        if (info.Offset + (size_t)info.Length <= length) {
+            excerpt = Escaped(obj.SourceText + info.Offset, std::min((size_t)info.Length, kExcerpt));
+            if (info.Length > kExcerpt) excerpt += "...";
+        }
+        out += "block " + std::to_string(info.Type & 0xFF) + " " + std::to_string(info.Offset) +
+               " +" + std::to_string(info.Length) + " " +
+               Quoted(std::string(info.Name, info.NameLength)) + " | " + excerpt + "\n";
+    }
+    AddList(&out, "shared", obj.SharedVariables);
+    AddList(&out, "variable", obj.Variables);
+    AddList(&out, "external", obj.ExtFunctions);
+    AddList(&out, "user event", obj.UserEvents);
+    return out;
+}
+
+void ExpectSoundResults(const ObjectRecord& obj, const std::string& what)
+{
+    ASSERT_EQ(obj.Mode, 3) << what;
+    int32_t length = obj.SourceSize > 0 ? (int32_t)strnlen(obj.SourceText, (size_t)obj.SourceSize) : 0;
+    ASSERT_NE(obj.Blocks, nullptr);
+    for (int32_t n = 1; n <= obj.Blocks->Count; ++n) {
+        BlockInfo info;
+        obj.Blocks->BlockAt(n, &info);
+        EXPECT_LE(info.Offset + info.Length, (uint32_t)length) << what << " block " << n;
+        if ((info.Type & 0xFF) != 32) {
+            EXPECT_LE(info.NameLength, 511u) << what << " block " << n;
+        }
+    }
+    for (const TextBuffer* b : {&obj.DeclBuffer, &obj.BlockBuffer}) {
+        EXPECT_EQ(b->Used + b->Free, b->Size) << what;
+    }
+}
 
 std::string ExampleText(const char* file)
 {

@@ -30,6 +30,23 @@ private:
     OrcaSession session_;
 };
 
+// An exported source file opened and loaded as VGetObjectFromFile does, not yet analysed, with
+// the ancestors given and, when version is not 0, a session of that PowerBuilder version.
+class ExportFileObject {
+public:
+    ExportFileObject(const std::string& path, const std::vector<std::string>& ancestors,
+                     int32_t version);
+    ~ExportFileObject();
+    ExportFileObject(const ExportFileObject&) = delete;
+    ExportFileObject& operator=(const ExportFileObject&) = delete;
+    FileObject* operator->() { return obj_; }
+    FileObject& operator*() { return *obj_; }
+
+private:
+    FileObject* obj_;
+    OrcaSession session_;
+};
+
 struct BlockRow {
     uint32_t Code;
     std::string Name;
@@ -60,6 +77,14 @@ public:
 private:
     uint32_t state_;
 };
+
+// What an analysis left in obj, one line each, in plain text: the counts, every block (code,
+// offset, length, name, the start of its text), then the entries of the declaration lists.
+std::string AnalysisReport(const ObjectRecord& obj);
+
+// The analysis holds what it must, whatever the text: blocks inside the text, names inside
+// the name area, buffers consistent.
+void ExpectSoundResults(const ObjectRecord& obj, const std::string& what);
 
 // The text of an example file (a path below examples/).
 std::string ExampleText(const char* file);

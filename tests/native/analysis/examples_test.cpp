@@ -37,30 +37,6 @@ struct Example {
     Entries SharedVariables, Variables, ExtFunctions, UserEvents;
 };
 
-// An example file opened and loaded as VGetObjectFromFile does, not yet analysed.
-class ExampleObject {
-public:
-    ExampleObject(const char* file, const Entries& ancestors, int32_t version) : session_()
-    {
-        std::string path = std::string(ZENDRY_SOURCE_DIR) + "/examples/" + file;
-        ExportHeader header;
-        EXPECT_EQ(ReadExportHeader(path.c_str(), &header), 0) << file;
-        session_.Version = version;
-        obj_ = new FileObject();
-        EXPECT_TRUE(obj_->Open(version ? &session_ : nullptr, path.c_str(), header.Name,
-                               header.Type, header.Info));
-        for (const std::string& a : ancestors) obj_->Ancestors->AddString(a.c_str());
-        EXPECT_NE(obj_->LoadSource(), nullptr) << file;
-    }
-    ~ExampleObject() { DestroyObject(obj_); }
-    FileObject* operator->() { return obj_; }
-    FileObject& operator*() { return *obj_; }
-
-private:
-    FileObject* obj_;
-    OrcaSession session_;
-};
-
 bool Matches(const BlockRow& row, const ExampleBlock& block)
 {
     return row.Code == block.Code && row.Name == block.Name &&
@@ -210,7 +186,8 @@ TEST(Examples, EachFileGivesItsBlocksCountsAndLists)
     for (const Example& e : kExamples) {
         SCOPED_TRACE(std::string(e.File) + " with " + std::to_string(e.Ancestors.size()) +
                      " ancestors, version " + std::to_string(e.Version));
-        ExampleObject obj(e.File, e.Ancestors, e.Version);
+        ExportFileObject obj(std::string(ZENDRY_SOURCE_DIR) + "/examples/" + e.File, e.Ancestors,
+                             e.Version);
         PrepareAnalysis(&*obj);
         ASSERT_EQ(ParseObjectSource(&*obj), 1);
         EXPECT_EQ(obj->Mode, 3);

@@ -1,6 +1,7 @@
 // Analyses that must stay inside the text and the fixed working areas whatever the text holds:
-// truncated exports, keyword soup, binary garbage, long names. The texts lie in memory of
-// exactly their size, so a read past the NUL is caught by the address checks of this build.
+// binary garbage, a source size shorter than the text, long names, bodies named over and over
+// (truncations and keyword soup are in the invariants test). The texts lie in memory of exactly
+// their size, so a read past the NUL is caught by the address checks of this build.
 #include <stdint.h>
 #include <string.h>
 
@@ -15,55 +16,6 @@
 namespace {
 
 using Entries = std::vector<std::string>;
-
-// The analysis holds what it must, whatever the text: blocks inside the text, names inside
-// the name area, buffers consistent.
-void ExpectSoundResults(const ObjectRecord& obj, const std::string& what)
-{
-    ASSERT_EQ(obj.Mode, 3) << what;
-    int32_t length = obj.SourceSize > 0 ? (int32_t)strnlen(obj.SourceText, (size_t)obj.SourceSize) : 0;
-    ASSERT_NE(obj.Blocks, nullptr);
-    for (int32_t n = 1; n <= obj.Blocks->Count; ++n) {
-        BlockInfo info;
-        obj.Blocks->BlockAt(n, &info);
-        EXPECT_LE(info.Offset + info.Length, (uint32_t)length) << what << " block " << n;
-        if ((info.Type & 0xFF) != 32) {
-            EXPECT_LE(info.NameLength, 511u) << what << " block " << n;
-        }
-    }
-    for (const TextBuffer* b : {&obj.DeclBuffer, &obj.BlockBuffer}) {
-        EXPECT_EQ(b->Used + b->Free, b->Size) << what;
-    }
-}
-
-TEST(Robustness, EveryTruncationOfARichText)
-{
-    const std::string text = RichText();
-    const int32_t types[] = {kEntryWindow, kEntryApplication};
-    for (int32_t type : types) {
-        for (size_t n = 0; n <= text.size(); ++n) {
-            TextObject obj(type, "w_main", text.substr(0, n), {"w_base"}, 5);
-            obj.Analyse();
-            ExpectSoundResults(obj, "type " + std::to_string(type) + " cut at " + std::to_string(n));
-            if (HasFatalFailure()) return;
-        }
-    }
-}
-
-TEST(Robustness, KeywordSoup)
-{
-    const Entries ancestorChoices[] = {{}, {"w_base"}, {""}, {std::string(300, 'a')}};
-    Random random(20261222);
-    for (int round = 0; round < 4000; ++round) {
-        std::string text = KeywordSoup(random, 80);
-        int32_t type = (int32_t)random.Below(12);
-        int32_t version = random.Below(2) ? 5 : 4;
-        TextObject obj(type, "w_main", text, ancestorChoices[random.Below(4)], version);
-        obj.Analyse();
-        ExpectSoundResults(obj, "round " + std::to_string(round));
-        if (HasFatalFailure()) return;
-    }
-}
 
 TEST(Robustness, BinaryGarbageWithNulsInside)
 {
