@@ -49,15 +49,20 @@ void Analyse(benchmark::State& state, const std::vector<Text>& texts, const std:
 {
     int64_t bytes = 0;
     for (const Text& t : texts) bytes += (int64_t)t.Source.size();
+    int64_t recorded = 0;
     for (auto _ : state) {
+        recorded = 0;
         for (const Text& t : texts) {
             TextObject obj(t.Type, t.Name.c_str(), t.Source, ancestors, 5);
             obj.Analyse();
             benchmark::DoNotOptimize(obj.Blocks->Count);
+            recorded += (int64_t)obj.BlockBuffer.Used + (int64_t)obj.DeclBuffer.Used;
         }
     }
     state.SetBytesProcessed((int64_t)state.iterations() * bytes);
     state.counters["text_bytes"] = (double)bytes;
+    // What the lists hold per byte of text: a text whose results explode shows here.
+    state.counters["recorded_per_text_byte"] = bytes ? (double)recorded / (double)bytes : 0;
 }
 
 void Scan(benchmark::State& state, const std::vector<Text>& texts)
@@ -148,7 +153,7 @@ const std::vector<Text>& Shaped(int shape, int kilobytes)
 }
 const char* const kShapeNames[] = {"restarts", "crossed bodies", "many headers", "many structures",
                                    "missing bodies", "long lines", "lone ends", "same owner",
-                                   "owner changes"};
+                                   "owner changes", "overlapping controls"};
 const int kShapeCount = (int)(sizeof kShapeNames / sizeof kShapeNames[0]);
 
 void BM_AnalyseShape(benchmark::State& state)

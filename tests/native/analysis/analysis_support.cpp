@@ -10,8 +10,6 @@
 #include <ostream>
 #include <sstream>
 
-#include <gtest/gtest.h>
-
 #include "core/item_list.h"
 #include "analysis/parse_object.h"
 
@@ -55,22 +53,6 @@ void TextObject::Analyse()
     PrepareAnalysis(this);
     ParseObjectSource(this);
 }
-
-ExportFileObject::ExportFileObject(const std::string& path,
-                                   const std::vector<std::string>& ancestors, int32_t version)
-    : obj_(new FileObject()), session_()
-{
-    ExportHeader header;
-    EXPECT_EQ(ReadExportHeader(path.c_str(), &header), 0) << path;
-    session_.Version = version;
-    EXPECT_TRUE(obj_->Open(version ? &session_ : nullptr, path.c_str(), header.Name, header.Type,
-                           header.Info))
-        << path;
-    for (const std::string& a : ancestors) obj_->Ancestors->AddString(a.c_str());
-    EXPECT_NE(obj_->LoadSource(), nullptr) << path;
-}
-
-ExportFileObject::~ExportFileObject() { DestroyObject(obj_); }
 
 bool operator==(const BlockRow& a, const BlockRow& b)
 {
@@ -180,24 +162,6 @@ std::string AnalysisReport(const ObjectRecord& obj)
     AddList(&out, "external", obj.ExtFunctions);
     AddList(&out, "user event", obj.UserEvents);
     return out;
-}
-
-void ExpectSoundResults(const ObjectRecord& obj, const std::string& what)
-{
-    ASSERT_EQ(obj.Mode, 3) << what;
-    int32_t length = obj.SourceSize > 0 ? (int32_t)strnlen(obj.SourceText, (size_t)obj.SourceSize) : 0;
-    ASSERT_NE(obj.Blocks, nullptr);
-    for (int32_t n = 1; n <= obj.Blocks->Count; ++n) {
-        BlockInfo info;
-        obj.Blocks->BlockAt(n, &info);
-        EXPECT_LE(info.Offset + info.Length, (uint32_t)length) << what << " block " << n;
-        if ((info.Type & 0xFF) != 32) {
-            EXPECT_LE(info.NameLength, 511u) << what << " block " << n;
-        }
-    }
-    for (const TextBuffer* b : {&obj.DeclBuffer, &obj.BlockBuffer}) {
-        EXPECT_EQ(b->Used + b->Free, b->Size) << what;
-    }
 }
 
 std::string ExampleText(const char* file)
@@ -342,6 +306,14 @@ std::string CraftedText(CraftedShape shape, size_t bytes)
         }
         return Crlf(forward + "end forward\n" + early + middle + late);
     }
+    case CraftedShape::Overlapping:
+        for (int i = 0; forward.size() + text.size() < bytes; ++i) {
+            std::string line = "type cb_" + std::to_string(i) + " from x within w_c\n";
+            forward += line + "end type\n" + line + "end type\n";
+            text += line + "event ue_" + std::to_string(i) + " ( )\non clicked;x = 1\nend on\n";
+        }
+        return Crlf(forward + "end forward\nglobal type w_c from w_base\nend type\n" + text +
+                    "end type\n");
     case CraftedShape::LoneEnds:
         for (int i = 0; text.size() < bytes; ++i)
             text += i % 2 ? "end type\nend on\nend event\n" : "end function\non x;\nevent y;\n";

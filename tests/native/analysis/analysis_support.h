@@ -30,23 +30,6 @@ private:
     OrcaSession session_;
 };
 
-// An exported source file opened and loaded as VGetObjectFromFile does, not yet analysed, with
-// the ancestors given and, when version is not 0, a session of that PowerBuilder version.
-class ExportFileObject {
-public:
-    ExportFileObject(const std::string& path, const std::vector<std::string>& ancestors,
-                     int32_t version);
-    ~ExportFileObject();
-    ExportFileObject(const ExportFileObject&) = delete;
-    ExportFileObject& operator=(const ExportFileObject&) = delete;
-    FileObject* operator->() { return obj_; }
-    FileObject& operator*() { return *obj_; }
-
-private:
-    FileObject* obj_;
-    OrcaSession session_;
-};
-
 struct BlockRow {
     uint32_t Code;
     std::string Name;
@@ -82,10 +65,6 @@ private:
 // offset, length, name, the start of its text), then the entries of the declaration lists.
 std::string AnalysisReport(const ObjectRecord& obj);
 
-// The analysis holds what it must, whatever the text: blocks inside the text, names inside
-// the name area, buffers consistent.
-void ExpectSoundResults(const ObjectRecord& obj, const std::string& what);
-
 // The text of an example file (a path below examples/).
 std::string ExampleText(const char* file);
 // A window that uses every construct the scans know, after the example window itself.
@@ -108,9 +87,12 @@ enum class CraftedShape {
     LoneEnds,        // end keywords without what they end, and headers without an end
     SameOwner,       // missing controls of one name, and headers that name it before a word passed over
     OwnerChanges,    // crossed bodies with headers between them that name owners and record nothing
+    Overlapping,     // control definitions each declared twice, none closed before the last:
+                     // every body runs over the ones after it, with their user events
 };
 const CraftedShape kCraftedShapes[] = {
     CraftedShape::Restarts,       CraftedShape::CrossedBodies, CraftedShape::ManyHeaders,
     CraftedShape::ManyStructures, CraftedShape::MissingBodies, CraftedShape::LongLines,
-    CraftedShape::LoneEnds, CraftedShape::SameOwner, CraftedShape::OwnerChanges};
+    CraftedShape::LoneEnds, CraftedShape::SameOwner, CraftedShape::OwnerChanges,
+    CraftedShape::Overlapping};
 std::string CraftedText(CraftedShape shape, size_t bytes);

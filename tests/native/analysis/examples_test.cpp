@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis_checks.h"
 #include "analysis_support.h"
 #include "app/app_record.h"
 #include "core/item_list.h"

@@ -1,0 +1,32 @@
+// Checks and records of the analysis tests that need the test framework: export files loaded
+// as file objects, and the soundness every analysis must show.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "object/object_record.h"
+#include "orca/orca_session.h"
+
+// An exported source file opened and loaded as VGetObjectFromFile does, not yet analysed, with
+// the ancestors given and, when version is not 0, a session of that PowerBuilder version.
+class ExportFileObject {
+public:
+    ExportFileObject(const std::string& path, const std::vector<std::string>& ancestors,
+                     int32_t version);
+    ~ExportFileObject();
+    ExportFileObject(const ExportFileObject&) = delete;
+    ExportFileObject& operator=(const ExportFileObject&) = delete;
+    FileObject* operator->() { return obj_; }
+    FileObject& operator*() { return *obj_; }
+
+private:
+    FileObject* obj_;
+    OrcaSession session_;
+};
+
+// The analysis holds what it must, whatever the text: blocks inside the text, names inside
+// the name area, buffers consistent.
+void ExpectSoundResults(const ObjectRecord& obj, const std::string& what);
