@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "analysis/analysis_scratch.h"
+#include "analysis/function_bodies.h"
 #include "core/bounded_text.h"
 #include "core/item_list.h"
 #include "object/object_record.h"
@@ -570,9 +571,7 @@ public:
         : Obj(obj), Scratch(scratch), View(ViewOf(obj)), EndType("end type"),
           LineBreak("\r\n"), CarriageReturn("\r"), LineFeed("\n"), EventLine("\r\nevent "),
           OnLine("\r\non "), EndOn("\r\nend on\r\n"), EndEvent("\r\nend event\r\n"),
-          EndFunction("\r\nend function"), EndSubroutine("\r\nend subroutine"),
-          LineIndexes{&CarriageReturn, &LineBreak, &EventLine, &OnLine, &EndOn, &EndEvent,
-                      &EndFunction, &EndSubroutine}
+          LineIndexes{&CarriageReturn, &LineBreak, &EventLine, &OnLine, &EndOn, &EndEvent}
     {
         KeywordIndex::Together(LineIndexes, sizeof LineIndexes / sizeof LineIndexes[0]);
     }
@@ -623,8 +622,8 @@ private:
     AnalysisScratch* Scratch;
     const SourceView View;
     KeywordIndex EndType, LineBreak, CarriageReturn, LineFeed, EventLine, OnLine, EndOn,
-        EndEvent, EndFunction, EndSubroutine;
-    KeywordIndex* const LineIndexes[8];  // the keywords that begin with a carriage return
+        EndEvent;
+    KeywordIndex* const LineIndexes[6];  // the keywords that begin with a carriage return
     enum { kChainUnbuilt, kChainBuilt, kChainFailed };
     ScriptChain Chains[2];  // of the "on" and the "event" syntax
     int ChainState[2] = {kChainUnbuilt, kChainUnbuilt};
@@ -984,45 +983,48 @@ int32_t Scan::Functions()
     if (cursor == nullptr) return 0;
     NextLine(&cursor);  // the keyword line
 
-    // The lines and their keys first, then every body in one search.
     struct Prototype {
         const char* Line;
         size_t LineLength;
-        bool HasKey;
+        size_t KeyLength;  // the line up to its "(" without the blanks before it; 0: none
+        TextSpan Body;     // {0, 0} while none is found
     };
     std::vector<Prototype> prototypes;
-    std::vector<Key> keys;
     while (char* line = NextLine(&cursor)) {
         if (*line == '\0') continue;
-        // The key is the line up to its "(" without the blanks before it; a line without "("
-        // is no prototype, and its body is not looked for.
+        // A line without "(" is no prototype, and its body is not looked for.
         char* keyEnd = strchr(line, '(');
         if (keyEnd != nullptr) {
             while (keyEnd > line && keyEnd[-1] == ' ') --keyEnd;
         }
-        const bool hasKey = keyEnd != nullptr && keyEnd > line;
-        prototypes.push_back({line, strlen(line), hasKey});
-        if (hasKey) keys.push_back({line, (size_t)(keyEnd - line)});
+        prototypes.push_back({line, strlen(line), keyEnd ? (size_t)(keyEnd - line) : 0, {0, 0}});
     }
-    const std::vector<int32_t> bodies =
-        FirstOccurrences::Find(View, keys, bodiesFrom, KeyEnd::NameEnd);
+
+    // Each prototype takes the body of its own name and parameters; one that finds none falls
+    // back to the first occurrence of its key, unless that text belongs to another's body.
+    FunctionBodies bodies(View.Text, View.Length, bodiesFrom);
+    std::vector<Key> keys;
+    std::vector<Prototype*> searched;
+    for (Prototype& prototype : prototypes) {
+        if (bodies.TakeMatching(prototype.Line, prototype.LineLength, &prototype.Body)) continue;
+        if (prototype.KeyLength == 0) continue;
+        keys.push_back({prototype.Line, prototype.KeyLength});
+        searched.push_back(&prototype);
+    }
+    const std::vector<int32_t> found = FirstOccurrences::Find(View, keys, bodiesFrom, KeyEnd::NameEnd);
+    for (size_t k = 0; k < searched.size(); ++k) {
+        if (found[k] < 0) continue;
+        const char* space = strchr(searched[k]->Line, ' ');
+        const bool isFunction = space != nullptr && strncmp(space + 1, "function ", 9) == 0;
+        const TextSpan body{found[k], bodies.EndAfter(found[k], isFunction)};
+        if (body.End >= 0 && bodies.TakeIfFree(body)) searched[k]->Body = body;
+    }
 
     int32_t count = 0;
-    size_t key = 0;
     for (const Prototype& prototype : prototypes) {
-        int32_t offset = 0;
-        int32_t length = 0;
-        int32_t found = prototype.HasKey ? bodies[key++] : -1;
-        if (found >= 0) {
-            const char* space = strchr(prototype.Line, ' ');
-            bool isFunction = space != nullptr && strncmp(space + 1, "function ", 9) == 0;
-            int32_t end = (isFunction ? EndFunction : EndSubroutine).Next(View, found, View.Length);
-            if (end >= 0) {
-                offset = found;
-                length = end - found;
-            }
-        }
-        if (AddNamedBlock(kBlockFunction, offset, length, prototype.Line, prototype.LineLength))
+        const TextSpan& body = prototype.Body;
+        if (AddNamedBlock(kBlockFunction, body.Start, body.End - body.Start, prototype.Line,
+                          prototype.LineLength))
             ++count;
     }
     return count;

@@ -3,6 +3,10 @@
 
 #include <string.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "core/item_list.h"
@@ -28,14 +32,21 @@ void ExpectSoundResults(const ObjectRecord& obj, const std::string& what)
     ASSERT_EQ(obj.Mode, 3) << what;
     int32_t length = obj.SourceSize > 0 ? (int32_t)strnlen(obj.SourceText, (size_t)obj.SourceSize) : 0;
     ASSERT_NE(obj.Blocks, nullptr);
+    std::vector<std::pair<uint32_t, uint32_t>> functions;  // the extents of function blocks
     for (int32_t n = 1; n <= obj.Blocks->Count; ++n) {
         BlockInfo info;
         obj.Blocks->BlockAt(n, &info);
         EXPECT_LE(info.Offset + info.Length, (uint32_t)length) << what << " block " << n;
         if ((info.Type & 0xFF) != 32) {
             EXPECT_LE(info.NameLength, 511u) << what << " block " << n;
+        } else if (info.Length > 0) {
+            functions.push_back({info.Offset, info.Offset + info.Length});
         }
     }
+    // No function's block reaches into another's: an edit of one never rewrites another.
+    std::sort(functions.begin(), functions.end());
+    for (size_t i = 1; i < functions.size(); ++i)
+        EXPECT_LE(functions[i - 1].second, functions[i].first) << what << ": function blocks overlap";
     for (const TextBuffer* b : {&obj.DeclBuffer, &obj.BlockBuffer}) {
         EXPECT_EQ(b->Used + b->Free, b->Size) << what;
     }

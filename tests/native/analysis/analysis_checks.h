@@ -28,5 +28,5 @@ private:
 };
 
 // The analysis holds what it must, whatever the text: blocks inside the text, names inside
-// the name area, buffers consistent.
+// the name area, no two function blocks sharing text, buffers consistent.
 void ExpectSoundResults(const ObjectRecord& obj, const std::string& what);

@@ -349,7 +349,7 @@ TEST(Structures, AStructureWithoutItsEndEndsTheScan)
     EXPECT_EQ(obj.StructureCount, 0);
 }
 
-TEST(Functions, EachPrototypeGetsTheFirstBodyItsKeyMatches)
+TEST(Functions, EachPrototypeGetsTheBodyOfItsNameAndParameters)
 {
     std::string text = Crlf(
         "forward\nglobal type u_f from nonvisualobject\nend type\nend forward\n\n"
@@ -357,42 +357,73 @@ TEST(Functions, EachPrototypeGetsTheFirstBodyItsKeyMatches)
         "forward prototypes\n"
         "public function integer of_x (integer a)\n"
         "public function integer of_x (string a)\n"
+        "public function integer of_x (long a)\n"
         "public function integer of_a (integer a, &\n  integer b) // two\n"
         "public function integer of_y (integer a)\n"
         "public subroutine of_r ()\n"
         "public function integer of_z(integer a)\n"
         "function integer of_n ()\n"
+        "public function integer of_Case (Integer A)\n"
+        "public function integer of_w (integer a)\n"
         "public function integer of_none\n"
         "/* public function integer of_gone () */\n"
         "end prototypes\n\n"
         "public function integer of_xy (integer a);return 2\nend function\n\n"
+        "public function integer of_x (string a);return 6\n\tend function\n\n"
         "public function integer of_x (integer a);return 1\nend function\n\n"
         "public function integer of_a (integer a, integer b);return a + b\nend function\n\n"
         "public function integer  of_y (integer a);return 3\nend function\n\n"
-        "public subroutine of_r ();beep(1)\nend subroutine\n\n"
+        "public subroutine of_r ();beep(1)\n end subroutine\n\n"
         "public function integer of_z(integer a);return 4\nend function\n\n"
-        "function integer of_n ();return 5\nend function\n");
+        "function integer of_n ();return 5\nend function\n\n"
+        "private function integer OF_CASE (integer a);return 7\nend function\n\n"
+        "public function integer of_w (int a);return 8\nend function\n");
     TextObject obj(kEntryUserObject, "u_f", text);
     obj.Analyse();
-    const std::string x = Crlf("public function integer of_x (integer a);return 1");
     Rows expected = {
-        // A key that begins a longer name (of_x in of_xy) passes that body by; overloads
-        // share the first body that matches.
-        {32, "public function integer of_x (integer a)", x},
-        {32, "public function integer of_x (string a)", x},
+        // Overloads each get their own body, wherever it stands; one whose body is missing
+        // gets none rather than another's. A name that begins a longer one (of_x in of_xy)
+        // does not take that body.
+        {32, "public function integer of_x (integer a)", "public function integer of_x (integer a);return 1"},
+        {32, "public function integer of_x (string a)", "public function integer of_x (string a);return 6"},
+        {32, "public function integer of_x (long a)", "", 0},
         {32, "public function integer of_a (integer a, integer b)",
          "public function integer of_a (integer a, integer b);return a + b"},
-        // The body header differs in blanks from the cleaned prototype.
-        {32, "public function integer of_y (integer a)", "", 0},
+        // Blanks and case do not count, nor the access word; an end line may stand after blanks.
+        {32, "public function integer of_y (integer a)", "public function integer  of_y (integer a);return 3"},
         {32, "public subroutine of_r ()", "public subroutine of_r ();beep(1)"},
         {32, "public function integer of_z(integer a)", "public function integer of_z(integer a);return 4"},
-        // Without an access word the second word is the type, so "end subroutine" is sought.
-        {32, "function integer of_n ()", "", 0},
+        {32, "function integer of_n ()", "function integer of_n ();return 5"},
+        {32, "public function integer of_Case (Integer A)", "private function integer OF_CASE (integer a);return 7"},
+        // Parameters written otherwise than in the prototype: the body that begins with its key.
+        {32, "public function integer of_w (integer a)", "public function integer of_w (int a);return 8"},
         // A line without "(" declares no function whose body could be found.
         {32, "public function integer of_none", "", 0},
     };
     EXPECT_EQ(BlocksWithCodes(obj, {32}), expected);
-    EXPECT_EQ(obj.FunctionCount, 8);
+    EXPECT_EQ(obj.FunctionCount, 11);
+}
+
+// A key found inside another function's body, or at a body already taken, gives no extent:
+// no two function blocks share text.
+TEST(Functions, NoTwoFunctionsShareABody)
+{
+    std::string text = Crlf(
+        "\nforward prototypes\n"
+        "public function integer of_a (integer a)\n"
+        "public function integer of_b (long b)\n"
+        "public function integer of_a (string a)\n"
+        "end prototypes\n"
+        "public function integer of_a (integer a);// public function integer of_b here\nend function\n"
+        "public function integer of_b (integer b);return 1\nend function\n");
+    TextObject obj(kEntryUserObject, "u_f", text);
+    obj.Analyse();
+    Rows expected = {
+        {32, "public function integer of_a (integer a)", "public function integer of_a (integer a);// public function integer of_b here"},
+        {32, "public function integer of_b (long b)", "", 0},
+        {32, "public function integer of_a (string a)", "", 0},
+    };
+    EXPECT_EQ(BlocksWithCodes(obj, {32}), expected);
 }
 
 TEST(Blocks, OrderOfAnAnalysedObject)
