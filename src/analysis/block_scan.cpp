@@ -21,6 +21,8 @@
 namespace {
 
 const char kEndForward[] = "\r\nend forward";
+const char kGlobalType[] = "\r\nglobal type ";
+const char kForward[] = "forward\r\n";
 const char kTypeLine[] = "\r\ntype ";
 const char kEndPrototypes[] = "\r\nend prototypes";
 const char kEndOnLine[] = "\r\nend on";
@@ -576,6 +578,7 @@ public:
         KeywordIndex::Together(LineIndexes, sizeof LineIndexes / sizeof LineIndexes[0]);
     }
 
+    int32_t Definition() const;
     int32_t TypeDefinitions();
     // Whether a script of the text ends with the "event" syntax's end line.
     bool HoldsEventSyntax() { return EndEvent.Next(View, 0, View.Length) >= 0; }
@@ -782,13 +785,24 @@ bool Scan::CallsAncestor(int32_t header, int32_t length, int32_t terminator, int
     return lineEnd >= 0 && FindIn(View, pattern.Data, terminator, lineEnd) >= 0;
 }
 
+// The object's own definition. The first "global type" line declares the object; when that
+// stands in the forward section, which may declare it more than once, the definition is the
+// first "global type" line after that section, else the second such line. -1 when there is
+// none (an application object of early releases has no declaration, and so no definition).
+int32_t Scan::Definition() const
+{
+    const int32_t declaration = FindIn(View, kGlobalType, 0, View.Length);
+    if (declaration < 0) return -1;
+    const int32_t forwardEnd = FindIn(View, kEndForward, declaration, View.Length);
+    if (forwardEnd >= 0 && FindIn(View, kForward, 0, declaration + 2) >= 0)
+        return FindIn(View, kGlobalType, forwardEnd, View.Length);
+    return FindIn(View, kGlobalType, declaration + 10, View.Length);
+}
+
 int32_t Scan::TypeDefinitions()
 {
-    // The first "global type" is the forward declaration, the second the definition itself.
     int32_t inheritedFrom = 0;
-    int32_t declaration = FindIn(View, "\r\nglobal type ", 0, View.Length);
-    int32_t definition =
-        declaration < 0 ? -1 : FindIn(View, "\r\nglobal type ", declaration + 10, View.Length);
+    const int32_t definition = Definition();
     if (definition >= 0) {
         int32_t start = definition + 2;
         int32_t end = EndType.Next(View, start + 10, View.Length);
@@ -949,10 +963,13 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
 
 int32_t Scan::Structures()
 {
-    int32_t regionStart =
-        Obj->EntryType == 0 ? 0 : FindIn(View, "\r\nglobal type ", 0, View.Length);
+    // From the object's declaration to its definition; for the application object, from the
+    // text's start to its declaration.
+    const bool application = Obj->EntryType == 0;
+    int32_t regionStart = application ? 0 : FindIn(View, kGlobalType, 0, View.Length);
     if (regionStart < 0) return 0;
-    int32_t regionEnd = FindIn(View, "\r\nglobal type ", regionStart + 10, View.Length);
+    int32_t regionEnd =
+        application ? FindIn(View, kGlobalType, regionStart + 10, View.Length) : Definition();
     if (regionEnd < 0) return 0;
     const char* keyword = " from structure\r\n";
     const int32_t keywordLength = (int32_t)strlen(keyword);
