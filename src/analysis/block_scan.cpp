@@ -8,6 +8,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/analysis_scratch.h"
@@ -607,6 +608,7 @@ private:
 
     void UserEvents(int32_t start, int32_t length);
     int32_t InheritedControls(int32_t from);
+    bool DeclaresStructure(int32_t start, int32_t end) const;
     int32_t DeclaredControls();
     int32_t EventStretch(const char* firstAncestor, int32_t start, int32_t length,
                          const EventKeywords& keywords, EventSyntax syntax);
@@ -706,6 +708,16 @@ int32_t Scan::InheritedControls(int32_t from)
 }
 
 // Declared controls: each "type" line of the forward section, its body found after it.
+// Whether the type line [start, end) declares a local structure: "s_point from structure
+// within n_e1".
+bool Scan::DeclaresStructure(int32_t start, int32_t end) const
+{
+    const int32_t space = FindCharIn(View, ' ', start, end);
+    const char from[] = " from structure";
+    return space >= 0 && WordAt(View, space, from, end) &&
+           (space + LiteralLength(from) == end || View.Text[space + LiteralLength(from)] == ' ');
+}
+
 int32_t Scan::DeclaredControls()
 {
     Section section;
@@ -719,11 +731,16 @@ int32_t Scan::DeclaredControls()
     };
     std::vector<TypeLine> lines;
     std::vector<Key> keys;
+    std::unordered_set<std::string> seen;
     for (int32_t at = FindIn(View, kTypeLine, forward, forwardEnd); at >= 0;
          at = FindIn(View, kTypeLine, at + LiteralLength(kTypeLine), forwardEnd)) {
         int32_t lineStart = at + LiteralLength(kTypeLine);
         int32_t lineEnd = FindIn(View, "\r\n", lineStart, lineStart + kTypeLineRoom);
         if (lineEnd < 0 || !WordAt(View, lineEnd + 2, "end type", View.Length)) continue;
+        // A local structure is no control, and a line written twice declares one control.
+        if (DeclaresStructure(lineStart, lineEnd)) continue;
+        if (!seen.insert(std::string(View.Text + lineStart, (size_t)(lineEnd - lineStart))).second)
+            continue;
         lines.push_back({lineStart, lineEnd - lineStart});
         if (lineEnd > lineStart) keys.push_back({View.Text + lineStart, (size_t)(lineEnd - lineStart)});
     }

@@ -55,9 +55,7 @@ ExampleBlocks Joined(std::initializer_list<ExampleBlocks> parts)
     return all;
 }
 
-// The example window w_main. The forward line of its local structure s_line does not recur,
-// so s_line is a control block without extent after which the last stretch runs over the
-// whole text again, with s_line as the owner of every script in it.
+// The example window w_main. The forward line of its local structure s_line declares no control.
 const ExampleBlock kMainAttributes = {16, "w_main", "global type w_main from w_base\r\n",
                                       "tab_orders tab_orders\r\n"};
 const ExampleBlocks kMainDeclaredControls = {
@@ -66,23 +64,7 @@ const ExampleBlocks kMainDeclaredControls = {
     {96, "tab_orders from tab ", "integer x = 37\r\ninteger y = 160", "tabpage_open tabpage_open\r\n"},
     {96, "tabpage_open from userobject ", "integer x = 18\r\n", "cbx_paid cbx_paid\r\n"},
     {96, "cbx_paid from checkbox ", "integer x = 37\r\ninteger y = 32\r\ninteger width = 494",
-     "string text = \"Paid only\"\r\n"},
-    {96, "s_line from structure ", "", ""}};
-// The "on" scripts of the stretch over the whole text; open and cb_close's clicked call their
-// ancestor's script, which makes them extended when the window has w_base for an ancestor.
-ExampleBlocks MainScriptsAgain(uint32_t ancestorCall)
-{
-    return {
-        {ancestorCall, "s_line.open", "call w_base::open;", "of_reset()"},
-        {50, "s_line.w_main.create", "\nint iCurrent\r\n", "this.Control[iCurrent+3]=this.tab_orders"},
-        {50, "s_line.w_main.destroy", "\ncall w_base::destroy\r\n", "destroy(this.tab_orders)"},
-        {ancestorCall, "s_line.clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
-        {50, "s_line.modified", "ib_changed = true", "ib_changed = true"},
-        {50, "s_line.tab_orders.create", "\nthis.tabpage_open=create", "{this.tabpage_open}"},
-        {50, "s_line.tab_orders.destroy", "\ndestroy(this.tabpage_open)", "destroy(this.tabpage_open)"},
-        {50, "s_line.tabpage_open.create", "\nthis.cbx_paid=create", "{this.cbx_paid}"},
-        {50, "s_line.tabpage_open.destroy", "\ndestroy(this.cbx_paid)", "destroy(this.cbx_paid)"}};
-}
+     "string text = \"Paid only\"\r\n"}};
 const ExampleBlocks kMainStructureAndFunctions = {
     {64, "s_line", "\tstring\t\tproduct\r\n", "\tdecimal{2}\t\tprice\r\n"},
     {32, "public function integer of_count (string as_name)",
@@ -114,14 +96,12 @@ const Example kExamples[] = {
              {{50, "open", "call w_base::open;", "of_reset()"},
               {50, "clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
               {50, "sle_name.modified", "ib_changed = true", "ib_changed = true"}},
-             MainScriptsAgain(50),
              kMainStructureAndFunctions}),
-     {6, 12, 1, 2},
+     {5, 3, 1, 2},
      kMainShared, kMainVariables, kMainExtFunctions, kMainUserEvents},
     // The same window as the library gives it in a version 5 session: its first ancestor
     // w_base brings the inherited control and the extended scripts, and the "event" run adds
-    // its PowerBuilder 5 scripts; in the stretch over the whole text that run also takes a
-    // user event declaration of the attributes for a header.
+    // its PowerBuilder 5 scripts.
     {"salesui/w_main.srw", {"w_base", "window"}, 5,
      Joined({{kMainAttributes,
               {96, "w_base`cb_close", "integer x = 2139\r\n", "integer x = 2139\r\n"}},
@@ -129,17 +109,12 @@ const Example kExamples[] = {
              {{49, "open", "call w_base::open;", "of_reset()"},
               {49, "w_base`cb_close.clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
               {50, "sle_name.modified", "ib_changed = true", "ib_changed = true"}},
-             MainScriptsAgain(49),
              {{50, "ue_refresh", "ii_count = of_count(sle_name.text)", "ii_count = of_count(sle_name.text)"},
               {49, "close", "call super::close;", "sl_opened = sl_opened - 1"},
               {50, "cb_ok.clicked", "parent.event ue_refresh()", "parent.event ue_refresh()"},
-              {50, "s_line.ue_refresh ( )", "\nevent ue_print pbm_custom02\r\n",
-               "ii_count = of_count(sle_name.text)"},
-              {49, "s_line.close", "call super::close;", "sl_opened = sl_opened - 1"},
-              {50, "s_line.clicked", "parent.event ue_refresh()", "parent.event ue_refresh()"},
-              {50, "s_line.clicked", "parent.parent.dynamic", "event ue_refresh()"}},
+              {50, "cbx_paid.clicked", "parent.parent.dynamic", "event ue_refresh()"}},
              kMainStructureAndFunctions}),
-     {7, 7, 1, 2},
+     {6, 4, 1, 2},
      kMainShared, kMainVariables, kMainExtFunctions, kMainUserEvents},
     // A menu item without attributes has a control block of length 0 right where it begins.
     {"salesui/m_main.srm", {"menu"}, 5,
