@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 #include <new>
 #include <string>
 #include <unordered_map>
@@ -95,6 +96,8 @@ int32_t FindCharIn(const SourceView& view, char c, int32_t from, int32_t to)
     const void* hit = memchr(view.Text + from, c, (size_t)(to - from));
     return hit ? (int32_t)(static_cast<const char*>(hit) - view.Text) : -1;
 }
+
+bool IsBlankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // Whether word stands at position at and ends before limit.
 bool WordAt(const SourceView& view, int32_t at, const char* word, int32_t limit)
@@ -373,8 +376,6 @@ struct ScriptHeader {
     int32_t Colon;       // the first ":" of the header, -1 when none: cb_1::clicked names cb_1
 
     int32_t Terminator() const { return Start + Length; }
-    bool Records() const { return Length > 0 && EndKeyword - Terminator() - 1 > 1; }
-    bool NamesOwner() const { return Length > 0 && Colon >= 0; }
 };
 
 ScriptHeader ReadHeader(const SourceView& view, int32_t at, int32_t startLength,
@@ -400,172 +401,6 @@ ScriptHeader ReadHeader(const SourceView& view, int32_t at, int32_t startLength,
     if (colon != nullptr) h.Colon = (int32_t)(static_cast<const char*>(colon) - view.Text);
     return h;
 }
-
-// The headers an event-script walk can visit, and where each walk next records a script, for one
-// syntax. A walk goes from each header to the first header from 8 characters into its end
-// keyword. The chain is the walk from the text's start; a walk from anywhere else joins it after
-// its first header, whose end keyword is that of the chain header before it. Walks overlap (a
-// control whose body is missing makes the next stretch start at the text's start again), and
-// most headers record nothing, so each walk goes straight to the next header that records.
-//
-// Invariants, for chain index k:
-//  - Headers[k] is the first start keyword of the text (k = 0) or the first from Ends[k - 1] + 8 (past "\r\nend on");
-//    Ends[k] is the first end keyword from Headers[k] plus the start keyword's length. Both
-//    increase with k, and the chain stops before the first header without an end keyword.
-//  - NextActive[k] is the least j >= k whose header, read where it stands (no owner name in
-//    front of it), records a script or names a new owner; Size() when there is none.
-//  - Dotted maps the hash of each text that runs from a header (where it stands) to a "." before
-//    its end keyword, under kNameAreaSize characters, to the ascending indexes where it does. An
-//    owner name moves a header only where the owner stands followed by "."; such an owner cannot
-//    run into the end keyword unless it holds a line break after its first character, and the
-//    walk uses the chain only under owners without one.
-//  - Owners are numbered as they come: Names[o] is owner o, Places[o] its entry in Dotted (null
-//    when none). Firsts maps chain index j and owner o to what a walk that reaches j under o
-//    meets first as it goes on through the whole text: the index of the first header that
-//    records a script (Size() when none) and the owner in force there.
-class ScriptChain {
-public:
-    // Builds the chain of the start and end keywords; false when there is no memory for it.
-    bool Build(const SourceView& view, KeywordIndex* start, int32_t startLength, KeywordIndex* end)
-    {
-        View = view;
-        StartLength = startLength;
-        EndKeyword = end;
-        try {
-            for (int32_t at = start->Next(view, 0, view.Length); at >= 0;) {
-                const int32_t endKeyword = end->Next(view, at + startLength, view.Length);
-                if (endKeyword < 0) break;
-                Headers.push_back(at);
-                Ends.push_back(endKeyword);
-                at = start->Next(view, endKeyword + LiteralLength(kEndOnLine), view.Length);
-            }
-            const int32_t size = Size();
-            NextActive.assign((size_t)size + 1, size);
-            for (int32_t k = size - 1; k >= 0; --k) {
-                const ScriptHeader h = ReadHeader(view, Headers[(size_t)k], startLength, end,
-                                                  nullptr, view.Length);
-                NextActive[(size_t)k] = h.Records() || h.NamesOwner() ? k : NextActive[(size_t)k + 1];
-            }
-            for (int32_t k = 0; k < size; ++k) {
-                const int32_t header = Headers[(size_t)k] + startLength;
-                uint64_t hash = kHashStart;
-                const int32_t last = std::min(Ends[(size_t)k], header + (int32_t)kNameAreaSize);
-                for (int32_t i = header; i < last; ++i) {
-                    if (view.Text[i] == '.') Dotted[hash].push_back(k);
-                    hash = HashStep(hash, view.Text[i]);
-                }
-            }
-            return true;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-
-    int32_t Size() const { return (int32_t)Headers.size(); }
-    int32_t Header(int32_t k) const { return Headers[(size_t)k]; }
-    int32_t End(int32_t k) const { return Ends[(size_t)k]; }
-    const char* Name(int32_t owner) const { return Names[(size_t)owner].c_str(); }
-
-    // The chain index of the header at position at; -1 when it is not in the chain.
-    int32_t IndexOf(int32_t at) const
-    {
-        auto found = std::lower_bound(Headers.begin(), Headers.end(), at);
-        return found != Headers.end() && *found == at ? (int32_t)(found - Headers.begin()) : -1;
-    }
-
-    // The number of the owner name [name, name + length); -1 without memory for it.
-    int32_t OwnerNumber(const char* name, size_t length)
-    {
-        try {
-            std::string key(name, length);
-            auto known = Numbers.find(key);
-            if (known != Numbers.end()) return known->second;
-            uint64_t hash = kHashStart;
-            for (char c : key) hash = HashStep(hash, c);
-            auto places = Dotted.find(hash);
-            Places.push_back(places == Dotted.end() ? nullptr : &places->second);
-            Names.push_back(key);
-            const int32_t number = (int32_t)Names.size() - 1;
-            Numbers.emplace(std::move(key), number);
-            return number;
-        } catch (const std::bad_alloc&) {
-            return -1;
-        }
-    }
-
-    // From chain index k under owner: sets *record to the index of the first header at which the
-    // walk records a script (Size() when none) and *recordOwner to the owner in force there.
-    // False when that cannot be told (no memory): the walk then reads every header itself.
-    bool FirstRecord(int32_t k, int32_t owner, int32_t* record, int32_t* recordOwner)
-    {
-        try {
-            std::vector<uint64_t>& path = Path;
-            path.clear();
-            int32_t found = Size();
-            for (int32_t j = NextCandidate(k, owner); j < Size(); j = NextCandidate(j + 1, owner)) {
-                auto known = Firsts.find(Key(j, owner));
-                if (known != Firsts.end()) {
-                    found = known->second.first;
-                    owner = known->second.second;
-                    break;
-                }
-                path.push_back(Key(j, owner));
-                const ScriptHeader h = ReadHeader(View, Headers[(size_t)j], StartLength,
-                                                  EndKeyword, Name(owner), View.Length);
-                if (h.EndKeyword != Ends[(size_t)j]) return false;
-                if (h.Records()) {
-                    found = j;
-                    break;
-                }
-                if (h.NamesOwner()) {
-                    owner = OwnerNumber(View.Text + h.Start, (size_t)(h.Colon - h.Start));
-                    if (owner < 0) return false;
-                }
-            }
-            // A header that records is found again at once: only the ones before it are kept.
-            if (!path.empty() && found < Size() && path.back() == Key(found, owner)) path.pop_back();
-            for (uint64_t key : path) Firsts[key] = {found, owner};
-            *record = found;
-            *recordOwner = owner;
-            return true;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-
-private:
-    static const uint64_t kHashStart = 14695981039346656037ull;
-    static uint64_t HashStep(uint64_t hash, char c)
-    {
-        return (hash ^ (unsigned char)c) * 1099511628211ull;
-    }
-    static uint64_t Key(int32_t k, int32_t owner) { return (uint64_t)(uint32_t)k << 32 | (uint32_t)owner; }
-
-    // The least j >= k that may do something under owner.
-    int32_t NextCandidate(int32_t k, int32_t owner) const
-    {
-        int32_t next = NextActive[(size_t)k];
-        const std::vector<int32_t>* places = Places[(size_t)owner];
-        if (places != nullptr) {
-            auto place = std::lower_bound(places->begin(), places->end(), k);
-            if (place != places->end() && *place < next) next = *place;
-        }
-        return next;
-    }
-
-    SourceView View{"", 0};
-    int32_t StartLength = 0;
-    KeywordIndex* EndKeyword = nullptr;
-    std::vector<int32_t> Headers;
-    std::vector<int32_t> Ends;
-    std::vector<int32_t> NextActive;
-    std::unordered_map<uint64_t, std::vector<int32_t>> Dotted;
-    std::vector<std::string> Names;
-    std::vector<const std::vector<int32_t>*> Places;
-    std::unordered_map<std::string, int32_t> Numbers;
-    std::unordered_map<uint64_t, std::pair<int32_t, int32_t>> Firsts;
-    std::vector<uint64_t> Path;  // the keys one FirstRecord passes, kept for its memory
-};
 
 // One analysis's scans over one object's text, with the indexes they share.
 class Scan {
@@ -594,17 +429,13 @@ private:
         KeywordIndex* End;
     };
 
-    // The chain of the syntax of keywords, built on first use; null without memory for it.
-    ScriptChain* ChainOf(const EventKeywords& keywords)
-    {
-        const int which = keywords.Start == &OnLine ? 0 : 1;
-        if (ChainState[which] == kChainUnbuilt)
-            ChainState[which] = Chains[which].Build(View, keywords.Start, keywords.StartLength,
-                                                    keywords.End)
-                                    ? kChainBuilt
-                                    : kChainFailed;
-        return ChainState[which] == kChainBuilt ? &Chains[which] : nullptr;
-    }
+    // A type definition of the text: its body, and the owner of the scripts after it.
+    struct Boundary {
+        int32_t Start;
+        int32_t End;
+        std::string Owner;
+    };
+    void FindBoundaries();
 
     void UserEvents(int32_t start, int32_t length);
     int32_t InheritedControls(int32_t from);
@@ -614,7 +445,6 @@ private:
                          const EventKeywords& keywords, EventSyntax syntax);
     bool CallsAncestor(int32_t header, int32_t length, int32_t terminator, int32_t endKeyword,
                        bool doubleColon, EventSyntax syntax);
-    void SetOwnerFromBlock(const BlockInfo& block);
     bool AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const char* name,
                        size_t nameLength);
     bool AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const BoundedText& name)
@@ -629,10 +459,13 @@ private:
     KeywordIndex EndType, LineBreak, CarriageReturn, LineFeed, EventLine, OnLine, EndOn,
         EndEvent;
     KeywordIndex* const LineIndexes[6];  // the keywords that begin with a carriage return
-    enum { kChainUnbuilt, kChainBuilt, kChainFailed };
-    ScriptChain Chains[2];  // of the "on" and the "event" syntax
-    int ChainState[2] = {kChainUnbuilt, kChainUnbuilt};
-    int32_t WalkedTo[2] = {0, 0};  // per syntax, the furthest end of a stretch walked so far
+    // Where the event scripts begin (the end of the first block) and who owns the first of
+    // them; then the type definitions after that, in text order. Found on first use.
+    bool BoundariesFound = false;
+    int32_t ScriptsFrom = 0;
+    std::string FirstOwner;
+    std::vector<Boundary> Boundaries;
+    std::map<int32_t, int32_t> EventsRead;  // the ranges read for user events, merged
 };
 
 // Whether a list is missing or takes no more items.
@@ -658,18 +491,43 @@ bool Scan::AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const c
 
 // Appends the user event declarations of the block at start (the two characters before it
 // included, so that one on its first line is seen) to UserEvents. A block of length 0 has none.
+// Text that an earlier block covered is not read again: blocks that overlap (control
+// definitions without their ends) list each declaration once.
 void Scan::UserEvents(int32_t start, int32_t length)
 {
     if (length <= 0 || Obj->UserEvents == nullptr) return;
-    const int32_t end = start + length;
-    // A list that is full takes nothing more: what is left need not be read.
-    for (int32_t at = EventLine.Next(View, start - 2, end); at >= 0 && !Obj->UserEvents->Full;) {
-        int32_t from = at + EventLine.Length();
-        int32_t lineEnd = CarriageReturn.Next(View, from, View.Length);
-        if (lineEnd < 0) lineEnd = View.Length;
-        std::string declaration(View.Text + from, (size_t)(lineEnd - from));
-        Obj->UserEvents->AddString(declaration.c_str());
-        at = EventLine.Next(View, lineEnd, end);
+    const int32_t from = std::max(start - 2, 0), end = start + length;
+    // The gaps of [from, end) between the ranges read before, which then join them. A
+    // declaration that begins in a range read before but does not end in it was not listed:
+    // a gap is searched from a keyword's length before it.
+    std::vector<std::pair<int32_t, int32_t>> gaps;
+    int32_t at = from;
+    auto read = EventsRead.upper_bound(from);
+    if (read != EventsRead.begin() && std::prev(read)->second >= from) --read;
+    int32_t joinedFrom = from, joinedTo = end;
+    while (read != EventsRead.end() && read->first <= end) {
+        if (read->first > at) gaps.push_back({at, read->first});
+        at = std::max(at, read->second);
+        joinedFrom = std::min(joinedFrom, read->first);
+        joinedTo = std::max(joinedTo, read->second);
+        read = EventsRead.erase(read);
+    }
+    if (at < end) gaps.push_back({at, end});
+    EventsRead[joinedFrom] = joinedTo;
+
+    const int32_t lookBack = EventLine.Length() - 1;
+    for (const auto& gap : gaps) {
+        const int32_t searchFrom = gap.first == from ? from : std::max(from, gap.first - lookBack);
+        // A list that is full takes nothing more: what is left need not be read.
+        for (int32_t found = EventLine.Next(View, searchFrom, end);
+             found >= 0 && found < gap.second && !Obj->UserEvents->Full;) {
+            int32_t declaration = found + EventLine.Length();
+            int32_t lineEnd = CarriageReturn.Next(View, declaration, View.Length);
+            if (lineEnd < 0) lineEnd = View.Length;
+            Obj->UserEvents->AddString(
+                std::string(View.Text + declaration, (size_t)(lineEnd - declaration)).c_str());
+            found = EventLine.Next(View, lineEnd, end);
+        }
     }
 }
 
@@ -686,12 +544,13 @@ int32_t Scan::InheritedControls(int32_t from)
     pattern.Append('`');
 
     int32_t count = 0;
-    int32_t wordEnd = -1;
     for (int32_t at = FindIn(View, pattern.Data, from, View.Length); at >= 0;
          at = FindIn(View, pattern.Data, at + 1, View.Length)) {
         if (Full(Obj->Blocks) && Full(Obj->UserEvents)) break;  // nothing more is recorded
-        // Occurrences before the space found for an earlier one end at that same space.
-        if (wordEnd < at) wordEnd = FindCharIn(View, ' ', at, View.Length);
+        // The name is a word of its own (from w_base`cb_1): inside one, as in uw_base`cb_1 or
+        // e`e`c, the ancestor names no control.
+        if (at > 0 && !IsBlankOrBreak(View.Text[at - 1])) continue;
+        const int32_t wordEnd = FindCharIn(View, ' ', at, View.Length);
         if (wordEnd < 0) break;  // no space left in the text
         if (!WordAt(View, wordEnd, " within", View.Length)) continue;
         int32_t lineFeed = LineFeed.Next(View, wordEnd, View.Length);
@@ -771,16 +630,15 @@ int32_t Scan::DeclaredControls()
     return count;
 }
 
-// The owner of the stretch after a block: a control's name up to its first space.
-void Scan::SetOwnerFromBlock(const BlockInfo& block)
+// The owner of the scripts after a block: a control's name up to its first space.
+std::string OwnerOfBlock(const BlockInfo& block)
 {
     size_t length = block.NameLength;
     if ((block.Type & 0xFF) == kBlockControl) {
         const void* space = memchr(block.Name, ' ', length);
         if (space) length = (size_t)(static_cast<const char*>(space) - block.Name);
     }
-    BoundedText owner(Scratch->NameArea, kNameAreaSize);
-    owner.Append(block.Name, length);
+    return std::string(block.Name, length);
 }
 
 int32_t BlockEnd(const BlockInfo& block) { return (int32_t)(block.Offset + block.Length); }
@@ -834,6 +692,50 @@ int32_t Scan::TypeDefinitions()
     return count + DeclaredControls();
 }
 
+// The scripts after a type definition belong to the control it defines: one recorded as a
+// control block (its name up to the first space, cb_1 from cb_1 from commandbutton, or an
+// inherited w_base`cb_1 whole), or, where none was recorded for that body, the one its type
+// line names (an inherited control in an export file). A control block without a body found
+// defines nothing.
+void Scan::FindBoundaries()
+{
+    BoundariesFound = true;
+    FirstOwner = Obj->EntryName;
+    const int32_t blockCount = Obj->Blocks ? Obj->Blocks->Count : 0;
+    if (blockCount == 0) return;
+    BlockInfo block;
+    Obj->Blocks->BlockAt(1, &block);
+    FirstOwner = OwnerOfBlock(block);
+    ScriptsFrom = BlockEnd(block);
+    for (int32_t n = 2; n <= blockCount; ++n) {
+        Obj->Blocks->BlockAt(n, &block);
+        if ((block.Type & 0xFF) != kBlockControl || (block.Offset == 0 && block.Length == 0)) continue;
+        Boundaries.push_back({(int32_t)block.Offset, BlockEnd(block), OwnerOfBlock(block)});
+    }
+    std::vector<int32_t> recordedStarts;
+    for (const Boundary& b : Boundaries) recordedStarts.push_back(b.Start);
+    std::sort(recordedStarts.begin(), recordedStarts.end());
+    // "type cb_close from w_base`cb_close within w_e6": the line names the control.
+    for (int32_t at = FindIn(View, kTypeLine, ScriptsFrom, View.Length); at >= 0;
+         at = FindIn(View, kTypeLine, at + 2, View.Length)) {
+        const int32_t line = at + LiteralLength(kTypeLine);
+        const int32_t lineEnd = CarriageReturn.Next(View, line, View.Length);
+        if (lineEnd < 0) break;
+        const int32_t name = FindCharIn(View, ' ', line, lineEnd);
+        if (name <= line || !WordAt(View, name, " from ", lineEnd) ||
+            FindIn(View, " within ", name, lineEnd) < 0 || !WordAt(View, lineEnd, "\r\n", View.Length))
+            continue;
+        const int32_t body = lineEnd + 2;
+        const int32_t end = EndType.Next(View, body, View.Length);
+        if (end < 0) continue;
+        if (std::binary_search(recordedStarts.begin(), recordedStarts.end(), body)) continue;
+        const size_t named = std::min((size_t)(name - line), kNameAreaSize - 1);
+        Boundaries.push_back({body, end, std::string(View.Text + line, named)});
+    }
+    std::stable_sort(Boundaries.begin(), Boundaries.end(),
+                     [](const Boundary& a, const Boundary& b) { return a.Start < b.Start; });
+}
+
 int32_t Scan::EventScripts(EventSyntax syntax)
 {
     const EventKeywords keywords = syntax == kSyntaxEvent
@@ -841,32 +743,23 @@ int32_t Scan::EventScripts(EventSyntax syntax)
                                        : EventKeywords{&OnLine, OnLine.Length(), &EndOn};
     // Only whether there is an ancestor counts here.
     const char* ancestor = FirstAncestor();
-    int32_t blockCount = Obj->Blocks ? Obj->Blocks->Count : 0;
-    if (blockCount == 0) {
-        BoundedText owner(Scratch->NameArea, kNameAreaSize);
-        owner.Append(Obj->EntryName);
-        return EventStretch(ancestor, 0, View.Length, keywords, syntax);
-    }
-    BlockInfo block;
-    Obj->Blocks->BlockAt(1, &block);
-    SetOwnerFromBlock(block);
-    int32_t start = BlockEnd(block);
+    if (!BoundariesFound) FindBoundaries();
+    // The text is read once, from the first block on: each stretch runs from a type
+    // definition's end to the next one's body, so no script is read twice.
+    auto setOwner = [&](const std::string& owner) {
+        BoundedText area(Scratch->NameArea, kNameAreaSize);
+        area.Append(owner.data(), owner.size());
+    };
+    setOwner(FirstOwner);
+    int32_t at = ScriptsFrom;
     int32_t count = 0;
-    for (int32_t n = 2; n <= blockCount; ++n) {
-        Obj->Blocks->BlockAt(n, &block);
-        if ((block.Type & 0xFF) != kBlockControl) continue;
-        int32_t end = (int32_t)block.Offset;
-        if (end > start) {
-            count += EventStretch(ancestor, start, end - start, keywords, syntax);
-            // The blocks recorded may have moved the list: its name is read again.
-            Obj->Blocks->BlockAt(n, &block);
-        }
-        SetOwnerFromBlock(block);
-        start = BlockEnd(block);
+    for (const Boundary& b : Boundaries) {
+        if (b.Start < at && b.End <= at) continue;  // inside text already read
+        if (b.Start > at) count += EventStretch(ancestor, at, b.Start - at, keywords, syntax);
+        setOwner(b.Owner);
+        at = b.End;
     }
-    if (View.Length > start) {
-        count += EventStretch(ancestor, start, View.Length - start, keywords, syntax);
-    }
+    if (View.Length > at) count += EventStretch(ancestor, at, View.Length - at, keywords, syntax);
     return count;
 }
 
@@ -881,44 +774,10 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
     const size_t entryNameLength = strlen(Obj->EntryName);
     char* const owner = Scratch->NameArea;
 
-    // Along the chain the walk goes from one header that records a script to the next. An owner
-    // that holds a line break after its first character could reach past a header's end
-    // keyword: under such an owner every header is read.
-    // A stretch that begins before the end of one walked before may overlap it; only such a
-    // stretch needs the chain, so texts whose stretches follow one another never build it.
-    int32_t& walkedTo = WalkedTo[keywords.Start == &OnLine ? 0 : 1];
-    ScriptChain* const chain = start < walkedTo ? ChainOf(keywords) : nullptr;
-    walkedTo = std::max(walkedTo, stretchEnd);
-    int32_t ownerNumber = -1;  // the owner's number in the chain; -1: every header is read
-    auto ownerChanged = [&]() {
-        const bool usable = chain != nullptr && (owner[0] == '\0' || strstr(owner + 1, "\r\n") == nullptr);
-        ownerNumber = usable ? chain->OwnerNumber(owner, strlen(owner)) : -1;
-    };
-    ownerChanged();
-    // The header to read after at, a header that the walk from at reaches; -1 when the walk
-    // ends before another script could be recorded.
-    auto following = [&](int32_t at) -> int32_t {
-        const int32_t k = at >= 0 && ownerNumber >= 0 ? chain->IndexOf(at) : -1;
-        if (k < 0) return at;
-        int32_t record = 0, recordOwner = 0;
-        if (!chain->FirstRecord(k, ownerNumber, &record, &recordOwner)) {
-            ownerNumber = -1;
-            return at;
-        }
-        if (record == chain->Size() || chain->End(record) + keywords.End->Length() > stretchEnd)
-            return -1;
-        if (recordOwner != ownerNumber) {
-            BoundedText newOwner(owner, kNameAreaSize);
-            newOwner.Append(chain->Name(recordOwner));
-            ownerNumber = recordOwner;
-        }
-        return chain->Header(record);
-    };
-
     int32_t count = 0;
     int32_t next = 0;
-    for (int32_t at = following(keywords.Start->Next(View, start, stretchEnd)); at >= 0;
-         at = following(keywords.Start->Next(View, next, stretchEnd))) {
+    for (int32_t at = keywords.Start->Next(View, start, stretchEnd); at >= 0;
+         at = keywords.Start->Next(View, next, stretchEnd)) {
         if (Full(Obj->Blocks)) break;  // no script can be recorded any more
         const ScriptHeader script =
             ReadHeader(View, at, keywords.StartLength, keywords.End, owner, stretchEnd);
@@ -972,7 +831,6 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
         if (doubleColon) {
             BoundedText newOwner(owner, kNameAreaSize);
             newOwner.Append(name.Data, ownerPart);
-            ownerChanged();
         }
     }
     return count;

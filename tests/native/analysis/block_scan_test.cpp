@@ -304,13 +304,29 @@ TEST(EventScripts, StretchesRunBetweenTheRecordedBlocks)
               "on early;beep(0)\nend on\n"
               "global type w_main from window\nend type\n\non open;beep(1)\nend on\n"),
          {"open"}},
-        // After a control without extent the stretch starts again at the beginning.
+        // A control whose body is missing defines nothing: the text is still read once.
         {"a control block of no extent",
          Crlf("forward\nglobal type w_main from window\nend type\n"
               "type cb_x from commandbutton within w_main\nend type\nend forward\n"
               "on early;beep(0)\nend on\n"
               "global type w_main from window\nend type\n\non open;beep(1)\nend on\n"),
-         {"cb_x.early", "cb_x.open"}},
+         {"open"}},
+        // Bodies in another order than their declarations: each script goes to the type
+        // definition above it, once.
+        {"controls defined in another order",
+         Crlf("forward\nglobal type w_main from window\nend type\n"
+              "type cb_a from commandbutton within w_main\nend type\n"
+              "type cb_b from commandbutton within w_main\nend type\nend forward\n"
+              "global type w_main from window\nend type\n\non open;beep(1)\nend on\n"
+              "type cb_b from commandbutton within w_main\nend type\non clicked;beep(2)\nend on\n"
+              "type cb_a from commandbutton within w_main\nend type\non clicked;beep(3)\nend on\n"),
+         {"open", "cb_b.clicked", "cb_a.clicked"}},
+        // A type definition that no block records, as an inherited control's in an export file.
+        {"a control inherited from the ancestor",
+         Crlf("forward\nglobal type w_main from w_base\nend type\nend forward\n"
+              "global type w_main from w_base\nend type\n\non open;beep(1)\nend on\n"
+              "type cb_close from w_base`cb_close within w_main\nend type\non clicked;beep(2)\nend on\n"),
+         {"open", "cb_close.clicked"}},
     };
     for (const Case& c : cases) {
         TextObject obj(kEntryWindow, "w_main", c.Text);
@@ -443,11 +459,12 @@ TEST(Blocks, OrderOfAnAnalysedObject)
     TextObject obj(kEntryWindow, "w_o", text, {"w_base"}, 5);
     obj.Analyse();
     Entries expected = {"w_o", "w_base`cb_back", "cb_1 from commandbutton ",
-                        // The stretch after cb_1 ends where the earlier cb_back begins: empty.
-                        "clicked", "cb_1.clicked", "cb_1.clicked",
-                        "open", "cb_1.getfocus",
+                        // The scripts of either syntax in text order, each under the control
+                        // defined above it.
+                        "cb_1.clicked", "w_base`cb_back.clicked",
+                        "open", "w_base`cb_back.getfocus",
                         "s_pt", "public subroutine of_r ()"};
-    std::vector<uint32_t> codes = {16, 96, 96, 50, 50, 50, 50, 50, 64, 32};
+    std::vector<uint32_t> codes = {16, 96, 96, 50, 50, 50, 50, 64, 32};
     Rows blocks = BlocksOf(obj);
     EXPECT_EQ(NamesOf(blocks), expected);
     std::vector<uint32_t> actualCodes;
