@@ -29,11 +29,6 @@ const char kTypeLine[] = "\r\ntype ";
 const char kEndPrototypes[] = "\r\nend prototypes";
 const char kEndOnLine[] = "\r\nend on";
 
-// An event header's terminator is looked for among the characters after its first one. The
-// width is part of the result, not a buffer size: a header with no terminator within it is
-// taken as empty, which decides where its block starts and how it is named, so a different
-// width would move blocks that callers have stored.
-const int32_t kHeaderWindow = 42;
 // A forward "type" line is read up to its line break within this many characters. Also part of
 // the result: a longer line is skipped, so the width decides which controls are declared.
 const int32_t kTypeLineRoom = 123;
@@ -368,12 +363,16 @@ private:
 };
 
 // A script's header as the event-script walk reads it: after the owner's name and a "." when
-// they stand there (owner null: where it stands), up to its terminator.
+// they stand there, up to its terminator, the first ";" or line break after its first
+// character. Its name is the header up to a "(" or "//", without the blanks before them, and
+// after "type T " in a header that declares its event's type (event type integer ue_print()).
 struct ScriptHeader {
-    int32_t Start;       // where the script's name begins
+    int32_t Start;       // where the header begins
     int32_t EndKeyword;  // -1 when there is none before the limit
     int32_t Length;      // up to the terminator; 0 when the script is passed over
-    int32_t Colon;       // the first ":" of the header, -1 when none: cb_1::clicked names cb_1
+    int32_t Name;        // where the name begins
+    int32_t NameLength;
+    int32_t Colon;       // the name's first ":", -1 when none: cb_1::clicked names cb_1
 
     int32_t Terminator() const { return Start + Length; }
 };
@@ -381,23 +380,36 @@ struct ScriptHeader {
 ScriptHeader ReadHeader(const SourceView& view, int32_t at, int32_t startLength,
                         KeywordIndex* end, const char* owner, int32_t limit)
 {
-    ScriptHeader h{at + startLength, -1, 0, -1};
-    if (owner != nullptr) {
-        const int32_t ownerLength = (int32_t)strlen(owner);
-        if (WordAt(view, h.Start, owner, limit) && WordAt(view, h.Start + ownerLength, ".", limit))
-            h.Start += ownerLength + 1;
-    }
+    ScriptHeader h{at + startLength, -1, 0, 0, 0, -1};
+    const int32_t ownerLength = (int32_t)strlen(owner);
+    if (WordAt(view, h.Start, owner, limit) && WordAt(view, h.Start + ownerLength, ".", limit))
+        h.Start += ownerLength + 1;
     h.EndKeyword = end->Next(view, h.Start, limit);
     if (h.EndKeyword < 0) return h;
     if (WordAt(view, h.Start, "create", h.EndKeyword) ||
         WordAt(view, h.Start, "destroy", h.EndKeyword)) {
         return h;
     }
-    // A header without its terminator in the window cannot be read: its script is passed over.
-    const int32_t length = FindAnyOf(view.Text + h.Start, ";\r", kHeaderWindow - 1);
+    // A header that runs into its end line has no script.
+    const int32_t length = FindAnyOf(view.Text + h.Start, ";\r", h.EndKeyword - h.Start - 1);
     if (length == 0 || h.Start + length >= h.EndKeyword) return h;
     h.Length = length;
-    const void* colon = memchr(view.Text + h.Start, ':', (size_t)length);
+    const char* text = view.Text + h.Start;
+    int32_t name = 0;
+    if (strncmp(text, "type ", 5) == 0) {
+        const void* type = memchr(text + 5, ' ', (size_t)(length - 5 > 0 ? length - 5 : 0));
+        if (type != nullptr) name = (int32_t)(static_cast<const char*>(type) - text) + 1;
+    }
+    int32_t nameEnd = name;
+    while (nameEnd < length && text[nameEnd] != '(' &&
+           !(text[nameEnd] == '/' && nameEnd + 1 < length && text[nameEnd + 1] == '/'))
+        ++nameEnd;
+    if (nameEnd < length) {
+        while (nameEnd > name && (text[nameEnd - 1] == ' ' || text[nameEnd - 1] == '\t')) --nameEnd;
+    }
+    h.Name = h.Start + name;
+    h.NameLength = nameEnd - name;
+    const void* colon = memchr(view.Text + h.Name, ':', (size_t)h.NameLength);
     if (colon != nullptr) h.Colon = (int32_t)(static_cast<const char*>(colon) - view.Text);
     return h;
 }
@@ -790,25 +802,24 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
         const int32_t header = script.Start, headerLength = script.Length;
         const int32_t terminator = script.Terminator(), endKeyword = script.EndKeyword;
 
-        const char* headerText = View.Text + header;
+        const char* nameText = View.Text + script.Name;
+        const size_t nameLength = (size_t)script.NameLength;
         const bool doubleColon = script.Colon >= 0;
         char nameArea[kNameAreaSize];
         BoundedText name(nameArea, kNameAreaSize);
         size_t ownerPart;  // the part of the name before its first "."
         if (doubleColon) {
             // cb_1::clicked is named cb_1.clicked.
-            size_t colonAt = (size_t)(script.Colon - header);
-            name.Append(headerText, colonAt);
+            size_t colonAt = (size_t)(script.Colon - script.Name);
+            name.Append(nameText, colonAt);
             ownerPart = name.Length;
             name.Append('.');
-            if (colonAt + 2 < (size_t)headerLength) {
-                name.Append(headerText + colonAt + 2, (size_t)headerLength - colonAt - 2);
-            }
+            if (colonAt + 2 < nameLength) name.Append(nameText + colonAt + 2, nameLength - colonAt - 2);
         } else {
             name.Append(owner);
             ownerPart = name.Length;
             name.Append('.');
-            name.Append(headerText, (size_t)headerLength);
+            name.Append(nameText, nameLength);
         }
         const bool extended =
             firstAncestor != nullptr &&

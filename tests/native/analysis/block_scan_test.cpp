@@ -228,6 +228,21 @@ TEST(EventScripts, NamesComeFromTheOwnerOfTheStretchOrTheHeader)
     }
 }
 
+// A name ends before "(" or "//" and the blanks before them; a header that declares its
+// event's type names the event after the type.
+TEST(EventScripts, ANameEndsBeforeItsParametersOrAComment)
+{
+    TextObject obj(kEntryWindow, "w_main",
+                   WindowText("event type integer ue_print(integer ai_copies, string as_printer);"
+                              "return 1\nend event\nevent ue_up ( );beep(1)\nend event\n"
+                              "event destructor//no more\nbeep(2)\nend event",
+                              "event cb_1::ue_sum(long al_a);beep(3)\nend event"),
+                   {}, 5);
+    obj.Analyse();
+    EXPECT_EQ(NamesOf(BlocksWithCodes(obj, {49, 50})),
+              (Entries{"ue_print", "ue_up", "destructor", "cb_1.ue_sum"}));
+}
+
 TEST(EventScripts, ScriptsThatAreNotRecorded)
 {
     const std::string header40(40, 'e');
@@ -245,9 +260,9 @@ TEST(EventScripts, ScriptsThatAreNotRecorded)
         {"on open;xy\nend on", {"open"}},
         {"on open;beep(1)\nend of", {}},  // no end keyword
         {"on open;beep(1)", {}},
-        // The terminator is looked for among the 42 characters after the header's first.
-        {"on " + header40 + "ab;beep(1)\nend on", {header40 + "ab"}},
-        {"on " + header40 + "abc;beep(1)\nend on", {}},
+        // The terminator is read at any width, but not from the end line.
+        {"on " + header40 + "abc;beep(1)\nend on", {header40 + "abc"}},
+        {"on " + header40 + " beep(1)\nend on", {}},
         {"on open;beep(1) end on x\nend on", {"open"}},  // an end keyword is a line of its own
     };
     for (const Case& c : cases) {
