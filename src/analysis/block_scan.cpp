@@ -373,14 +373,30 @@ struct ScriptHeader {
     int32_t Name;        // where the name begins
     int32_t NameLength;
     int32_t Colon;       // the name's first ":", -1 when none: cb_1::clicked names cb_1
+    bool Qualified;      // a generated create or destroy script of another item: m_open.create
 
     int32_t Terminator() const { return Start + Length; }
 };
 
-ScriptHeader ReadHeader(const SourceView& view, int32_t at, int32_t startLength,
-                        KeywordIndex* end, const char* owner, int32_t limit)
+// The length of a generated script's header [text, text + length) such as m_open.create or
+// m_open.destroy, up to its "."; 0 for any other header.
+int32_t GeneratedQualifier(const char* text, int32_t length)
 {
-    ScriptHeader h{at + startLength, -1, 0, 0, 0, -1};
+    const void* dot = memchr(text, '.', (size_t)length);
+    if (dot == nullptr) return 0;
+    const int32_t at = (int32_t)(static_cast<const char*>(dot) - text);
+    const int32_t rest = length - at - 1;
+    const bool generated = (rest == 6 && memcmp(text + at + 1, "create", 6) == 0) ||
+                           (rest == 7 && memcmp(text + at + 1, "destroy", 7) == 0);
+    return generated && memchr(text, ' ', (size_t)at) == nullptr ? at : 0;
+}
+
+// Reads the header after the start keyword at at, within limit, in the stretch of owner in
+// the object named entryName.
+ScriptHeader ReadHeader(const SourceView& view, int32_t at, int32_t startLength,
+                        KeywordIndex* end, const char* owner, const char* entryName, int32_t limit)
+{
+    ScriptHeader h{at + startLength, -1, 0, 0, 0, -1, false};
     const int32_t ownerLength = (int32_t)strlen(owner);
     if (WordAt(view, h.Start, owner, limit) && WordAt(view, h.Start + ownerLength, ".", limit))
         h.Start += ownerLength + 1;
@@ -393,8 +409,16 @@ ScriptHeader ReadHeader(const SourceView& view, int32_t at, int32_t startLength,
     // A header that runs into its end line has no script.
     const int32_t length = FindAnyOf(view.Text + h.Start, ";\r", h.EndKeyword - h.Start - 1);
     if (length == 0 || h.Start + length >= h.EndKeyword) return h;
-    h.Length = length;
     const char* text = view.Text + h.Start;
+    // Another item's generated script is named by its own qualifier; the object's own, like
+    // those of the owner, are passed over.
+    const int32_t qualifier = GeneratedQualifier(text, length);
+    if (qualifier > 0) {
+        if ((size_t)qualifier == strlen(entryName) && memcmp(text, entryName, (size_t)qualifier) == 0)
+            return h;
+        h.Qualified = true;
+    }
+    h.Length = length;
     int32_t name = 0;
     if (strncmp(text, "type ", 5) == 0) {
         const void* type = memchr(text + 5, ' ', (size_t)(length - 5 > 0 ? length - 5 : 0));
@@ -792,7 +816,7 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
          at = keywords.Start->Next(View, next, stretchEnd)) {
         if (Full(Obj->Blocks)) break;  // no script can be recorded any more
         const ScriptHeader script =
-            ReadHeader(View, at, keywords.StartLength, keywords.End, owner, stretchEnd);
+            ReadHeader(View, at, keywords.StartLength, keywords.End, owner, Obj->EntryName, stretchEnd);
         // No end keyword from here on: no later header can have one either.
         if (script.EndKeyword < 0) break;
         // The next header is looked for from past "\r\nend on", the shorter end line, in either
@@ -815,6 +839,9 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
             ownerPart = name.Length;
             name.Append('.');
             if (colonAt + 2 < nameLength) name.Append(nameText + colonAt + 2, nameLength - colonAt - 2);
+        } else if (script.Qualified) {
+            name.Append(nameText, nameLength);
+            ownerPart = 0;
         } else {
             name.Append(owner);
             ownerPart = name.Length;

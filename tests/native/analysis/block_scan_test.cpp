@@ -219,6 +219,12 @@ TEST(EventScripts, NamesComeFromTheOwnerOfTheStretchOrTheHeader)
         {"w_main", "cb_1", "on w_main::ue_go;beep(1)\nend on", "", {"ue_go"}},
         // Another control's prefix is kept: the header is taken whole.
         {"w_main", "cb_1", "", "on cb_2.clicked;beep(2)\nend on", {"cb_1.cb_2.clicked"}},
+        // Another item's generated script is named by its own qualifier, the object's own is
+        // passed over wherever it stands.
+        {"w_main", "cb_1", "on cb_1::clicked;beep(1)\nend on\non m_2.create\nx = 1\nend on", "",
+         {"cb_1.clicked", "m_2.create"}},
+        {"w_main", "cb_1", "", "on w_main.create\nx = 1\nend on\non m_2.destroy\nx = 1\nend on",
+         {"m_2.destroy"}},
     };
     for (const Case& c : cases) {
         TextObject obj(kEntryWindow, c.Object,
