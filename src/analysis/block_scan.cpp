@@ -854,12 +854,12 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
         int32_t offset = terminator + 1;
         int32_t blockLength = endKeyword - offset;
         if (blockLength > 1) {
-            // The object's own events are named by the event alone.
+            // The object's own events are named by the event alone; a control whose name only
+            // begins with the object's (w_ab in w_a) keeps its name.
             const char* stored = name.Data;
-            if (strncmp(name.Data, Obj->EntryName, entryNameLength) == 0) {
-                const char* dot = strchr(name.Data, '.');
-                if (dot) stored = dot + 1;
-            }
+            if (strncmp(name.Data, Obj->EntryName, entryNameLength) == 0 &&
+                name.Data[entryNameLength] == '.')
+                stored = name.Data + entryNameLength + 1;
             if (AddNamedBlock(extended ? kBlockEventExtended : kBlockEventOverridden, offset,
                               blockLength, stored, strlen(stored))) {
                 ++count;

@@ -210,8 +210,8 @@ TEST(EventScripts, NamesComeFromTheOwnerOfTheStretchOrTheHeader)
          {"open", "cb_1.clicked"}},
         {"w_main", "cb_1", "", "on cb_1.clicked;beep(2)\nend on\non cb_1.getfocus;beep(3)\nend on",
          {"cb_1.clicked", "cb_1.getfocus"}},
-        // A control whose name begins with the object's has its scripts named by the event.
-        {"w_a", "w_ab", "", "on clicked;beep(2)\nend on", {"clicked"}},
+        // A control whose name begins with the object's keeps its name.
+        {"w_a", "w_ab", "", "on clicked;beep(2)\nend on", {"w_ab.clicked"}},
         // A double-colon header names the owner of the scripts after it in its stretch.
         {"w_main", "cb_1", "on cb_1::clicked;beep(1)\nend on\non getfocus;beep(2)\nend on",
          "on losefocus;beep(3)\nend on",
