@@ -477,10 +477,11 @@ private:
     int32_t InheritedControls(int32_t from);
     bool DeclaresStructure(int32_t start, int32_t end) const;
     int32_t DeclaredControls();
-    int32_t EventStretch(const char* firstAncestor, int32_t start, int32_t length,
+    int32_t EventStretch(bool hasAncestor, int32_t start, int32_t length,
                          const EventKeywords& keywords, EventSyntax syntax);
-    bool CallsAncestor(int32_t header, int32_t length, int32_t terminator, int32_t endKeyword,
-                       bool doubleColon, EventSyntax syntax);
+    bool CallsAncestor(int32_t terminator, int32_t endKeyword, const char* event,
+                       size_t eventLength) const;
+    bool HasAncestor();
     bool AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const char* name,
                        size_t nameLength);
     bool AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const BoundedText& name)
@@ -679,21 +680,40 @@ std::string OwnerOfBlock(const BlockInfo& block)
 
 int32_t BlockEnd(const BlockInfo& block) { return (int32_t)(block.Offset + block.Length); }
 
-// Whether the script at the header [header, header + length) with its terminator at
-// terminator calls its ancestor's script: its text begins with "call " and the call pattern
-// stands on the header's line after the header.
-bool Scan::CallsAncestor(int32_t header, int32_t length, int32_t terminator, int32_t endKeyword,
-                         bool doubleColon, EventSyntax syntax)
+// Whether the script whose text follows terminator extends its ancestor's script for event:
+// its text begins with "call " and a target that ends in two colons and the same event, in
+// any case (call super::open, call w_base::open, call w_base`cb_1::clicked).
+bool Scan::CallsAncestor(int32_t terminator, int32_t endKeyword, const char* event,
+                         size_t eventLength) const
 {
-    if (!WordAt(View, terminator + 1, "call ", endKeyword)) return false;
-    BoundedText pattern(Scratch->PatternArea, kPatternAreaSize);
-    pattern.Append(doubleColon && syntax == kSyntaxOn ? "`" : "::");
-    pattern.Append(View.Text + header, (size_t)length);
-    if (!doubleColon) pattern.Append(View.Text[terminator]);
-    int32_t lineEnd = View.Text[terminator] == '\r'
-                          ? terminator
-                          : CarriageReturn.Next(View, terminator + 1, endKeyword + 1);
-    return lineEnd >= 0 && FindIn(View, pattern.Data, terminator, lineEnd) >= 0;
+    int32_t at = terminator + 1;
+    if (!WordAt(View, at, "call ", endKeyword)) return false;
+    at += 5;
+    while (at < endKeyword && (View.Text[at] == ' ' || View.Text[at] == '\t')) ++at;
+    int32_t end = at;
+    while (end < endKeyword && memchr(" \t;\r\n(", View.Text[end], 6) == nullptr) ++end;
+    // At least one character of the target stands before its two colons.
+    if (eventLength == 0 || (size_t)(end - at) < eventLength + 3) return false;
+    const char* tail = View.Text + end - eventLength;
+    if (tail[-2] != ':' || tail[-1] != ':') return false;
+    for (size_t i = 0; i < eventLength; ++i) {
+        if (UpperAscii(tail[i]) != UpperAscii(event[i])) return false;
+    }
+    return true;
+}
+
+// Whether the object has an ancestor whose scripts its own may extend: the first of Ancestors,
+// or, where none are given (an export file, an object inherited from a system class), the one
+// its definition names (global type w_c1 from w_base).
+bool Scan::HasAncestor()
+{
+    if (FirstAncestor() != nullptr) return true;
+    const int32_t definition = Definition();
+    if (definition < 0) return false;
+    const int32_t lineEnd = CarriageReturn.Next(View, definition + 2, View.Length);
+    const int32_t from = FindIn(View, " from ", definition + 2, lineEnd < 0 ? View.Length : lineEnd);
+    return from >= 0 && from + 6 < (lineEnd < 0 ? View.Length : lineEnd) &&
+           View.Text[from + 6] != ' ';
 }
 
 // The object's own definition. The first "global type" line declares the object; when that
@@ -777,8 +797,7 @@ int32_t Scan::EventScripts(EventSyntax syntax)
     const EventKeywords keywords = syntax == kSyntaxEvent
                                        ? EventKeywords{&EventLine, EventLine.Length(), &EndEvent}
                                        : EventKeywords{&OnLine, OnLine.Length(), &EndOn};
-    // Only whether there is an ancestor counts here.
-    const char* ancestor = FirstAncestor();
+    const bool ancestor = HasAncestor();
     if (!BoundariesFound) FindBoundaries();
     // The text is read once, from the first block on: each stretch runs from a type
     // definition's end to the next one's body, so no script is read twice.
@@ -800,8 +819,8 @@ int32_t Scan::EventScripts(EventSyntax syntax)
 }
 
 // Records the event scripts of one stretch, whose owner name is in the name area;
-// firstAncestor (null when none) enables the ancestor-call test. Returns their number.
-int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t length,
+// hasAncestor enables the ancestor-call test. Returns their number.
+int32_t Scan::EventStretch(bool hasAncestor, int32_t start, int32_t length,
                            const EventKeywords& keywords, EventSyntax syntax)
 {
     if (start < 0) start = 0;
@@ -823,7 +842,6 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
         // syntax.
         next = script.EndKeyword + LiteralLength(kEndOnLine);
         if (script.Length == 0) continue;
-        const int32_t header = script.Start, headerLength = script.Length;
         const int32_t terminator = script.Terminator(), endKeyword = script.EndKeyword;
 
         const char* nameText = View.Text + script.Name;
@@ -848,9 +866,14 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
             name.Append('.');
             name.Append(nameText, nameLength);
         }
+        // The event is the name's last part, without the blanks after it.
+        const char* lastDot = strrchr(name.Data, '.');
+        const char* event = lastDot ? lastDot + 1 : name.Data;
+        size_t eventLength = strlen(event);
+        while (eventLength > 0 && (event[eventLength - 1] == ' ' || event[eventLength - 1] == '\t'))
+            --eventLength;
         const bool extended =
-            firstAncestor != nullptr &&
-            CallsAncestor(header, headerLength, terminator, endKeyword, doubleColon, syntax);
+            hasAncestor && CallsAncestor(terminator, endKeyword, event, eventLength);
         int32_t offset = terminator + 1;
         int32_t blockLength = endKeyword - offset;
         if (blockLength > 1) {

@@ -171,29 +171,44 @@ TEST(EventScripts, AnAncestorCallMakesTheScriptExtended)
         {{"w_base"}, 0, "on open;call w_base::open;x = 1\nend on",
          {{49, "open", "call w_base::open;x = 1"}}},
         {{"w_base"}, 0, "on open;call w_base::open\nx = 1\nend on",
-         {{50, "open", Crlf("call w_base::open\nx = 1")}}},
+         {{49, "open", Crlf("call w_base::open\nx = 1")}}},
+        // Without ancestors given, the one the definition names (w_main from w_base) counts.
         {{}, 0, "on open;call w_base::open;x = 1\nend on",
-         {{50, "open", "call w_base::open;x = 1"}}},
+         {{49, "open", "call w_base::open;x = 1"}}},
+        {{}, 0, "on open;call  super::Open;x = 1\nend on",
+         {{49, "open", "call  super::Open;x = 1"}}},
         // A header ended by its line break leaves the line feed at the start of the script.
         {{"w_base"}, 0, "on open\ncall w_base::open;\nend on",
          {{50, "open", "\ncall w_base::open;"}}},
         {{"w_base"}, 0, "on open;x = 1 // call w_base::open;\nend on",
          {{50, "open", "x = 1 // call w_base::open;"}}},
+        // The call must be to the same event, by a qualified name.
+        {{"w_base"}, 0, "on open;call w_base::close;x = 1\nend on",
+         {{50, "open", "call w_base::close;x = 1"}}},
+        {{"w_base"}, 0, "on open;call ::open;x = 1\nend on", {{50, "open", "call ::open;x = 1"}}},
         {{"w_base"}, 5, "event open;call super::open;x = 1\nend event",
          {{49, "open", "call super::open;x = 1"}}},
-        // The double-colon form: a backquote pattern for "on", two colons for "event".
+        // Every header form: double colons, a dotted owner, the event's type and arguments.
         {{"w_base"}, 0, "on cb_1::clicked;call w_base`cb_1::clicked;x = 1\nend on",
          {{49, "cb_1.clicked", "call w_base`cb_1::clicked;x = 1"}}},
         {{"w_base"}, 0, "on cb_1::clicked;call w_base::cb_1::clicked;x = 1\nend on",
-         {{50, "cb_1.clicked", "call w_base::cb_1::clicked;x = 1"}}},
-        {{"w_base"}, 5, "event cb_1::clicked;call w_base::cb_1::clicked;x = 1\nend event",
          {{49, "cb_1.clicked", "call w_base::cb_1::clicked;x = 1"}}},
+        {{"w_base"}, 5, "event cb_1::clicked;call super::clicked\nx = 1\nend event",
+         {{49, "cb_1.clicked", Crlf("call super::clicked\nx = 1")}}},
+        {{"w_base"}, 0, "on w_main.ue_go;call super::ue_go;x = 1\nend on",
+         {{49, "ue_go", "call super::ue_go;x = 1"}}},
+        {{"w_base"}, 5, "event type long ue_sum(long a);call super::ue_sum;return a\nend event",
+         {{49, "ue_sum", "call super::ue_sum;return a"}}},
     };
     for (const Case& c : cases) {
         TextObject obj(kEntryWindow, "w_main", WindowText(c.Script), c.Ancestors, c.Version);
         obj.Analyse();
         EXPECT_EQ(BlocksWithCodes(obj, {49, 50}), c.Expected) << c.Script;
     }
+    // A text that names no ancestor extends none.
+    TextObject orphan(kEntryWindow, "w_main", Crlf("\non open;call super::open;x = 1\nend on\n"));
+    orphan.Analyse();
+    EXPECT_EQ(BlocksWithCodes(orphan, {49, 50}), (Rows{{50, "open", "call super::open;x = 1"}}));
 }
 
 TEST(EventScripts, NamesComeFromTheOwnerOfTheStretchOrTheHeader)

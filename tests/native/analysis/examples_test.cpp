@@ -89,13 +89,13 @@ const Example kExamples[] = {
      {1, 3, 0, 0},
      {}, {"protected boolean ib_changed"}, {}, {"ue_save pbm_custom01"}},
     // Read from its file w_main has no ancestors, so its inherited control gets no block (its
-    // type definition still names the owner of its script) and no script extends its
-    // ancestor's.
+    // type definition still names the owner of its script); the ancestor its definition names
+    // is the one its scripts extend.
     {"salesui/w_main.srw", {}, 0,
      Joined({{kMainAttributes},
              kMainDeclaredControls,
-             {{50, "open", "call w_base::open;", "of_reset()"},
-              {50, "cb_close.clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
+             {{49, "open", "call w_base::open;", "of_reset()"},
+              {49, "cb_close.clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
               {50, "sle_name.modified", "ib_changed = true", "ib_changed = true"}},
              kMainStructureAndFunctions}),
      {5, 3, 1, 2},
