@@ -994,8 +994,9 @@ BlockCounts ScanBlocks(ObjectRecord* obj, AnalysisScratch* scratch, int32_t vers
         counts.EventScripts = scan.EventScripts(kSyntaxOn);
         // Later releases save version 3 and 4 libraries with their header version kept but
         // their scripts in the "event" syntax, so such a text gets that run too.
+        // The count is that of the event-script blocks listed, of either syntax.
         if (version == 5 || ((version == 3 || version == 4) && scan.HoldsEventSyntax()))
-            counts.EventScripts = scan.EventScripts(kSyntaxEvent);
+            counts.EventScripts += scan.EventScripts(kSyntaxEvent);
         counts.Structures = scan.Structures();
         counts.Functions = scan.Functions();
     } catch (const std::bad_alloc&) {

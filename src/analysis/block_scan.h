@@ -31,7 +31,7 @@ enum EventSyntax {
 // How many blocks of each kind the scans recorded.
 struct BlockCounts {
     int32_t Components;
-    int32_t EventScripts;  // of the last event syntax scanned
+    int32_t EventScripts;  // of both event syntaxes: every event-script block listed
     int32_t Structures;
     int32_t Functions;
 };

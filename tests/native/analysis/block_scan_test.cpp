@@ -306,12 +306,12 @@ TEST(EventScripts, VersionFiveOrAnEventSyntaxTextAddsTheEventSyntaxRun)
         int32_t Count;
     };
     const Case cases[] = {
-        // Both runs stay in the list; the count is the one of the last run.
-        {5, both, {"open", "close", "ue_go"}, 2},
-        {5, onOnly, {"open", "close"}, 0},
+        // Both runs stay in the list, and the count is that of the blocks listed.
+        {5, both, {"open", "close", "ue_go"}, 3},
+        {5, onOnly, {"open", "close"}, 2},
         // A version 3 or 4 library that a later release saved holds the event syntax.
-        {4, both, {"open", "close", "ue_go"}, 2},
-        {3, both, {"open", "close", "ue_go"}, 2},
+        {4, both, {"open", "close", "ue_go"}, 3},
+        {3, both, {"open", "close", "ue_go"}, 3},
         {4, onOnly, {"open", "close"}, 2},
         {3, onOnly, {"open", "close"}, 2},
         // Without a session there is no library to have been saved so.

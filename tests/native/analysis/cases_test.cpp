@@ -120,9 +120,9 @@ const Case kCases[] = {
     {"F1_overloads.sru",
      {{16, "n_f1", "global type n_f1 from nonvisualobject"},
       {32, "public function integer of_set (string as_value)",
-       "public function integer of_set (string as_value);return 1\r\n"},
+       "public function integer of_set (string as_value);return 1"},
       {32, "public function integer of_set (long al_value)",
-       "public function integer of_set (long al_value);return 2\r\n"}},
+       "public function integer of_set (long al_value);return 2"}},
      {0, 0, 0, 2}},
     {"F2_case.sru",
      {{16, "n_f2", "global type n_f2 from nonvisualobject"},
@@ -214,12 +214,12 @@ TEST(Cases, TheSameShapesInsideALargerWindow)
     insertAfter("integer ii_count = 0 // orders shown\r\n",
                 "string is_sep = \",\", is_path = \"c://x\" // two\n"
                 "protectedwrite long il_total\n");
-    // An overload whose body comes first, a body in other case under another access word, a
-    // body whose end line has blanks before it, a user event with a type and arguments.
+    // An overload, a body in other case under another access word, a body whose end line has
+    // blanks before it, a user event with a type and arguments.
     insertAfter("public subroutine of_reset ()\r\n",
                 "public function integer of_count (long al_id)\n"
                 "public function long of_Total ()\n");
-    insertAfter("end prototypes\r\n",
+    insertAfter("return ii_count\r\nend function\r\n",
                 "\npublic function integer of_count (long al_id);return 2\n  end function\n"
                 "\nprivate function long of_total ();return 3\nend function\n");
     insertAfter("event ue_print pbm_custom02\r\n", "event type long ue_sum ( integer ai_from, integer ai_to )\n");

@@ -115,7 +115,7 @@ const Example kExamples[] = {
               {50, "cb_ok.clicked", "parent.event ue_refresh()", "parent.event ue_refresh()"},
               {50, "cbx_paid.clicked", "parent.parent.dynamic", "event ue_refresh()"}},
              kMainStructureAndFunctions}),
-     {6, 4, 1, 2},
+     {6, 7, 1, 2},
      kMainShared, kMainVariables, kMainExtFunctions, kMainUserEvents},
     // A menu item without attributes has a control block of length 0 right where it begins.
     {"salesui/m_main.srm", {"menu"}, 5,
