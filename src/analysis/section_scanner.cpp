@@ -20,6 +20,8 @@ namespace {
 class StringLiteral {
 public:
     bool Inside() const { return Quote != '\0'; }
+    // Whether the next character is taken into the literal whatever it is.
+    bool Escaping() const { return Tilde; }
 
     // Reads c; true when c belongs to a literal, its quotes included.
     bool Step(char c)
@@ -150,8 +152,19 @@ void SkipMarkedSpans(char* text, const char* marker, const char* close, bool thr
     char* out = text;
     char* in = text;
     StringLiteral literal;
+    // The characters that may begin a marker or change where a literal stands; the text up to
+    // the next of them is kept as it is.
+    const char outside[] = {marker[0], '"', '\'', '\0'};
+    const char inside[] = {marker[0], '"', '\'', '~', '\r', '\n', '\0'};
     while (*in) {
         const bool inLiteral = literal.Inside();
+        const size_t plain = literal.Escaping() ? 0 : strcspn(in, inLiteral ? inside : outside);
+        if (plain > 0) {
+            memmove(out, in, plain);
+            out += plain;
+            in += plain;
+            continue;
+        }
         const bool counts = *in == marker[0] && strncmp(in, marker, markerLength) == 0 &&
                             (!inLiteral || (place == MarkerPlace::OrEndingALine &&
                                             OnlyBlanksToLineEnd(in + markerLength)));

@@ -61,6 +61,7 @@ TEST(InstanceVariables, EachDeclaratorBecomesOneEntryWithItsAccess)
         {"privatewrite integer ii_m = 2\nlong il_a", {"public privatewrite integer ii_m = 2", "public long il_a"}},
         {"protected protectedwrite long x\nProtectedRead long y\nlong z",
          {"protected protectedwrite long x", "protected ProtectedRead long y", "protected long z"}},
+        {"string s = \"a~\"b // c\", t", {"public string s = \"a~\"b // c\"", "public string  t"}},
         // A literal ends with its line.
         {"string s = 'open\nint a, b", {"public string s = 'open", "public int a", "public int  b"}},
         // On the last line the comment takes the line break with it, and the blank stays.
