@@ -183,11 +183,14 @@ void BM_AnalyseLargestLibrary(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_AnalyseWindow)->Arg(50)->Arg(400)->Arg(800)->Arg(1600)->Arg(3200)->Unit(benchmark::kMillisecond);
+// The growth exponents compare the fastest of three runs at each size, so that a machine busy
+// with other work disturbs them less.
+BENCHMARK(BM_AnalyseWindow)->Arg(50)->Arg(400)->Arg(800)->Arg(1600)->Arg(3200)->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineScanWindow)->Arg(400)->Arg(3200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseShape)
     ->ArgsProduct({benchmark::CreateDenseRange(0, kShapeCount - 1, 1), {256, 512, 1024}})
-    ->Unit(benchmark::kMillisecond);
+    ->Repetitions(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseCraftedInherited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineScanCraftedInherited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseCraftedDeclarators)->Unit(benchmark::kMillisecond);

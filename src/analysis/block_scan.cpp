@@ -450,7 +450,8 @@ public:
         KeywordIndex::Together(LineIndexes, sizeof LineIndexes / sizeof LineIndexes[0]);
     }
 
-    int32_t Definition() const;
+    int32_t Definition();  // found once
+    int32_t FindDefinition() const;
     int32_t TypeDefinitions();
     // Whether a script of the text ends with the "event" syntax's end line.
     bool HoldsEventSyntax() { return EndEvent.Next(View, 0, View.Length) >= 0; }
@@ -503,6 +504,8 @@ private:
     std::string FirstOwner;
     std::vector<Boundary> Boundaries;
     std::map<int32_t, int32_t> EventsRead;  // the ranges read for user events, merged
+    static const int32_t kUnknown = -2;
+    int32_t DefinitionAt = kUnknown;  // where the object's definition begins; -1: none
 };
 
 // Whether a list is missing or takes no more items.
@@ -534,30 +537,15 @@ void Scan::UserEvents(int32_t start, int32_t length)
 {
     if (length <= 0 || Obj->UserEvents == nullptr) return;
     const int32_t from = std::max(start - 2, 0), end = start + length;
-    // The gaps of [from, end) between the ranges read before, which then join them. A
-    // declaration that begins in a range read before but does not end in it was not listed:
-    // a gap is searched from a keyword's length before it.
-    std::vector<std::pair<int32_t, int32_t>> gaps;
-    int32_t at = from;
-    auto read = EventsRead.upper_bound(from);
-    if (read != EventsRead.begin() && std::prev(read)->second >= from) --read;
-    int32_t joinedFrom = from, joinedTo = end;
-    while (read != EventsRead.end() && read->first <= end) {
-        if (read->first > at) gaps.push_back({at, read->first});
-        at = std::max(at, read->second);
-        joinedFrom = std::min(joinedFrom, read->first);
-        joinedTo = std::max(joinedTo, read->second);
-        read = EventsRead.erase(read);
-    }
-    if (at < end) gaps.push_back({at, end});
-    EventsRead[joinedFrom] = joinedTo;
-
+    // Lists the declarations in a gap of [from, end) between the ranges read before. One that
+    // begins in a range read before but does not end in it was not listed: a gap after such a
+    // range is searched from a keyword's length before it.
     const int32_t lookBack = EventLine.Length() - 1;
-    for (const auto& gap : gaps) {
-        const int32_t searchFrom = gap.first == from ? from : std::max(from, gap.first - lookBack);
+    auto listGap = [&](int32_t gapFrom, int32_t gapTo) {
+        const int32_t searchFrom = gapFrom == from ? from : std::max(from, gapFrom - lookBack);
         // A list that is full takes nothing more: what is left need not be read.
         for (int32_t found = EventLine.Next(View, searchFrom, end);
-             found >= 0 && found < gap.second && !Obj->UserEvents->Full;) {
+             found >= 0 && found < gapTo && !Obj->UserEvents->Full;) {
             int32_t declaration = found + EventLine.Length();
             int32_t lineEnd = CarriageReturn.Next(View, declaration, View.Length);
             if (lineEnd < 0) lineEnd = View.Length;
@@ -565,7 +553,20 @@ void Scan::UserEvents(int32_t start, int32_t length)
                 std::string(View.Text + declaration, (size_t)(lineEnd - declaration)).c_str());
             found = EventLine.Next(View, lineEnd, end);
         }
+    };
+    // The ranges read before that touch [from, end) join it.
+    int32_t at = from, joinedFrom = from, joinedTo = end;
+    auto read = EventsRead.upper_bound(from);
+    if (read != EventsRead.begin() && std::prev(read)->second >= from) --read;
+    while (read != EventsRead.end() && read->first <= end) {
+        if (read->first > at) listGap(at, read->first);
+        at = std::max(at, read->second);
+        joinedFrom = std::min(joinedFrom, read->first);
+        joinedTo = std::max(joinedTo, read->second);
+        read = EventsRead.erase(read);
     }
+    if (at < end) listGap(at, end);
+    EventsRead.emplace_hint(read, joinedFrom, joinedTo);
 }
 
 // Inherited controls: "<ancestor>`<control> within ..." after the object's own definition.
@@ -720,7 +721,13 @@ bool Scan::HasAncestor()
 // stands in the forward section, which may declare it more than once, the definition is the
 // first "global type" line after that section, else the second such line. -1 when there is
 // none (an application object of early releases has no declaration, and so no definition).
-int32_t Scan::Definition() const
+int32_t Scan::Definition()
+{
+    if (DefinitionAt == kUnknown) DefinitionAt = FindDefinition();
+    return DefinitionAt;
+}
+
+int32_t Scan::FindDefinition() const
 {
     const int32_t declaration = FindIn(View, kGlobalType, 0, View.Length);
     if (declaration < 0) return -1;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/parse_object.h"
 #include "analysis_checks.h"
 #include "analysis_support.h"
 #include "core/item_list.h"
