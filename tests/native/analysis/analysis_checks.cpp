@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis_support.h"
 #include "core/item_list.h"
 
 ExportFileObject::ExportFileObject(const std::string& path,
@@ -50,4 +51,20 @@ void ExpectSoundResults(const ObjectRecord& obj, const std::string& what)
     for (const TextBuffer* b : {&obj.DeclBuffer, &obj.BlockBuffer}) {
         EXPECT_EQ(b->Used + b->Free, b->Size) << what;
     }
+}
+
+void ExpectCountsAndLists(const ObjectRecord& obj, const AnalysisCounts& counts,
+                          const std::vector<std::string>& shared,
+                          const std::vector<std::string>& variables,
+                          const std::vector<std::string>& extFunctions,
+                          const std::vector<std::string>& userEvents)
+{
+    EXPECT_EQ(obj.ComponentCount, counts.Components);
+    EXPECT_EQ(obj.EventScriptCount, counts.EventScripts);
+    EXPECT_EQ(obj.StructureCount, counts.Structures);
+    EXPECT_EQ(obj.FunctionCount, counts.Functions);
+    EXPECT_EQ(StringsOf(obj.SharedVariables), shared);
+    EXPECT_EQ(StringsOf(obj.Variables), variables);
+    EXPECT_EQ(StringsOf(obj.ExtFunctions), extFunctions);
+    EXPECT_EQ(StringsOf(obj.UserEvents), userEvents);
 }

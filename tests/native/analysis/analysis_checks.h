@@ -30,3 +30,15 @@ private:
 // The analysis holds what it must, whatever the text: blocks inside the text, names inside
 // the name area, no two function blocks sharing text, buffers consistent.
 void ExpectSoundResults(const ObjectRecord& obj, const std::string& what);
+
+// The four counts of an analysis, as a test expects them.
+struct AnalysisCounts {
+    int32_t Components, EventScripts, Structures, Functions;
+};
+
+// obj's four counts and its declaration lists are the ones expected.
+void ExpectCountsAndLists(const ObjectRecord& obj, const AnalysisCounts& counts,
+                          const std::vector<std::string>& shared,
+                          const std::vector<std::string>& variables,
+                          const std::vector<std::string>& extFunctions,
+                          const std::vector<std::string>& userEvents);

@@ -49,14 +49,10 @@ std::vector<CaseBlock> BlocksLike(const ObjectRecord& obj, const std::vector<Cas
     return blocks;
 }
 
-struct Counts {
-    int32_t Components, EventScripts, Structures, Functions;
-};
-
 struct Case {
     const char* File;
     std::vector<CaseBlock> Blocks;
-    Counts Expected;
+    AnalysisCounts Expected;
     Entries Variables = {}, ExtFunctions = {}, UserEvents = {};
 };
 
@@ -170,13 +166,8 @@ TEST(Cases, EachFileGivesWhatAProgrammerExpects)
         PrepareAnalysis(&*obj);
         ParseObjectSource(&*obj);
         EXPECT_EQ(BlocksLike(*obj, c.Blocks), c.Blocks);
-        EXPECT_EQ(obj->ComponentCount, c.Expected.Components);
-        EXPECT_EQ(obj->EventScriptCount, c.Expected.EventScripts);
-        EXPECT_EQ(obj->StructureCount, c.Expected.Structures);
-        EXPECT_EQ(obj->FunctionCount, c.Expected.Functions);
-        EXPECT_EQ(StringsOf(obj->Variables), c.Variables);
-        EXPECT_EQ(StringsOf(obj->ExtFunctions), c.ExtFunctions);
-        EXPECT_EQ(StringsOf(obj->UserEvents), c.UserEvents);
+        // No case declares shared variables.
+        ExpectCountsAndLists(*obj, c.Expected, {}, c.Variables, c.ExtFunctions, c.UserEvents);
     }
 }
 

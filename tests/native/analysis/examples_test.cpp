@@ -25,16 +25,12 @@ struct ExampleBlock {
     std::string Ends;
 };
 
-struct Counts {
-    int32_t Components, EventScripts, Structures, Functions;
-};
-
 struct Example {
     const char* File;
     Entries Ancestors;  // as the library would give them; none for a file
     int32_t Version;    // of the session; 0 for none
     std::vector<ExampleBlock> Blocks;
-    Counts Expected;
+    AnalysisCounts Expected;
     Entries SharedVariables, Variables, ExtFunctions, UserEvents;
 };
 
@@ -174,14 +170,8 @@ TEST(Examples, EachFileGivesItsBlocksCountsAndLists)
             EXPECT_TRUE(Matches(rows[i], e.Blocks[i]))
                 << "block " << i + 1 << ": " << testing::PrintToString(rows[i]);
         }
-        EXPECT_EQ(obj->ComponentCount, e.Expected.Components);
-        EXPECT_EQ(obj->EventScriptCount, e.Expected.EventScripts);
-        EXPECT_EQ(obj->StructureCount, e.Expected.Structures);
-        EXPECT_EQ(obj->FunctionCount, e.Expected.Functions);
-        EXPECT_EQ(StringsOf(obj->SharedVariables), e.SharedVariables);
-        EXPECT_EQ(StringsOf(obj->Variables), e.Variables);
-        EXPECT_EQ(StringsOf(obj->ExtFunctions), e.ExtFunctions);
-        EXPECT_EQ(StringsOf(obj->UserEvents), e.UserEvents);
+        ExpectCountsAndLists(*obj, e.Expected, e.SharedVariables, e.Variables, e.ExtFunctions,
+                             e.UserEvents);
         // A whole-source block covers the whole text.
         if (rows.size() == 1 && rows[0].Code >= 160) {
             EXPECT_EQ(rows[0].Offset, 0);
