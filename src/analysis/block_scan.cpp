@@ -711,10 +711,10 @@ bool Scan::HasAncestor()
     if (FirstAncestor() != nullptr) return true;
     const int32_t definition = Definition();
     if (definition < 0) return false;
-    const int32_t lineEnd = CarriageReturn.Next(View, definition + 2, View.Length);
-    const int32_t from = FindIn(View, " from ", definition + 2, lineEnd < 0 ? View.Length : lineEnd);
-    return from >= 0 && from + 6 < (lineEnd < 0 ? View.Length : lineEnd) &&
-           View.Text[from + 6] != ' ';
+    int32_t lineEnd = CarriageReturn.Next(View, definition + 2, View.Length);
+    if (lineEnd < 0) lineEnd = View.Length;
+    const int32_t from = FindIn(View, " from ", definition + 2, lineEnd);
+    return from >= 0 && from + 6 < lineEnd && View.Text[from + 6] != ' ';
 }
 
 // The object's own definition. The first "global type" line declares the object; when that

@@ -5,7 +5,8 @@
 //
 // They are keyword searches over the text in place (case matters) and never look past the
 // text's end: SourceSize characters, or fewer when the text ends sooner. Their working areas
-// (the 512-byte name area and the ancestor-call pattern) lie in the caller's AnalysisScratch.
+// (the 512-byte name area and the inherited-control pattern) lie in the caller's
+// AnalysisScratch.
 // The event-script scan relies on the order of Blocks: the object's attributes block, then the
 // control blocks, then whatever the later scans add; it reads the scripts in text order, each
 // under the control whose type definition stands above it.
