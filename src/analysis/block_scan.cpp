@@ -289,6 +289,9 @@ private:
                              KeyEnd rule)
     {
         std::fill(RootNext, RootNext + 256, -1);
+        size_t keyBytes = 0;
+        for (const Key& key : keys) keyBytes += key.Length;
+        Nodes.reserve(keyBytes + 1);  // a node per key byte at most
         Nodes.push_back(Node());
         std::vector<int32_t> ends(keys.size(), -1);
         for (size_t i = 0; i < keys.size(); ++i) {
@@ -466,13 +469,17 @@ private:
         KeywordIndex* End;
     };
 
-    // A type definition of the text: its body, and the owner of the scripts after it.
+    // A type definition of the text: its body, and the owner of the scripts after it, the
+    // control of block number Block or, when Block is 0, the name [Name, Name + NameLength).
     struct Boundary {
         int32_t Start;
         int32_t End;
-        std::string Owner;
+        int32_t Block;
+        int32_t Name;
+        int32_t NameLength;
     };
     void FindBoundaries();
+    void SetOwner(const Boundary& boundary);
 
     void UserEvents(int32_t start, int32_t length);
     int32_t InheritedControls(int32_t from);
@@ -501,7 +508,6 @@ private:
     // them; then the type definitions after that, in text order. Found on first use.
     bool BoundariesFound = false;
     int32_t ScriptsFrom = 0;
-    std::string FirstOwner;
     std::vector<Boundary> Boundaries;
     std::map<int32_t, int32_t> EventsRead;  // the ranges read for user events, merged
     static const int32_t kUnknown = -2;
@@ -668,15 +674,16 @@ int32_t Scan::DeclaredControls()
     return count;
 }
 
-// The owner of the scripts after a block: a control's name up to its first space.
-std::string OwnerOfBlock(const BlockInfo& block)
+// The length of the owner name of the scripts after a block: a control's name up to its first
+// space, any other block's name whole.
+size_t OwnerLength(const BlockInfo& block)
 {
     size_t length = block.NameLength;
     if ((block.Type & 0xFF) == kBlockControl) {
         const void* space = memchr(block.Name, ' ', length);
         if (space) length = (size_t)(static_cast<const char*>(space) - block.Name);
     }
-    return std::string(block.Name, length);
+    return length;
 }
 
 int32_t BlockEnd(const BlockInfo& block) { return (int32_t)(block.Offset + block.Length); }
@@ -763,17 +770,15 @@ int32_t Scan::TypeDefinitions()
 void Scan::FindBoundaries()
 {
     BoundariesFound = true;
-    FirstOwner = Obj->EntryName;
     const int32_t blockCount = Obj->Blocks ? Obj->Blocks->Count : 0;
     if (blockCount == 0) return;
     BlockInfo block;
     Obj->Blocks->BlockAt(1, &block);
-    FirstOwner = OwnerOfBlock(block);
     ScriptsFrom = BlockEnd(block);
     for (int32_t n = 2; n <= blockCount; ++n) {
         Obj->Blocks->BlockAt(n, &block);
         if ((block.Type & 0xFF) != kBlockControl || (block.Offset == 0 && block.Length == 0)) continue;
-        Boundaries.push_back({(int32_t)block.Offset, BlockEnd(block), OwnerOfBlock(block)});
+        Boundaries.push_back({(int32_t)block.Offset, BlockEnd(block), n, 0, 0});
     }
     std::vector<int32_t> recordedStarts;
     for (const Boundary& b : Boundaries) recordedStarts.push_back(b.Start);
@@ -782,7 +787,7 @@ void Scan::FindBoundaries()
     for (int32_t at = FindIn(View, kTypeLine, ScriptsFrom, View.Length); at >= 0;
          at = FindIn(View, kTypeLine, at + 2, View.Length)) {
         const int32_t line = at + LiteralLength(kTypeLine);
-        const int32_t lineEnd = CarriageReturn.Next(View, line, View.Length);
+        const int32_t lineEnd = FindCharIn(View, '\r', line, View.Length);
         if (lineEnd < 0) break;
         const int32_t name = FindCharIn(View, ' ', line, lineEnd);
         if (name <= line || !WordAt(View, name, " from ", lineEnd) ||
@@ -792,11 +797,24 @@ void Scan::FindBoundaries()
         const int32_t end = EndType.Next(View, body, View.Length);
         if (end < 0) continue;
         if (std::binary_search(recordedStarts.begin(), recordedStarts.end(), body)) continue;
-        const size_t named = std::min((size_t)(name - line), kNameAreaSize - 1);
-        Boundaries.push_back({body, end, std::string(View.Text + line, named)});
+        Boundaries.push_back({body, end, 0, line, name - line});
     }
     std::stable_sort(Boundaries.begin(), Boundaries.end(),
                      [](const Boundary& a, const Boundary& b) { return a.Start < b.Start; });
+}
+
+// Puts the owner of the scripts after boundary into the name area. The block is read anew:
+// the blocks recorded since may have moved the list.
+void Scan::SetOwner(const Boundary& boundary)
+{
+    BoundedText owner(Scratch->NameArea, kNameAreaSize);
+    if (boundary.Block == 0) {
+        owner.Append(View.Text + boundary.Name, (size_t)boundary.NameLength);
+        return;
+    }
+    BlockInfo block;
+    Obj->Blocks->BlockAt(boundary.Block, &block);
+    owner.Append(block.Name, OwnerLength(block));
 }
 
 int32_t Scan::EventScripts(EventSyntax syntax)
@@ -806,19 +824,21 @@ int32_t Scan::EventScripts(EventSyntax syntax)
                                        : EventKeywords{&OnLine, OnLine.Length(), &EndOn};
     const bool ancestor = HasAncestor();
     if (!BoundariesFound) FindBoundaries();
-    // The text is read once, from the first block on: each stretch runs from a type
-    // definition's end to the next one's body, so no script is read twice.
-    auto setOwner = [&](const std::string& owner) {
-        BoundedText area(Scratch->NameArea, kNameAreaSize);
-        area.Append(owner.data(), owner.size());
-    };
-    setOwner(FirstOwner);
+    // The text is read once, from the first block on (or, without blocks, all of it under the
+    // object's name): each stretch runs from a type definition's end to the next one's body,
+    // so no script is read twice.
+    if (Obj->Blocks == nullptr || Obj->Blocks->Count == 0) {
+        BoundedText owner(Scratch->NameArea, kNameAreaSize);
+        owner.Append(Obj->EntryName);
+    } else {
+        SetOwner({0, 0, 1, 0, 0});
+    }
     int32_t at = ScriptsFrom;
     int32_t count = 0;
     for (const Boundary& b : Boundaries) {
         if (b.Start < at && b.End <= at) continue;  // inside text already read
         if (b.Start > at) count += EventStretch(ancestor, at, b.Start - at, keywords, syntax);
-        setOwner(b.Owner);
+        SetOwner(b);
         at = b.End;
     }
     if (View.Length > at) count += EventStretch(ancestor, at, View.Length - at, keywords, syntax);
