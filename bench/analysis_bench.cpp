@@ -183,14 +183,19 @@ void BM_AnalyseLargestLibrary(benchmark::State& state)
 
 }  // namespace
 
-// The growth exponents compare the fastest of three runs at each size, so that a machine busy
-// with other work disturbs them less.
+// The growth exponents compare the fastest of three runs at each size, and each shape's sizes
+// run one after another, so that a machine busy with other work disturbs them less.
 BENCHMARK(BM_AnalyseWindow)->Arg(50)->Arg(400)->Arg(800)->Arg(1600)->Arg(3200)->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineScanWindow)->Arg(400)->Arg(3200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseShape)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kShapeCount - 1, 1), {256, 512, 1024}})
-    ->Repetitions(3)->Unit(benchmark::kMillisecond);
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int shape = 0; shape < kShapeCount; ++shape) {
+            for (int kilobytes : {256, 512, 1024}) b->Args({shape, kilobytes});
+        }
+    })
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseCraftedInherited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineScanCraftedInherited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseCraftedDeclarators)->Unit(benchmark::kMillisecond);

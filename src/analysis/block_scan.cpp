@@ -138,12 +138,37 @@ public:
         if (from < 0) from = 0;
         if (to > view.Length) to = view.Length;
         if (from >= to) return -1;
-        auto at = std::lower_bound(Positions.begin(), Positions.end(), from);
-        if (at == Positions.end() || *at + KeywordLength > to) return -1;
-        return *at;
+        const size_t at = FirstFrom(from);
+        if (at == Positions.size() || Positions[at] + KeywordLength > to) return -1;
+        return Positions[at];
     }
 
 private:
+    // The index of the first position not before from. The scans mostly ask in text order, so
+    // the search gallops on from where the last one ended, and reads the positions in order.
+    size_t FirstFrom(int32_t from)
+    {
+        const size_t n = Positions.size();
+        size_t low = Hint, high;
+        if (low > n || (low > 0 && Positions[low - 1] >= from)) {
+            low = 0;
+            high = n;
+        } else {
+            size_t step = 1;
+            high = low;
+            while (high < n && Positions[high] < from) {
+                low = high + 1;
+                high += step;
+                step *= 2;
+            }
+            if (high > n) high = n;
+        }
+        Hint = (size_t)(std::lower_bound(Positions.begin() + (ptrdiff_t)low,
+                                         Positions.begin() + (ptrdiff_t)high, from) -
+                        Positions.begin());
+        return Hint;
+    }
+
     void Build(const SourceView& view)
     {
         State = kFailed;
@@ -200,6 +225,7 @@ private:
     KeywordIndex* const* Group;
     size_t GroupSize;
     std::vector<int32_t> Positions;
+    size_t Hint = 0;  // where the last search ended
 };
 
 // A key to look for, not terminated.
