@@ -8,7 +8,7 @@
 #include <map>
 #include <new>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -512,7 +512,7 @@ private:
     bool DeclaresStructure(int32_t start, int32_t end) const;
     int32_t DeclaredControls();
     int32_t EventStretch(bool hasAncestor, int32_t start, int32_t length,
-                         const EventKeywords& keywords, EventSyntax syntax);
+                         const EventKeywords& keywords);
     bool CallsAncestor(int32_t terminator, int32_t endKeyword, const char* event,
                        size_t eventLength) const;
     bool HasAncestor();
@@ -660,7 +660,7 @@ int32_t Scan::DeclaredControls()
     };
     std::vector<TypeLine> lines;
     std::vector<Key> keys;
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string_view> seen;
     for (int32_t at = FindIn(View, kTypeLine, forward, forwardEnd); at >= 0;
          at = FindIn(View, kTypeLine, at + LiteralLength(kTypeLine), forwardEnd)) {
         int32_t lineStart = at + LiteralLength(kTypeLine);
@@ -668,7 +668,7 @@ int32_t Scan::DeclaredControls()
         if (lineEnd < 0 || !WordAt(View, lineEnd + 2, "end type", View.Length)) continue;
         // A local structure is no control, and a line written twice declares one control.
         if (DeclaresStructure(lineStart, lineEnd)) continue;
-        if (!seen.insert(std::string(View.Text + lineStart, (size_t)(lineEnd - lineStart))).second)
+        if (!seen.insert(std::string_view(View.Text + lineStart, (size_t)(lineEnd - lineStart))).second)
             continue;
         lines.push_back({lineStart, lineEnd - lineStart});
         if (lineEnd > lineStart) keys.push_back({View.Text + lineStart, (size_t)(lineEnd - lineStart)});
@@ -863,18 +863,18 @@ int32_t Scan::EventScripts(EventSyntax syntax)
     int32_t count = 0;
     for (const Boundary& b : Boundaries) {
         if (b.Start < at && b.End <= at) continue;  // inside text already read
-        if (b.Start > at) count += EventStretch(ancestor, at, b.Start - at, keywords, syntax);
+        if (b.Start > at) count += EventStretch(ancestor, at, b.Start - at, keywords);
         SetOwner(b);
         at = b.End;
     }
-    if (View.Length > at) count += EventStretch(ancestor, at, View.Length - at, keywords, syntax);
+    if (View.Length > at) count += EventStretch(ancestor, at, View.Length - at, keywords);
     return count;
 }
 
 // Records the event scripts of one stretch, whose owner name is in the name area;
 // hasAncestor enables the ancestor-call test. Returns their number.
 int32_t Scan::EventStretch(bool hasAncestor, int32_t start, int32_t length,
-                           const EventKeywords& keywords, EventSyntax syntax)
+                           const EventKeywords& keywords)
 {
     if (start < 0) start = 0;
     int32_t stretchEnd = start + length;
