@@ -49,15 +49,20 @@ void Analyse(benchmark::State& state, const std::vector<Text>& texts, const std:
 {
     int64_t bytes = 0;
     for (const Text& t : texts) bytes += (int64_t)t.Source.size();
+    int64_t recorded = 0;
     for (auto _ : state) {
+        recorded = 0;
         for (const Text& t : texts) {
             TextObject obj(t.Type, t.Name.c_str(), t.Source, ancestors, 5);
             obj.Analyse();
             benchmark::DoNotOptimize(obj.Blocks->Count);
+            recorded += (int64_t)obj.BlockBuffer.Used + (int64_t)obj.DeclBuffer.Used;
         }
     }
     state.SetBytesProcessed((int64_t)state.iterations() * bytes);
     state.counters["text_bytes"] = (double)bytes;
+    // What the lists hold per byte of text: a text whose results explode shows here.
+    state.counters["recorded_per_text_byte"] = bytes ? (double)recorded / (double)bytes : 0;
 }
 
 void Scan(benchmark::State& state, const std::vector<Text>& texts)
@@ -148,7 +153,7 @@ const std::vector<Text>& Shaped(int shape, int kilobytes)
 }
 const char* const kShapeNames[] = {"restarts", "crossed bodies", "many headers", "many structures",
                                    "missing bodies", "long lines", "lone ends", "same owner",
-                                   "owner changes"};
+                                   "owner changes", "overlapping controls"};
 const int kShapeCount = (int)(sizeof kShapeNames / sizeof kShapeNames[0]);
 
 void BM_AnalyseShape(benchmark::State& state)
@@ -178,10 +183,18 @@ void BM_AnalyseLargestLibrary(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_AnalyseWindow)->Arg(50)->Arg(400)->Arg(800)->Arg(1600)->Arg(3200)->Unit(benchmark::kMillisecond);
+// The growth exponents compare the fastest of three runs at each size, and each shape's sizes
+// run one after another, so that a machine busy with other work disturbs them less.
+BENCHMARK(BM_AnalyseWindow)->Arg(50)->Arg(400)->Arg(800)->Arg(1600)->Arg(3200)->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineScanWindow)->Arg(400)->Arg(3200)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseShape)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, kShapeCount - 1, 1), {256, 512, 1024}})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (int shape = 0; shape < kShapeCount; ++shape) {
+            for (int kilobytes : {256, 512, 1024}) b->Args({shape, kilobytes});
+        }
+    })
+    ->Repetitions(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalyseCraftedInherited)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LineScanCraftedInherited)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
-// A console reporter that also keeps each benchmark's time per iteration, so that a benchmark
-// program can print, after its run, ratios between figures measured in that same run.
+// A console reporter that also keeps each benchmark's time per iteration (the fastest of its
+// repetitions), so that a benchmark program can print, after its run, ratios between figures
+// measured in that same run.
 #pragma once
 
 #include <malloc.h>
@@ -16,10 +17,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
+        // Of a benchmark run several times, the fastest run counts: the one least disturbed.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                Seconds[run.benchmark_name()] = run.GetAdjustedRealTime() /
-                                                benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            const double seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            // Named without the repetitions: BM_X/4/repeats:3 is BM_X/4.
+            std::string name = run.benchmark_name();
+            const size_t repeats = name.find("/repeats:");
+            if (repeats != std::string::npos) name.erase(repeats);
+            auto known = Seconds.find(name);
+            if (known == Seconds.end() || seconds < known->second) Seconds[name] = seconds;
         }
         ConsoleReporter::ReportRuns(runs);
     }

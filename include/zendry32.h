@@ -356,7 +356,7 @@ int32_t ZENDRY_API GetObjectUEventsCount(ZendryObject obj);
 /* Returns the number of the object's external function declarations.
    Null handle: -1. */
 int32_t ZENDRY_API GetObjectExtFunctionsCount(ZendryObject obj);
-/* Returns the number of event scripts the last event-script scan found.
+/* Returns the number of the object's event-script blocks, of either syntax.
    Null handle: -1. */
 int32_t ZENDRY_API GetObjectEventScriptsCount(ZendryObject obj);
 /* Returns the number of the object's script blocks.

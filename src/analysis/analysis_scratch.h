@@ -14,7 +14,7 @@ const size_t kEntryAreaSize = 128;
 
 struct AnalysisScratch {
     char NameArea[kNameAreaSize];        // the owner name, or a name being cut
-    char PatternArea[kPatternAreaSize];  // the inherited-control and ancestor-call patterns
+    char PatternArea[kPatternAreaSize];  // the inherited-control pattern
     char CopyArea[kCopyAreaSize];        // a small section copy
     char EntryArea[kEntryAreaSize];      // the instance-variable entry under construction
     // The access level of the instance-variables section being read: an index into the

@@ -5,12 +5,15 @@
 #include <string.h>
 
 #include <algorithm>
+#include <map>
 #include <new>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "analysis/analysis_scratch.h"
+#include "analysis/function_bodies.h"
 #include "core/bounded_text.h"
 #include "core/item_list.h"
 #include "object/object_record.h"
@@ -20,15 +23,12 @@
 namespace {
 
 const char kEndForward[] = "\r\nend forward";
+const char kGlobalType[] = "\r\nglobal type ";
+const char kForward[] = "forward\r\n";
 const char kTypeLine[] = "\r\ntype ";
 const char kEndPrototypes[] = "\r\nend prototypes";
 const char kEndOnLine[] = "\r\nend on";
 
-// An event header's terminator is looked for among the characters after its first one. The
-// width is part of the result, not a buffer size: a header with no terminator within it is
-// taken as empty, which decides where its block starts and how it is named, so a different
-// width would move blocks that callers have stored.
-const int32_t kHeaderWindow = 42;
 // A forward "type" line is read up to its line break within this many characters. Also part of
 // the result: a longer line is skipped, so the width decides which controls are declared.
 const int32_t kTypeLineRoom = 123;
@@ -92,6 +92,8 @@ int32_t FindCharIn(const SourceView& view, char c, int32_t from, int32_t to)
     return hit ? (int32_t)(static_cast<const char*>(hit) - view.Text) : -1;
 }
 
+bool IsBlankOrBreak(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 // Whether word stands at position at and ends before limit.
 bool WordAt(const SourceView& view, int32_t at, const char* word, int32_t limit)
 {
@@ -136,12 +138,37 @@ public:
         if (from < 0) from = 0;
         if (to > view.Length) to = view.Length;
         if (from >= to) return -1;
-        auto at = std::lower_bound(Positions.begin(), Positions.end(), from);
-        if (at == Positions.end() || *at + KeywordLength > to) return -1;
-        return *at;
+        const size_t at = FirstFrom(from);
+        if (at == Positions.size() || Positions[at] + KeywordLength > to) return -1;
+        return Positions[at];
     }
 
 private:
+    // The index of the first position not before from. The scans mostly ask in text order, so
+    // the search gallops on from where the last one ended, and reads the positions in order.
+    size_t FirstFrom(int32_t from)
+    {
+        const size_t n = Positions.size();
+        size_t low = Hint, high;
+        if (low > n || (low > 0 && Positions[low - 1] >= from)) {
+            low = 0;
+            high = n;
+        } else {
+            size_t step = 1;
+            high = low;
+            while (high < n && Positions[high] < from) {
+                low = high + 1;
+                high += step;
+                step *= 2;
+            }
+            if (high > n) high = n;
+        }
+        Hint = (size_t)(std::lower_bound(Positions.begin() + (ptrdiff_t)low,
+                                         Positions.begin() + (ptrdiff_t)high, from) -
+                        Positions.begin());
+        return Hint;
+    }
+
     void Build(const SourceView& view)
     {
         State = kFailed;
@@ -198,6 +225,7 @@ private:
     KeywordIndex* const* Group;
     size_t GroupSize;
     std::vector<int32_t> Positions;
+    size_t Hint = 0;  // where the last search ended
 };
 
 // A key to look for, not terminated.
@@ -287,6 +315,9 @@ private:
                              KeyEnd rule)
     {
         std::fill(RootNext, RootNext + 256, -1);
+        size_t keyBytes = 0;
+        for (const Key& key : keys) keyBytes += key.Length;
+        Nodes.reserve(keyBytes + 1);  // a node per key byte at most
         Nodes.push_back(Node());
         std::vector<int32_t> ends(keys.size(), -1);
         for (size_t i = 0; i < keys.size(); ++i) {
@@ -361,207 +392,80 @@ private:
 };
 
 // A script's header as the event-script walk reads it: after the owner's name and a "." when
-// they stand there (owner null: where it stands), up to its terminator.
+// they stand there, up to its terminator, the first ";" or line break after its first
+// character. Its name is the header up to a "(" or "//", without the blanks before them, and
+// after "type T " in a header that declares its event's type (event type integer ue_print()).
 struct ScriptHeader {
-    int32_t Start;       // where the script's name begins
+    int32_t Start;       // where the header begins
     int32_t EndKeyword;  // -1 when there is none before the limit
     int32_t Length;      // up to the terminator; 0 when the script is passed over
-    int32_t Colon;       // the first ":" of the header, -1 when none: cb_1::clicked names cb_1
+    int32_t Name;        // where the name begins
+    int32_t NameLength;
+    int32_t Colon;       // the name's first ":", -1 when none: cb_1::clicked names cb_1
+    bool Qualified;      // a generated create or destroy script of another item: m_open.create
 
     int32_t Terminator() const { return Start + Length; }
-    bool Records() const { return Length > 0 && EndKeyword - Terminator() - 1 > 1; }
-    bool NamesOwner() const { return Length > 0 && Colon >= 0; }
 };
 
-ScriptHeader ReadHeader(const SourceView& view, int32_t at, int32_t startLength,
-                        KeywordIndex* end, const char* owner, int32_t limit)
+// The length of a generated script's header [text, text + length) such as m_open.create or
+// m_open.destroy, up to its "."; 0 for any other header.
+int32_t GeneratedQualifier(const char* text, int32_t length)
 {
-    ScriptHeader h{at + startLength, -1, 0, -1};
-    if (owner != nullptr) {
-        const int32_t ownerLength = (int32_t)strlen(owner);
-        if (WordAt(view, h.Start, owner, limit) && WordAt(view, h.Start + ownerLength, ".", limit))
-            h.Start += ownerLength + 1;
-    }
+    const void* dot = memchr(text, '.', (size_t)length);
+    if (dot == nullptr) return 0;
+    const int32_t at = (int32_t)(static_cast<const char*>(dot) - text);
+    const int32_t rest = length - at - 1;
+    const bool generated = (rest == 6 && memcmp(text + at + 1, "create", 6) == 0) ||
+                           (rest == 7 && memcmp(text + at + 1, "destroy", 7) == 0);
+    return generated && memchr(text, ' ', (size_t)at) == nullptr ? at : 0;
+}
+
+// Reads the header after the start keyword at at, within limit, in the stretch of owner in
+// the object named entryName.
+ScriptHeader ReadHeader(const SourceView& view, int32_t at, int32_t startLength,
+                        KeywordIndex* end, const char* owner, const char* entryName, int32_t limit)
+{
+    ScriptHeader h{at + startLength, -1, 0, 0, 0, -1, false};
+    const int32_t ownerLength = (int32_t)strlen(owner);
+    if (WordAt(view, h.Start, owner, limit) && WordAt(view, h.Start + ownerLength, ".", limit))
+        h.Start += ownerLength + 1;
     h.EndKeyword = end->Next(view, h.Start, limit);
     if (h.EndKeyword < 0) return h;
     if (WordAt(view, h.Start, "create", h.EndKeyword) ||
         WordAt(view, h.Start, "destroy", h.EndKeyword)) {
         return h;
     }
-    // A header without its terminator in the window cannot be read: its script is passed over.
-    const int32_t length = FindAnyOf(view.Text + h.Start, ";\r", kHeaderWindow - 1);
+    // A header that runs into its end line has no script.
+    const int32_t length = FindAnyOf(view.Text + h.Start, ";\r", h.EndKeyword - h.Start - 1);
     if (length == 0 || h.Start + length >= h.EndKeyword) return h;
+    const char* text = view.Text + h.Start;
+    // Another item's generated script is named by its own qualifier; the object's own, like
+    // those of the owner, are passed over.
+    const int32_t qualifier = GeneratedQualifier(text, length);
+    if (qualifier > 0) {
+        if ((size_t)qualifier == strlen(entryName) && memcmp(text, entryName, (size_t)qualifier) == 0)
+            return h;
+        h.Qualified = true;
+    }
     h.Length = length;
-    const void* colon = memchr(view.Text + h.Start, ':', (size_t)length);
+    int32_t name = 0;
+    if (strncmp(text, "type ", 5) == 0) {
+        const void* type = memchr(text + 5, ' ', (size_t)(length - 5 > 0 ? length - 5 : 0));
+        if (type != nullptr) name = (int32_t)(static_cast<const char*>(type) - text) + 1;
+    }
+    int32_t nameEnd = name;
+    while (nameEnd < length && text[nameEnd] != '(' &&
+           !(text[nameEnd] == '/' && nameEnd + 1 < length && text[nameEnd + 1] == '/'))
+        ++nameEnd;
+    if (nameEnd < length) {
+        while (nameEnd > name && (text[nameEnd - 1] == ' ' || text[nameEnd - 1] == '\t')) --nameEnd;
+    }
+    h.Name = h.Start + name;
+    h.NameLength = nameEnd - name;
+    const void* colon = memchr(view.Text + h.Name, ':', (size_t)h.NameLength);
     if (colon != nullptr) h.Colon = (int32_t)(static_cast<const char*>(colon) - view.Text);
     return h;
 }
-
-// The headers an event-script walk can visit, and where each walk next records a script, for one
-// syntax. A walk goes from each header to the first header from 8 characters into its end
-// keyword. The chain is the walk from the text's start; a walk from anywhere else joins it after
-// its first header, whose end keyword is that of the chain header before it. Walks overlap (a
-// control whose body is missing makes the next stretch start at the text's start again), and
-// most headers record nothing, so each walk goes straight to the next header that records.
-//
-// Invariants, for chain index k:
-//  - Headers[k] is the first start keyword of the text (k = 0) or the first from Ends[k - 1] + 8 (past "\r\nend on");
-//    Ends[k] is the first end keyword from Headers[k] plus the start keyword's length. Both
-//    increase with k, and the chain stops before the first header without an end keyword.
-//  - NextActive[k] is the least j >= k whose header, read where it stands (no owner name in
-//    front of it), records a script or names a new owner; Size() when there is none.
-//  - Dotted maps the hash of each text that runs from a header (where it stands) to a "." before
-//    its end keyword, under kNameAreaSize characters, to the ascending indexes where it does. An
-//    owner name moves a header only where the owner stands followed by "."; such an owner cannot
-//    run into the end keyword unless it holds a line break after its first character, and the
-//    walk uses the chain only under owners without one.
-//  - Owners are numbered as they come: Names[o] is owner o, Places[o] its entry in Dotted (null
-//    when none). Firsts maps chain index j and owner o to what a walk that reaches j under o
-//    meets first as it goes on through the whole text: the index of the first header that
-//    records a script (Size() when none) and the owner in force there.
-class ScriptChain {
-public:
-    // Builds the chain of the start and end keywords; false when there is no memory for it.
-    bool Build(const SourceView& view, KeywordIndex* start, int32_t startLength, KeywordIndex* end)
-    {
-        View = view;
-        StartLength = startLength;
-        EndKeyword = end;
-        try {
-            for (int32_t at = start->Next(view, 0, view.Length); at >= 0;) {
-                const int32_t endKeyword = end->Next(view, at + startLength, view.Length);
-                if (endKeyword < 0) break;
-                Headers.push_back(at);
-                Ends.push_back(endKeyword);
-                at = start->Next(view, endKeyword + LiteralLength(kEndOnLine), view.Length);
-            }
-            const int32_t size = Size();
-            NextActive.assign((size_t)size + 1, size);
-            for (int32_t k = size - 1; k >= 0; --k) {
-                const ScriptHeader h = ReadHeader(view, Headers[(size_t)k], startLength, end,
-                                                  nullptr, view.Length);
-                NextActive[(size_t)k] = h.Records() || h.NamesOwner() ? k : NextActive[(size_t)k + 1];
-            }
-            for (int32_t k = 0; k < size; ++k) {
-                const int32_t header = Headers[(size_t)k] + startLength;
-                uint64_t hash = kHashStart;
-                const int32_t last = std::min(Ends[(size_t)k], header + (int32_t)kNameAreaSize);
-                for (int32_t i = header; i < last; ++i) {
-                    if (view.Text[i] == '.') Dotted[hash].push_back(k);
-                    hash = HashStep(hash, view.Text[i]);
-                }
-            }
-            return true;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-
-    int32_t Size() const { return (int32_t)Headers.size(); }
-    int32_t Header(int32_t k) const { return Headers[(size_t)k]; }
-    int32_t End(int32_t k) const { return Ends[(size_t)k]; }
-    const char* Name(int32_t owner) const { return Names[(size_t)owner].c_str(); }
-
-    // The chain index of the header at position at; -1 when it is not in the chain.
-    int32_t IndexOf(int32_t at) const
-    {
-        auto found = std::lower_bound(Headers.begin(), Headers.end(), at);
-        return found != Headers.end() && *found == at ? (int32_t)(found - Headers.begin()) : -1;
-    }
-
-    // The number of the owner name [name, name + length); -1 without memory for it.
-    int32_t OwnerNumber(const char* name, size_t length)
-    {
-        try {
-            std::string key(name, length);
-            auto known = Numbers.find(key);
-            if (known != Numbers.end()) return known->second;
-            uint64_t hash = kHashStart;
-            for (char c : key) hash = HashStep(hash, c);
-            auto places = Dotted.find(hash);
-            Places.push_back(places == Dotted.end() ? nullptr : &places->second);
-            Names.push_back(key);
-            const int32_t number = (int32_t)Names.size() - 1;
-            Numbers.emplace(std::move(key), number);
-            return number;
-        } catch (const std::bad_alloc&) {
-            return -1;
-        }
-    }
-
-    // From chain index k under owner: sets *record to the index of the first header at which the
-    // walk records a script (Size() when none) and *recordOwner to the owner in force there.
-    // False when that cannot be told (no memory): the walk then reads every header itself.
-    bool FirstRecord(int32_t k, int32_t owner, int32_t* record, int32_t* recordOwner)
-    {
-        try {
-            std::vector<uint64_t>& path = Path;
-            path.clear();
-            int32_t found = Size();
-            for (int32_t j = NextCandidate(k, owner); j < Size(); j = NextCandidate(j + 1, owner)) {
-                auto known = Firsts.find(Key(j, owner));
-                if (known != Firsts.end()) {
-                    found = known->second.first;
-                    owner = known->second.second;
-                    break;
-                }
-                path.push_back(Key(j, owner));
-                const ScriptHeader h = ReadHeader(View, Headers[(size_t)j], StartLength,
-                                                  EndKeyword, Name(owner), View.Length);
-                if (h.EndKeyword != Ends[(size_t)j]) return false;
-                if (h.Records()) {
-                    found = j;
-                    break;
-                }
-                if (h.NamesOwner()) {
-                    owner = OwnerNumber(View.Text + h.Start, (size_t)(h.Colon - h.Start));
-                    if (owner < 0) return false;
-                }
-            }
-            // A header that records is found again at once: only the ones before it are kept.
-            if (!path.empty() && found < Size() && path.back() == Key(found, owner)) path.pop_back();
-            for (uint64_t key : path) Firsts[key] = {found, owner};
-            *record = found;
-            *recordOwner = owner;
-            return true;
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-    }
-
-private:
-    static const uint64_t kHashStart = 14695981039346656037ull;
-    static uint64_t HashStep(uint64_t hash, char c)
-    {
-        return (hash ^ (unsigned char)c) * 1099511628211ull;
-    }
-    static uint64_t Key(int32_t k, int32_t owner) { return (uint64_t)(uint32_t)k << 32 | (uint32_t)owner; }
-
-    // The least j >= k that may do something under owner.
-    int32_t NextCandidate(int32_t k, int32_t owner) const
-    {
-        int32_t next = NextActive[(size_t)k];
-        const std::vector<int32_t>* places = Places[(size_t)owner];
-        if (places != nullptr) {
-            auto place = std::lower_bound(places->begin(), places->end(), k);
-            if (place != places->end() && *place < next) next = *place;
-        }
-        return next;
-    }
-
-    SourceView View{"", 0};
-    int32_t StartLength = 0;
-    KeywordIndex* EndKeyword = nullptr;
-    std::vector<int32_t> Headers;
-    std::vector<int32_t> Ends;
-    std::vector<int32_t> NextActive;
-    std::unordered_map<uint64_t, std::vector<int32_t>> Dotted;
-    std::vector<std::string> Names;
-    std::vector<const std::vector<int32_t>*> Places;
-    std::unordered_map<std::string, int32_t> Numbers;
-    std::unordered_map<uint64_t, std::pair<int32_t, int32_t>> Firsts;
-    std::vector<uint64_t> Path;  // the keys one FirstRecord passes, kept for its memory
-};
 
 // One analysis's scans over one object's text, with the indexes they share.
 class Scan {
@@ -570,13 +474,13 @@ public:
         : Obj(obj), Scratch(scratch), View(ViewOf(obj)), EndType("end type"),
           LineBreak("\r\n"), CarriageReturn("\r"), LineFeed("\n"), EventLine("\r\nevent "),
           OnLine("\r\non "), EndOn("\r\nend on\r\n"), EndEvent("\r\nend event\r\n"),
-          EndFunction("\r\nend function"), EndSubroutine("\r\nend subroutine"),
-          LineIndexes{&CarriageReturn, &LineBreak, &EventLine, &OnLine, &EndOn, &EndEvent,
-                      &EndFunction, &EndSubroutine}
+          LineIndexes{&CarriageReturn, &LineBreak, &EventLine, &OnLine, &EndOn, &EndEvent}
     {
         KeywordIndex::Together(LineIndexes, sizeof LineIndexes / sizeof LineIndexes[0]);
     }
 
+    int32_t Definition();  // found once
+    int32_t FindDefinition() const;
     int32_t TypeDefinitions();
     // Whether a script of the text ends with the "event" syntax's end line.
     bool HoldsEventSyntax() { return EndEvent.Next(View, 0, View.Length) >= 0; }
@@ -591,26 +495,27 @@ private:
         KeywordIndex* End;
     };
 
-    // The chain of the syntax of keywords, built on first use; null without memory for it.
-    ScriptChain* ChainOf(const EventKeywords& keywords)
-    {
-        const int which = keywords.Start == &OnLine ? 0 : 1;
-        if (ChainState[which] == kChainUnbuilt)
-            ChainState[which] = Chains[which].Build(View, keywords.Start, keywords.StartLength,
-                                                    keywords.End)
-                                    ? kChainBuilt
-                                    : kChainFailed;
-        return ChainState[which] == kChainBuilt ? &Chains[which] : nullptr;
-    }
+    // A type definition of the text: its body, and the owner of the scripts after it, the
+    // control of block number Block or, when Block is 0, the name [Name, Name + NameLength).
+    struct Boundary {
+        int32_t Start;
+        int32_t End;
+        int32_t Block;
+        int32_t Name;
+        int32_t NameLength;
+    };
+    void FindBoundaries();
+    void SetOwner(const Boundary& boundary);
 
     void UserEvents(int32_t start, int32_t length);
     int32_t InheritedControls(int32_t from);
+    bool DeclaresStructure(int32_t start, int32_t end) const;
     int32_t DeclaredControls();
-    int32_t EventStretch(const char* firstAncestor, int32_t start, int32_t length,
-                         const EventKeywords& keywords, EventSyntax syntax);
-    bool CallsAncestor(int32_t header, int32_t length, int32_t terminator, int32_t endKeyword,
-                       bool doubleColon, EventSyntax syntax);
-    void SetOwnerFromBlock(const BlockInfo& block);
+    int32_t EventStretch(bool hasAncestor, int32_t start, int32_t length,
+                         const EventKeywords& keywords);
+    bool CallsAncestor(int32_t terminator, int32_t endKeyword, const char* event,
+                       size_t eventLength) const;
+    bool HasAncestor();
     bool AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const char* name,
                        size_t nameLength);
     bool AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const BoundedText& name)
@@ -623,12 +528,16 @@ private:
     AnalysisScratch* Scratch;
     const SourceView View;
     KeywordIndex EndType, LineBreak, CarriageReturn, LineFeed, EventLine, OnLine, EndOn,
-        EndEvent, EndFunction, EndSubroutine;
-    KeywordIndex* const LineIndexes[8];  // the keywords that begin with a carriage return
-    enum { kChainUnbuilt, kChainBuilt, kChainFailed };
-    ScriptChain Chains[2];  // of the "on" and the "event" syntax
-    int ChainState[2] = {kChainUnbuilt, kChainUnbuilt};
-    int32_t WalkedTo[2] = {0, 0};  // per syntax, the furthest end of a stretch walked so far
+        EndEvent;
+    KeywordIndex* const LineIndexes[6];  // the keywords that begin with a carriage return
+    // Where the event scripts begin (the end of the first block) and who owns the first of
+    // them; then the type definitions after that, in text order. Found on first use.
+    bool BoundariesFound = false;
+    int32_t ScriptsFrom = 0;
+    std::vector<Boundary> Boundaries;
+    std::map<int32_t, int32_t> EventsRead;  // the ranges read for user events, merged
+    static const int32_t kUnknown = -2;
+    int32_t DefinitionAt = kUnknown;  // where the object's definition begins; -1: none
 };
 
 // Whether a list is missing or takes no more items.
@@ -654,19 +563,42 @@ bool Scan::AddNamedBlock(BlockCode code, int32_t offset, int32_t length, const c
 
 // Appends the user event declarations of the block at start (the two characters before it
 // included, so that one on its first line is seen) to UserEvents. A block of length 0 has none.
+// Text that an earlier block covered is not read again: blocks that overlap (control
+// definitions without their ends) list each declaration once.
 void Scan::UserEvents(int32_t start, int32_t length)
 {
     if (length <= 0 || Obj->UserEvents == nullptr) return;
-    const int32_t end = start + length;
-    // A list that is full takes nothing more: what is left need not be read.
-    for (int32_t at = EventLine.Next(View, start - 2, end); at >= 0 && !Obj->UserEvents->Full;) {
-        int32_t from = at + EventLine.Length();
-        int32_t lineEnd = CarriageReturn.Next(View, from, View.Length);
-        if (lineEnd < 0) lineEnd = View.Length;
-        std::string declaration(View.Text + from, (size_t)(lineEnd - from));
-        Obj->UserEvents->AddString(declaration.c_str());
-        at = EventLine.Next(View, lineEnd, end);
+    const int32_t from = std::max(start - 2, 0), end = start + length;
+    // Lists the declarations in a gap of [from, end) between the ranges read before. One that
+    // begins in a range read before but does not end in it was not listed: a gap after such a
+    // range is searched from a keyword's length before it.
+    const int32_t lookBack = EventLine.Length() - 1;
+    auto listGap = [&](int32_t gapFrom, int32_t gapTo) {
+        const int32_t searchFrom = gapFrom == from ? from : std::max(from, gapFrom - lookBack);
+        // A list that is full takes nothing more: what is left need not be read.
+        for (int32_t found = EventLine.Next(View, searchFrom, end);
+             found >= 0 && found < gapTo && !Obj->UserEvents->Full;) {
+            int32_t declaration = found + EventLine.Length();
+            int32_t lineEnd = CarriageReturn.Next(View, declaration, View.Length);
+            if (lineEnd < 0) lineEnd = View.Length;
+            Obj->UserEvents->AddString(
+                std::string(View.Text + declaration, (size_t)(lineEnd - declaration)).c_str());
+            found = EventLine.Next(View, lineEnd, end);
+        }
+    };
+    // The ranges read before that touch [from, end) join it.
+    int32_t at = from, joinedFrom = from, joinedTo = end;
+    auto read = EventsRead.upper_bound(from);
+    if (read != EventsRead.begin() && std::prev(read)->second >= from) --read;
+    while (read != EventsRead.end() && read->first <= end) {
+        if (read->first > at) listGap(at, read->first);
+        at = std::max(at, read->second);
+        joinedFrom = std::min(joinedFrom, read->first);
+        joinedTo = std::max(joinedTo, read->second);
+        read = EventsRead.erase(read);
     }
+    if (at < end) listGap(at, end);
+    EventsRead.emplace_hint(read, joinedFrom, joinedTo);
 }
 
 // Inherited controls: "<ancestor>`<control> within ..." after the object's own definition.
@@ -682,12 +614,13 @@ int32_t Scan::InheritedControls(int32_t from)
     pattern.Append('`');
 
     int32_t count = 0;
-    int32_t wordEnd = -1;
     for (int32_t at = FindIn(View, pattern.Data, from, View.Length); at >= 0;
          at = FindIn(View, pattern.Data, at + 1, View.Length)) {
         if (Full(Obj->Blocks) && Full(Obj->UserEvents)) break;  // nothing more is recorded
-        // Occurrences before the space found for an earlier one end at that same space.
-        if (wordEnd < at) wordEnd = FindCharIn(View, ' ', at, View.Length);
+        // The name is a word of its own (from w_base`cb_1): inside one, as in uw_base`cb_1 or
+        // e`e`c, the ancestor names no control.
+        if (at > 0 && !IsBlankOrBreak(View.Text[at - 1])) continue;
+        const int32_t wordEnd = FindCharIn(View, ' ', at, View.Length);
         if (wordEnd < 0) break;  // no space left in the text
         if (!WordAt(View, wordEnd, " within", View.Length)) continue;
         int32_t lineFeed = LineFeed.Next(View, wordEnd, View.Length);
@@ -704,6 +637,16 @@ int32_t Scan::InheritedControls(int32_t from)
 }
 
 // Declared controls: each "type" line of the forward section, its body found after it.
+// Whether the type line [start, end) declares a local structure: "s_point from structure
+// within n_e1".
+bool Scan::DeclaresStructure(int32_t start, int32_t end) const
+{
+    const int32_t space = FindCharIn(View, ' ', start, end);
+    const char from[] = " from structure";
+    return space >= 0 && WordAt(View, space, from, end) &&
+           (space + LiteralLength(from) == end || View.Text[space + LiteralLength(from)] == ' ');
+}
+
 int32_t Scan::DeclaredControls()
 {
     Section section;
@@ -717,11 +660,16 @@ int32_t Scan::DeclaredControls()
     };
     std::vector<TypeLine> lines;
     std::vector<Key> keys;
+    std::unordered_set<std::string_view> seen;
     for (int32_t at = FindIn(View, kTypeLine, forward, forwardEnd); at >= 0;
          at = FindIn(View, kTypeLine, at + LiteralLength(kTypeLine), forwardEnd)) {
         int32_t lineStart = at + LiteralLength(kTypeLine);
         int32_t lineEnd = FindIn(View, "\r\n", lineStart, lineStart + kTypeLineRoom);
         if (lineEnd < 0 || !WordAt(View, lineEnd + 2, "end type", View.Length)) continue;
+        // A local structure is no control, and a line written twice declares one control.
+        if (DeclaresStructure(lineStart, lineEnd)) continue;
+        if (!seen.insert(std::string_view(View.Text + lineStart, (size_t)(lineEnd - lineStart))).second)
+            continue;
         lines.push_back({lineStart, lineEnd - lineStart});
         if (lineEnd > lineStart) keys.push_back({View.Text + lineStart, (size_t)(lineEnd - lineStart)});
     }
@@ -752,44 +700,80 @@ int32_t Scan::DeclaredControls()
     return count;
 }
 
-// The owner of the stretch after a block: a control's name up to its first space.
-void Scan::SetOwnerFromBlock(const BlockInfo& block)
+// The length of the owner name of the scripts after a block: a control's name up to its first
+// space, any other block's name whole.
+size_t OwnerLength(const BlockInfo& block)
 {
     size_t length = block.NameLength;
     if ((block.Type & 0xFF) == kBlockControl) {
         const void* space = memchr(block.Name, ' ', length);
         if (space) length = (size_t)(static_cast<const char*>(space) - block.Name);
     }
-    BoundedText owner(Scratch->NameArea, kNameAreaSize);
-    owner.Append(block.Name, length);
+    return length;
 }
 
 int32_t BlockEnd(const BlockInfo& block) { return (int32_t)(block.Offset + block.Length); }
 
-// Whether the script at the header [header, header + length) with its terminator at
-// terminator calls its ancestor's script: its text begins with "call " and the call pattern
-// stands on the header's line after the header.
-bool Scan::CallsAncestor(int32_t header, int32_t length, int32_t terminator, int32_t endKeyword,
-                         bool doubleColon, EventSyntax syntax)
+// Whether the script whose text follows terminator extends its ancestor's script for event:
+// its text begins with "call " and a target that ends in two colons and the same event, in
+// any case (call super::open, call w_base::open, call w_base`cb_1::clicked).
+bool Scan::CallsAncestor(int32_t terminator, int32_t endKeyword, const char* event,
+                         size_t eventLength) const
 {
-    if (!WordAt(View, terminator + 1, "call ", endKeyword)) return false;
-    BoundedText pattern(Scratch->PatternArea, kPatternAreaSize);
-    pattern.Append(doubleColon && syntax == kSyntaxOn ? "`" : "::");
-    pattern.Append(View.Text + header, (size_t)length);
-    if (!doubleColon) pattern.Append(View.Text[terminator]);
-    int32_t lineEnd = View.Text[terminator] == '\r'
-                          ? terminator
-                          : CarriageReturn.Next(View, terminator + 1, endKeyword + 1);
-    return lineEnd >= 0 && FindIn(View, pattern.Data, terminator, lineEnd) >= 0;
+    int32_t at = terminator + 1;
+    if (!WordAt(View, at, "call ", endKeyword)) return false;
+    at += 5;
+    while (at < endKeyword && (View.Text[at] == ' ' || View.Text[at] == '\t')) ++at;
+    int32_t end = at;
+    while (end < endKeyword && memchr(" \t;\r\n(", View.Text[end], 6) == nullptr) ++end;
+    // At least one character of the target stands before its two colons.
+    if (eventLength == 0 || (size_t)(end - at) < eventLength + 3) return false;
+    const char* tail = View.Text + end - eventLength;
+    if (tail[-2] != ':' || tail[-1] != ':') return false;
+    for (size_t i = 0; i < eventLength; ++i) {
+        if (UpperAscii(tail[i]) != UpperAscii(event[i])) return false;
+    }
+    return true;
+}
+
+// Whether the object has an ancestor whose scripts its own may extend: the first of Ancestors,
+// or, where none are given (an export file, an object inherited from a system class), the one
+// its definition names (global type w_c1 from w_base).
+bool Scan::HasAncestor()
+{
+    if (FirstAncestor() != nullptr) return true;
+    const int32_t definition = Definition();
+    if (definition < 0) return false;
+    int32_t lineEnd = CarriageReturn.Next(View, definition + 2, View.Length);
+    if (lineEnd < 0) lineEnd = View.Length;
+    const int32_t from = FindIn(View, " from ", definition + 2, lineEnd);
+    return from >= 0 && from + 6 < lineEnd && View.Text[from + 6] != ' ';
+}
+
+// The object's own definition. The first "global type" line declares the object; when that
+// stands in the forward section, which may declare it more than once, the definition is the
+// first "global type" line after that section, else the second such line. -1 when there is
+// none (an application object of early releases has no declaration, and so no definition).
+int32_t Scan::Definition()
+{
+    if (DefinitionAt == kUnknown) DefinitionAt = FindDefinition();
+    return DefinitionAt;
+}
+
+int32_t Scan::FindDefinition() const
+{
+    const int32_t declaration = FindIn(View, kGlobalType, 0, View.Length);
+    if (declaration < 0) return -1;
+    const int32_t forwardEnd = FindIn(View, kEndForward, declaration, View.Length);
+    if (forwardEnd >= 0 && FindIn(View, kForward, 0, declaration + 2) >= 0)
+        return FindIn(View, kGlobalType, forwardEnd, View.Length);
+    return FindIn(View, kGlobalType, declaration + 10, View.Length);
 }
 
 int32_t Scan::TypeDefinitions()
 {
-    // The first "global type" is the forward declaration, the second the definition itself.
     int32_t inheritedFrom = 0;
-    int32_t declaration = FindIn(View, "\r\nglobal type ", 0, View.Length);
-    int32_t definition =
-        declaration < 0 ? -1 : FindIn(View, "\r\nglobal type ", declaration + 10, View.Length);
+    const int32_t definition = Definition();
     if (definition >= 0) {
         int32_t start = definition + 2;
         int32_t end = EndType.Next(View, start + 10, View.Length);
@@ -804,46 +788,93 @@ int32_t Scan::TypeDefinitions()
     return count + DeclaredControls();
 }
 
+// The scripts after a type definition belong to the control it defines: one recorded as a
+// control block (its name up to the first space, cb_1 from cb_1 from commandbutton, or an
+// inherited w_base`cb_1 whole), or, where none was recorded for that body, the one its type
+// line names (an inherited control in an export file). A control block without a body found
+// defines nothing.
+void Scan::FindBoundaries()
+{
+    BoundariesFound = true;
+    const int32_t blockCount = Obj->Blocks ? Obj->Blocks->Count : 0;
+    if (blockCount == 0) return;
+    BlockInfo block;
+    Obj->Blocks->BlockAt(1, &block);
+    ScriptsFrom = BlockEnd(block);
+    for (int32_t n = 2; n <= blockCount; ++n) {
+        Obj->Blocks->BlockAt(n, &block);
+        if ((block.Type & 0xFF) != kBlockControl || (block.Offset == 0 && block.Length == 0)) continue;
+        Boundaries.push_back({(int32_t)block.Offset, BlockEnd(block), n, 0, 0});
+    }
+    std::vector<int32_t> recordedStarts;
+    for (const Boundary& b : Boundaries) recordedStarts.push_back(b.Start);
+    std::sort(recordedStarts.begin(), recordedStarts.end());
+    // "type cb_close from w_base`cb_close within w_e6": the line names the control.
+    for (int32_t at = FindIn(View, kTypeLine, ScriptsFrom, View.Length); at >= 0;
+         at = FindIn(View, kTypeLine, at + 2, View.Length)) {
+        const int32_t line = at + LiteralLength(kTypeLine);
+        const int32_t lineEnd = FindCharIn(View, '\r', line, View.Length);
+        if (lineEnd < 0) break;
+        const int32_t name = FindCharIn(View, ' ', line, lineEnd);
+        if (name <= line || !WordAt(View, name, " from ", lineEnd) ||
+            FindIn(View, " within ", name, lineEnd) < 0 || !WordAt(View, lineEnd, "\r\n", View.Length))
+            continue;
+        const int32_t body = lineEnd + 2;
+        const int32_t end = EndType.Next(View, body, View.Length);
+        if (end < 0) continue;
+        if (std::binary_search(recordedStarts.begin(), recordedStarts.end(), body)) continue;
+        Boundaries.push_back({body, end, 0, line, name - line});
+    }
+    std::stable_sort(Boundaries.begin(), Boundaries.end(),
+                     [](const Boundary& a, const Boundary& b) { return a.Start < b.Start; });
+}
+
+// Puts the owner of the scripts after boundary into the name area. The block is read anew:
+// the blocks recorded since may have moved the list.
+void Scan::SetOwner(const Boundary& boundary)
+{
+    BoundedText owner(Scratch->NameArea, kNameAreaSize);
+    if (boundary.Block == 0) {
+        owner.Append(View.Text + boundary.Name, (size_t)boundary.NameLength);
+        return;
+    }
+    BlockInfo block;
+    Obj->Blocks->BlockAt(boundary.Block, &block);
+    owner.Append(block.Name, OwnerLength(block));
+}
+
 int32_t Scan::EventScripts(EventSyntax syntax)
 {
     const EventKeywords keywords = syntax == kSyntaxEvent
                                        ? EventKeywords{&EventLine, EventLine.Length(), &EndEvent}
                                        : EventKeywords{&OnLine, OnLine.Length(), &EndOn};
-    // Only whether there is an ancestor counts here.
-    const char* ancestor = FirstAncestor();
-    int32_t blockCount = Obj->Blocks ? Obj->Blocks->Count : 0;
-    if (blockCount == 0) {
+    const bool ancestor = HasAncestor();
+    if (!BoundariesFound) FindBoundaries();
+    // The text is read once, from the first block on (or, without blocks, all of it under the
+    // object's name): each stretch runs from a type definition's end to the next one's body,
+    // so no script is read twice.
+    if (Obj->Blocks == nullptr || Obj->Blocks->Count == 0) {
         BoundedText owner(Scratch->NameArea, kNameAreaSize);
         owner.Append(Obj->EntryName);
-        return EventStretch(ancestor, 0, View.Length, keywords, syntax);
+    } else {
+        SetOwner({0, 0, 1, 0, 0});
     }
-    BlockInfo block;
-    Obj->Blocks->BlockAt(1, &block);
-    SetOwnerFromBlock(block);
-    int32_t start = BlockEnd(block);
+    int32_t at = ScriptsFrom;
     int32_t count = 0;
-    for (int32_t n = 2; n <= blockCount; ++n) {
-        Obj->Blocks->BlockAt(n, &block);
-        if ((block.Type & 0xFF) != kBlockControl) continue;
-        int32_t end = (int32_t)block.Offset;
-        if (end > start) {
-            count += EventStretch(ancestor, start, end - start, keywords, syntax);
-            // The blocks recorded may have moved the list: its name is read again.
-            Obj->Blocks->BlockAt(n, &block);
-        }
-        SetOwnerFromBlock(block);
-        start = BlockEnd(block);
+    for (const Boundary& b : Boundaries) {
+        if (b.Start < at && b.End <= at) continue;  // inside text already read
+        if (b.Start > at) count += EventStretch(ancestor, at, b.Start - at, keywords);
+        SetOwner(b);
+        at = b.End;
     }
-    if (View.Length > start) {
-        count += EventStretch(ancestor, start, View.Length - start, keywords, syntax);
-    }
+    if (View.Length > at) count += EventStretch(ancestor, at, View.Length - at, keywords);
     return count;
 }
 
 // Records the event scripts of one stretch, whose owner name is in the name area;
-// firstAncestor (null when none) enables the ancestor-call test. Returns their number.
-int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t length,
-                           const EventKeywords& keywords, EventSyntax syntax)
+// hasAncestor enables the ancestor-call test. Returns their number.
+int32_t Scan::EventStretch(bool hasAncestor, int32_t start, int32_t length,
+                           const EventKeywords& keywords)
 {
     if (start < 0) start = 0;
     int32_t stretchEnd = start + length;
@@ -851,88 +882,60 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
     const size_t entryNameLength = strlen(Obj->EntryName);
     char* const owner = Scratch->NameArea;
 
-    // Along the chain the walk goes from one header that records a script to the next. An owner
-    // that holds a line break after its first character could reach past a header's end
-    // keyword: under such an owner every header is read.
-    // A stretch that begins before the end of one walked before may overlap it; only such a
-    // stretch needs the chain, so texts whose stretches follow one another never build it.
-    int32_t& walkedTo = WalkedTo[keywords.Start == &OnLine ? 0 : 1];
-    ScriptChain* const chain = start < walkedTo ? ChainOf(keywords) : nullptr;
-    walkedTo = std::max(walkedTo, stretchEnd);
-    int32_t ownerNumber = -1;  // the owner's number in the chain; -1: every header is read
-    auto ownerChanged = [&]() {
-        const bool usable = chain != nullptr && (owner[0] == '\0' || strstr(owner + 1, "\r\n") == nullptr);
-        ownerNumber = usable ? chain->OwnerNumber(owner, strlen(owner)) : -1;
-    };
-    ownerChanged();
-    // The header to read after at, a header that the walk from at reaches; -1 when the walk
-    // ends before another script could be recorded.
-    auto following = [&](int32_t at) -> int32_t {
-        const int32_t k = at >= 0 && ownerNumber >= 0 ? chain->IndexOf(at) : -1;
-        if (k < 0) return at;
-        int32_t record = 0, recordOwner = 0;
-        if (!chain->FirstRecord(k, ownerNumber, &record, &recordOwner)) {
-            ownerNumber = -1;
-            return at;
-        }
-        if (record == chain->Size() || chain->End(record) + keywords.End->Length() > stretchEnd)
-            return -1;
-        if (recordOwner != ownerNumber) {
-            BoundedText newOwner(owner, kNameAreaSize);
-            newOwner.Append(chain->Name(recordOwner));
-            ownerNumber = recordOwner;
-        }
-        return chain->Header(record);
-    };
-
     int32_t count = 0;
     int32_t next = 0;
-    for (int32_t at = following(keywords.Start->Next(View, start, stretchEnd)); at >= 0;
-         at = following(keywords.Start->Next(View, next, stretchEnd))) {
+    for (int32_t at = keywords.Start->Next(View, start, stretchEnd); at >= 0;
+         at = keywords.Start->Next(View, next, stretchEnd)) {
         if (Full(Obj->Blocks)) break;  // no script can be recorded any more
         const ScriptHeader script =
-            ReadHeader(View, at, keywords.StartLength, keywords.End, owner, stretchEnd);
+            ReadHeader(View, at, keywords.StartLength, keywords.End, owner, Obj->EntryName, stretchEnd);
         // No end keyword from here on: no later header can have one either.
         if (script.EndKeyword < 0) break;
         // The next header is looked for from past "\r\nend on", the shorter end line, in either
         // syntax.
         next = script.EndKeyword + LiteralLength(kEndOnLine);
         if (script.Length == 0) continue;
-        const int32_t header = script.Start, headerLength = script.Length;
         const int32_t terminator = script.Terminator(), endKeyword = script.EndKeyword;
 
-        const char* headerText = View.Text + header;
+        const char* nameText = View.Text + script.Name;
+        const size_t nameLength = (size_t)script.NameLength;
         const bool doubleColon = script.Colon >= 0;
         char nameArea[kNameAreaSize];
         BoundedText name(nameArea, kNameAreaSize);
         size_t ownerPart;  // the part of the name before its first "."
         if (doubleColon) {
             // cb_1::clicked is named cb_1.clicked.
-            size_t colonAt = (size_t)(script.Colon - header);
-            name.Append(headerText, colonAt);
+            size_t colonAt = (size_t)(script.Colon - script.Name);
+            name.Append(nameText, colonAt);
             ownerPart = name.Length;
             name.Append('.');
-            if (colonAt + 2 < (size_t)headerLength) {
-                name.Append(headerText + colonAt + 2, (size_t)headerLength - colonAt - 2);
-            }
+            if (colonAt + 2 < nameLength) name.Append(nameText + colonAt + 2, nameLength - colonAt - 2);
+        } else if (script.Qualified) {
+            name.Append(nameText, nameLength);
+            ownerPart = 0;
         } else {
             name.Append(owner);
             ownerPart = name.Length;
             name.Append('.');
-            name.Append(headerText, (size_t)headerLength);
+            name.Append(nameText, nameLength);
         }
+        // The event is the name's last part, without the blanks after it.
+        const char* lastDot = strrchr(name.Data, '.');
+        const char* event = lastDot ? lastDot + 1 : name.Data;
+        size_t eventLength = strlen(event);
+        while (eventLength > 0 && (event[eventLength - 1] == ' ' || event[eventLength - 1] == '\t'))
+            --eventLength;
         const bool extended =
-            firstAncestor != nullptr &&
-            CallsAncestor(header, headerLength, terminator, endKeyword, doubleColon, syntax);
+            hasAncestor && CallsAncestor(terminator, endKeyword, event, eventLength);
         int32_t offset = terminator + 1;
         int32_t blockLength = endKeyword - offset;
         if (blockLength > 1) {
-            // The object's own events are named by the event alone.
+            // The object's own events are named by the event alone; a control whose name only
+            // begins with the object's (w_ab in w_a) keeps its name.
             const char* stored = name.Data;
-            if (strncmp(name.Data, Obj->EntryName, entryNameLength) == 0) {
-                const char* dot = strchr(name.Data, '.');
-                if (dot) stored = dot + 1;
-            }
+            if (strncmp(name.Data, Obj->EntryName, entryNameLength) == 0 &&
+                name.Data[entryNameLength] == '.')
+                stored = name.Data + entryNameLength + 1;
             if (AddNamedBlock(extended ? kBlockEventExtended : kBlockEventOverridden, offset,
                               blockLength, stored, strlen(stored))) {
                 ++count;
@@ -942,7 +945,6 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
         if (doubleColon) {
             BoundedText newOwner(owner, kNameAreaSize);
             newOwner.Append(name.Data, ownerPart);
-            ownerChanged();
         }
     }
     return count;
@@ -950,10 +952,13 @@ int32_t Scan::EventStretch(const char* firstAncestor, int32_t start, int32_t len
 
 int32_t Scan::Structures()
 {
-    int32_t regionStart =
-        Obj->EntryType == 0 ? 0 : FindIn(View, "\r\nglobal type ", 0, View.Length);
+    // From the object's declaration to its definition; for the application object, from the
+    // text's start to its declaration.
+    const bool application = Obj->EntryType == 0;
+    int32_t regionStart = application ? 0 : FindIn(View, kGlobalType, 0, View.Length);
     if (regionStart < 0) return 0;
-    int32_t regionEnd = FindIn(View, "\r\nglobal type ", regionStart + 10, View.Length);
+    int32_t regionEnd =
+        application ? FindIn(View, kGlobalType, regionStart + 10, View.Length) : Definition();
     if (regionEnd < 0) return 0;
     const char* keyword = " from structure\r\n";
     const int32_t keywordLength = (int32_t)strlen(keyword);
@@ -984,45 +989,48 @@ int32_t Scan::Functions()
     if (cursor == nullptr) return 0;
     NextLine(&cursor);  // the keyword line
 
-    // The lines and their keys first, then every body in one search.
     struct Prototype {
         const char* Line;
         size_t LineLength;
-        bool HasKey;
+        size_t KeyLength;  // the line up to its "(" without the blanks before it; 0: none
+        TextSpan Body;     // {0, 0} while none is found
     };
     std::vector<Prototype> prototypes;
-    std::vector<Key> keys;
     while (char* line = NextLine(&cursor)) {
         if (*line == '\0') continue;
-        // The key is the line up to its "(" without the blanks before it; a line without "("
-        // is no prototype, and its body is not looked for.
+        // A line without "(" is no prototype, and its body is not looked for.
         char* keyEnd = strchr(line, '(');
         if (keyEnd != nullptr) {
             while (keyEnd > line && keyEnd[-1] == ' ') --keyEnd;
         }
-        const bool hasKey = keyEnd != nullptr && keyEnd > line;
-        prototypes.push_back({line, strlen(line), hasKey});
-        if (hasKey) keys.push_back({line, (size_t)(keyEnd - line)});
+        prototypes.push_back({line, strlen(line), keyEnd ? (size_t)(keyEnd - line) : 0, {0, 0}});
     }
-    const std::vector<int32_t> bodies =
-        FirstOccurrences::Find(View, keys, bodiesFrom, KeyEnd::NameEnd);
+
+    // Each prototype takes the body of its own name and parameters; one that finds none falls
+    // back to the first occurrence of its key, unless that text belongs to another's body.
+    FunctionBodies bodies(View.Text, View.Length, bodiesFrom);
+    std::vector<Key> keys;
+    std::vector<Prototype*> searched;
+    for (Prototype& prototype : prototypes) {
+        if (bodies.TakeMatching(prototype.Line, prototype.LineLength, &prototype.Body)) continue;
+        if (prototype.KeyLength == 0) continue;
+        keys.push_back({prototype.Line, prototype.KeyLength});
+        searched.push_back(&prototype);
+    }
+    const std::vector<int32_t> found = FirstOccurrences::Find(View, keys, bodiesFrom, KeyEnd::NameEnd);
+    for (size_t k = 0; k < searched.size(); ++k) {
+        if (found[k] < 0) continue;
+        const char* space = strchr(searched[k]->Line, ' ');
+        const bool isFunction = space != nullptr && strncmp(space + 1, "function ", 9) == 0;
+        const TextSpan body{found[k], bodies.EndAfter(found[k], isFunction)};
+        if (body.End >= 0 && bodies.TakeIfFree(body)) searched[k]->Body = body;
+    }
 
     int32_t count = 0;
-    size_t key = 0;
     for (const Prototype& prototype : prototypes) {
-        int32_t offset = 0;
-        int32_t length = 0;
-        int32_t found = prototype.HasKey ? bodies[key++] : -1;
-        if (found >= 0) {
-            const char* space = strchr(prototype.Line, ' ');
-            bool isFunction = space != nullptr && strncmp(space + 1, "function ", 9) == 0;
-            int32_t end = (isFunction ? EndFunction : EndSubroutine).Next(View, found, View.Length);
-            if (end >= 0) {
-                offset = found;
-                length = end - found;
-            }
-        }
-        if (AddNamedBlock(kBlockFunction, offset, length, prototype.Line, prototype.LineLength))
+        const TextSpan& body = prototype.Body;
+        if (AddNamedBlock(kBlockFunction, body.Start, body.End - body.Start, prototype.Line,
+                          prototype.LineLength))
             ++count;
     }
     return count;
@@ -1039,8 +1047,9 @@ BlockCounts ScanBlocks(ObjectRecord* obj, AnalysisScratch* scratch, int32_t vers
         counts.EventScripts = scan.EventScripts(kSyntaxOn);
         // Later releases save version 3 and 4 libraries with their header version kept but
         // their scripts in the "event" syntax, so such a text gets that run too.
+        // The count is that of the event-script blocks listed, of either syntax.
         if (version == 5 || ((version == 3 || version == 4) && scan.HoldsEventSyntax()))
-            counts.EventScripts = scan.EventScripts(kSyntaxEvent);
+            counts.EventScripts += scan.EventScripts(kSyntaxEvent);
         counts.Structures = scan.Structures();
         counts.Functions = scan.Functions();
     } catch (const std::bad_alloc&) {

@@ -5,14 +5,18 @@
 //
 // They are keyword searches over the text in place (case matters) and never look past the
 // text's end: SourceSize characters, or fewer when the text ends sooner. Their working areas
-// (the 512-byte name area and the ancestor-call pattern) lie in the caller's AnalysisScratch.
+// (the 512-byte name area and the inherited-control pattern) lie in the caller's
+// AnalysisScratch.
 // The event-script scan relies on the order of Blocks: the object's attributes block, then the
-// control blocks, then whatever the later scans add.
+// control blocks, then whatever the later scans add; it reads the scripts in text order, each
+// under the control whose type definition stands above it.
 //
 // Each search that a scan repeats (a body for every control or prototype, an end keyword for
 // every block) is answered from one pass over the text, so a scan costs time linear in the
-// text and in what it records. Stretches of event scripts may overlap: their walks share one
-// chain of headers and go from one header that records to the next.
+// text. What they record is linear in the text too: the stretches of event scripts follow one
+// another in text order, each from a type definition's end to the next one's body, so every
+// script is read once per syntax; text that overlapping blocks share is read once for user
+// events; and no two function blocks share a body.
 #pragma once
 
 #include <stdint.h>
@@ -28,7 +32,7 @@ enum EventSyntax {
 // How many blocks of each kind the scans recorded.
 struct BlockCounts {
     int32_t Components;
-    int32_t EventScripts;  // of the last event syntax scanned
+    int32_t EventScripts;  // of both event syntaxes: every event-script block listed
     int32_t Structures;
     int32_t Functions;
 };

@@ -19,7 +19,7 @@ const uint32_t kDeclSlack = 1536;
 
 // How far the analysis lists may enlarge their buffers, per byte of text: far more than any
 // export needs (an instance-variable entry of 127 characters from a two-character declarator
-// is 64 times its text), but a bound on texts whose scripts are recorded over and over.
+// is 64 times its text), a last bound on whatever text the scans meet.
 const uint32_t kGrowthPerTextByte = 64;
 
 // The lists of an earlier analysis were dropped by PrepareAnalysis; a list still present is

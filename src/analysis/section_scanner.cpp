@@ -2,6 +2,7 @@
 // lines into list entries.
 #include "analysis/section_scanner.h"
 
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -12,6 +13,42 @@
 #include "core/text_search.h"
 
 namespace {
+
+// Where a reader stands with respect to PowerScript string literals. A literal opens with ' or
+// " and ends at the same quote or at the end of its line; a tilde inside one takes the
+// character after it into the literal (~" is a quote that does not end it).
+class StringLiteral {
+public:
+    bool Inside() const { return Quote != '\0'; }
+    // Whether the next character is taken into the literal whatever it is.
+    bool Escaping() const { return Tilde; }
+
+    // Reads c; true when c belongs to a literal, its quotes included.
+    bool Step(char c)
+    {
+        if (c == '\r' || c == '\n') {
+            Quote = '\0';
+            Tilde = false;
+            return false;
+        }
+        if (!Inside()) {
+            if (c == '"' || c == '\'') Quote = c;
+            return Inside();
+        }
+        if (Tilde) {
+            Tilde = false;
+        } else if (c == '~') {
+            Tilde = true;
+        } else if (c == Quote) {
+            Quote = '\0';
+        }
+        return true;
+    }
+
+private:
+    char Quote = '\0';
+    bool Tilde = false;
+};
 
 struct AccessKeyword {
     const char* Word;  // lower case, as the entry prefix shows it
@@ -27,6 +64,33 @@ bool StartsWithNoCase(const char* text, const char* word, size_t n)
         if (text[i] == '\0' || UpperAscii(text[i]) != UpperAscii(word[i])) return false;
     }
     return true;
+}
+
+// Words that begin with an access keyword but only limit writing or reading: a line that
+// begins with one of them keeps the current access level and the whole declaration.
+const char* const kAccessModifiers[] = {"privatewrite", "protectedwrite", "privateread",
+                                        "protectedread"};
+
+bool IsWordEnd(char c) { return !(isalnum((unsigned char)c) || c == '_'); }
+
+// The access keyword the line begins with (its index in kAccessKeywords), or -1.
+int32_t LeadingAccessKeyword(const char* line)
+{
+    for (const char* modifier : kAccessModifiers) {
+        const size_t n = strlen(modifier);
+        if (StartsWithNoCase(line, modifier, n) && IsWordEnd(line[n])) return -1;
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        if (StartsWithNoCase(line, kAccessKeywords[i].Word, kAccessKeywords[i].Length)) return i;
+    }
+    return -1;
+}
+
+// An access label such as "public:" or "Private:", which declares nothing.
+bool IsAccessLabel(const char* line)
+{
+    const int32_t keyword = LeadingAccessKeyword(line);
+    return keyword >= 0 && line[kAccessKeywords[keyword].Length] == ':';
 }
 
 void AddEntry(AnalysisScratch* scratch, ItemList* list, const char* stem, size_t stemLength,
@@ -46,6 +110,7 @@ struct CommaState {
     int32_t Depth = 0;
     bool Opened = false;
     bool Closed = false;
+    StringLiteral Literal;  // what stands inside a string literal is text, commas included
 };
 
 // Reads text on from the line position index in state; returns the first separating comma,
@@ -54,6 +119,7 @@ char* ScanForComma(char* text, size_t index, CommaState* state)
 {
     for (char* p = text; *p != '\0'; ++p, ++index) {
         char c = *p;
+        if (state->Literal.Step(c)) continue;
         if (c == ',' && state->Depth == 0 && (!state->Opened || state->Closed)) return p;
         if (c == '{') state->Opened = true;
         if (index == 0) continue;
@@ -64,27 +130,46 @@ char* ScanForComma(char* text, size_t index, CommaState* state)
     return nullptr;
 }
 
+// Where a marker may stand: only outside string literals, or, for a continuation, also at the
+// end of a line inside one (the literal then goes on on the next line).
+enum class MarkerPlace { OutsideLiterals, OrEndingALine };
+
+// Whether only blanks stand between p and the next line break.
+bool OnlyBlanksToLineEnd(const char* p)
+{
+    while (*p == ' ' || *p == '\t') ++p;
+    return *p == '\r' || *p == '\n';
+}
+
 // One pass of StripComments: copies the text onto itself, leaving out each span from a marker
 // up to (or, with throughClose, through) the first close after it. At a marker without a close
 // after it, cutRest cuts the text there, else the rest is kept. Writing stays behind reading,
 // so the text still to be read is intact.
 void SkipMarkedSpans(char* text, const char* marker, const char* close, bool throughClose,
-                     bool cutRest)
+                     bool cutRest, MarkerPlace place)
 {
     const size_t markerLength = strlen(marker);
     char* out = text;
     char* in = text;
+    StringLiteral literal;
+    // The characters that may begin a marker or change where a literal stands; the text up to
+    // the next of them is kept as it is.
+    const char outside[] = {marker[0], '"', '\'', '\0'};
+    const char inside[] = {marker[0], '"', '\'', '~', '\r', '\n', '\0'};
     while (*in) {
-        // The text up to the next character that may begin a marker is kept as it is.
-        char* candidate = strchr(in, marker[0]);
-        if (candidate == nullptr) candidate = in + strlen(in);
-        if (candidate != in) {
-            memmove(out, in, (size_t)(candidate - in));
-            out += candidate - in;
-            in = candidate;
+        const bool inLiteral = literal.Inside();
+        const size_t plain = literal.Escaping() ? 0 : strcspn(in, inLiteral ? inside : outside);
+        if (plain > 0) {
+            memmove(out, in, plain);
+            out += plain;
+            in += plain;
             continue;
         }
-        if (strncmp(in, marker, markerLength) != 0) {
+        const bool counts = *in == marker[0] && strncmp(in, marker, markerLength) == 0 &&
+                            (!inLiteral || (place == MarkerPlace::OrEndingALine &&
+                                            OnlyBlanksToLineEnd(in + markerLength)));
+        if (!counts) {
+            literal.Step(*in);
             *out++ = *in++;
             continue;
         }
@@ -97,6 +182,7 @@ void SkipMarkedSpans(char* text, const char* marker, const char* close, bool thr
             }
             break;
         }
+        // What is left out holds no literal of its own: the state goes on behind it.
         in = throughClose ? end + strlen(close) : end;
     }
     *out = '\0';
@@ -143,11 +229,12 @@ char* NextLine(char** cursor)
 void StripComments(char* text)
 {
     // Line comments up to the line break, or the rest of the text on the last line.
-    SkipMarkedSpans(text, "//", "\r\n", false, true);
+    SkipMarkedSpans(text, "//", "\r\n", false, true, MarkerPlace::OutsideLiterals);
     // Block comments, the text on both sides joined; an unclosed one stays with the rest.
-    SkipMarkedSpans(text, "/*", "*/", true, false);
-    // Continuations: an "&" joins the next line, whatever stands between it and the line break.
-    SkipMarkedSpans(text, "&", "\r\n", true, false);
+    SkipMarkedSpans(text, "/*", "*/", true, false, MarkerPlace::OutsideLiterals);
+    // Continuations: an "&" joins the next line, whatever stands between it and the line break;
+    // inside a string literal only one that ends its line does.
+    SkipMarkedSpans(text, "&", "\r\n", true, false, MarkerPlace::OrEndingALine);
 }
 
 void NormalizeBlanks(char* text)
@@ -201,15 +288,12 @@ char* FindTopLevelComma(char* line)
 void AddAccessEntries(AnalysisScratch* scratch, char* line, ItemList* list)
 {
     size_t k = 0;
-    for (int32_t i = 0; i < 3; ++i) {
-        const AccessKeyword& keyword = kAccessKeywords[i];
-        if (StartsWithNoCase(line, keyword.Word, keyword.Length)) {
-            scratch->Access = i;
-            k = keyword.Length;
-            break;
-        }
+    const int32_t keyword = LeadingAccessKeyword(line);
+    if (keyword >= 0) {
+        scratch->Access = keyword;
+        k = kAccessKeywords[keyword].Length;
     }
-    if (k > 0 && line[k] == ':') return;  // an access label
+    if (IsAccessLabel(line)) return;
     const AccessKeyword& access = kAccessKeywords[scratch->Access];
     char prefix[16];
     size_t prefixLength = access.Length + 1;
@@ -272,7 +356,7 @@ void ScanSection(AnalysisScratch* scratch, ObjectRecord* obj, const char* text, 
         if (*line == '\0') continue;
         if (withAccess) {
             AddAccessEntries(scratch, line, list);
-        } else {
+        } else if (!IsAccessLabel(line)) {
             list->AddString(line);
         }
     }

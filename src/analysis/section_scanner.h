@@ -2,8 +2,8 @@
 // cleans a copy of it of comments, continuation lines and extra blanks, and cuts it into list
 // entries, one per line (instance variables one per declarator, prefixed with their access).
 //
-// It is a plain text scanner: it matches fixed keywords and knows nothing of string literals, so
-// comment and continuation markers count wherever they stand, quotes included. Its working
+// It is a plain text scanner: it matches fixed keywords and parses no expressions, but it knows
+// string literals, so that comment markers, commas and "&" inside quotes stay text. Its working
 // state (the 64-byte copy area, the 128-byte entry under construction and the current access
 // level) lies in the caller's AnalysisScratch. The access level is carried from line to line
 // within an instance-variables section and starts as public in each one.
@@ -18,22 +18,26 @@ struct ItemList;
 
 // Appends the entries of the section from startKeyword to endKeyword of text (the object's
 // source, searched within SourceSize characters) to list; withAccess selects the
-// instance-variable handling. A missing keyword, or no memory for the copy, adds nothing.
+// instance-variable handling, and without it an access label is no entry either. A missing
+// keyword, or no memory for the copy, adds nothing.
 void ScanSection(AnalysisScratch* scratch, ObjectRecord* obj, const char* text, ItemList* list,
                  const char* startKeyword, const char* endKeyword, bool withAccess);
 
-// In place, in this order: line comments, block comments, continuation lines.
+// In place, in this order: line comments, block comments, continuation lines. Markers inside
+// string literals are text, except an "&" that ends its line.
 void StripComments(char* text);
 // In place: tabs to spaces, runs of spaces to one, no space before a comma nor at either side of
 // a line break.
 void NormalizeBlanks(char* text);
 
-// One instance-variable line: sets the current access level from a leading access keyword and
-// appends one entry per declarator, prefixed with that level and cut to 127 characters. The
-// line is left as its type word and its last declarator.
+// One instance-variable line: sets the current access level from a leading access keyword (not
+// from privatewrite and the like, which only modify the declaration) and appends one entry per
+// declarator, prefixed with that level and cut to 127 characters; an access label adds none.
+// The line is left as its type word and its last declarator.
 void AddAccessEntries(AnalysisScratch* scratch, char* line, ItemList* list);
 
-// The first comma that separates declarators (outside parentheses and unclosed braces), or null.
+// The first comma that separates declarators (outside parentheses, unclosed braces and string
+// literals), or null.
 char* FindTopLevelComma(char* line);
 
 // A writable copy of n bytes of source text with a NUL after them, cleaned with StripComments

@@ -192,7 +192,7 @@ int32_t ZENDRY_API GetObjectExtFunctionsCount(ZendryObject obj)
 /***********************************************************************
  *              GetObjectEventScriptsCount (ZENDRY32.67)
  *
- * Returns the number of event scripts the last event-script scan found.
+ * Returns the number of the object's event-script blocks, of either syntax.
  * A null handle gives -1.
  */
 int32_t ZENDRY_API GetObjectEventScriptsCount(ZendryObject obj)

@@ -12,7 +12,7 @@ printf '%s\n' "$out"
 # its export file and from its library (blocks, declarations, references, ancestors), the dump,
 # the replacement compiled back, the import, the regeneration, and the work library deleted.
 for expected in "salesui.pbl: 4 entries" "Order entry window" "exported/w_main.srw" \
-                "w_main (window) from exported/w_main.srw" "Blocks (29)" \
+                "w_main (window) from exported/w_main.srw" "Blocks (16)" \
                 "public integer ii_count = 0" "w_main (window) from salesui.pbl:w_main" \
                 "References (1)" "Ancestors (1)" "dump appended to" "compiled" "file rewritten" \
                 "ii_total = of_count" "rebuilt.pbl: 4 entries" "regenerated" "work library deleted"; do

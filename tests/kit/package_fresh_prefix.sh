@@ -67,7 +67,7 @@ expect 0 "export"
 cmp -s <(tail -n +3 "$drive_c/work/ex/w_main.srw") <(orcatool export salesui.pbl w_main.srw) ||
   fail "export: w_main.srw is not the stored source behind its two header lines"
 z analyse ex/w_main.srw
-expect 0 "analyse" "Blocks (29)" "public integer ii_count = 0" "ue_refresh ( )"
+expect 0 "analyse" "Blocks (16)" "public integer ii_count = 0" "ue_refresh ( )"
 z search ii_count salesui.pbl
 expect 0 "search" "w_main" "return ii_count"
 z replace ii_count ii_total salesui.pbl:w_main

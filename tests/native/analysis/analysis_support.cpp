@@ -1,9 +1,11 @@
 // Records with a given export text, and the analysis results as rows.
 #include "analysis_support.h"
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -99,6 +101,68 @@ std::vector<std::string> StringsOf(const ItemList* list)
     return entries;
 }
 
+namespace {
+
+// How much of a block's text its line in a report shows.
+const size_t kExcerpt = 40;
+
+// Bytes as a report line shows them: line breaks, tabs, quotes and bytes outside printable
+// ASCII escaped, so that every line is one line of plain text.
+std::string Escaped(const char* text, size_t length)
+{
+    std::string out;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = (unsigned char)text[i];
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\\' || c == '"') out += std::string("\\") + (char)c;
+        else if (c < 0x20 || c >= 0x7F) {
+            char hex[5];
+            snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + Escaped(text.data(), text.size()) + "\""; }
+
+void AddList(std::string* out, const char* label, const ItemList* list)
+{
+    for (const std::string& entry : StringsOf(list)) *out += std::string(label) + " " + Quoted(entry) + "\n";
+}
+
+}  // namespace
+
+std::string AnalysisReport(const ObjectRecord& obj)
+{
+    std::string out = "counts " + std::to_string(obj.ComponentCount) + " components, " +
+                      std::to_string(obj.EventScriptCount) + " event scripts, " +
+                      std::to_string(obj.StructureCount) + " structures, " +
+                      std::to_string(obj.FunctionCount) + " functions\n";
+    const size_t length =
+        obj.SourceText ? strnlen(obj.SourceText, (size_t)std::max(obj.SourceSize, 0)) : 0;
+    for (int32_t n = 1; obj.Blocks != nullptr && n <= obj.Blocks->Count; ++n) {
+        BlockInfo info;
+        obj.Blocks->BlockAt(n, &info);
+        std::string excerpt = "<past the text>";
+        if (info.Offset + (size_t)info.Length <= length) {
+            excerpt = Escaped(obj.SourceText + info.Offset, std::min((size_t)info.Length, kExcerpt));
+            if (info.Length > kExcerpt) excerpt += "...";
+        }
+        out += "block " + std::to_string(info.Type & 0xFF) + " " + std::to_string(info.Offset) +
+               " +" + std::to_string(info.Length) + " " +
+               Quoted(std::string(info.Name, info.NameLength)) + " | " + excerpt + "\n";
+    }
+    AddList(&out, "shared", obj.SharedVariables);
+    AddList(&out, "variable", obj.Variables);
+    AddList(&out, "external", obj.ExtFunctions);
+    AddList(&out, "user event", obj.UserEvents);
+    return out;
+}
 
 std::string ExampleText(const char* file)
 {
@@ -242,6 +306,14 @@ std::string CraftedText(CraftedShape shape, size_t bytes)
         }
         return Crlf(forward + "end forward\n" + early + middle + late);
     }
+    case CraftedShape::Overlapping:
+        for (int i = 0; forward.size() + text.size() < bytes; ++i) {
+            std::string line = "type cb_" + std::to_string(i) + " from x within w_c\n";
+            forward += line + "end type\n" + line + "end type\n";
+            text += line + "event ue_" + std::to_string(i) + " ( )\non clicked;x = 1\nend on\n";
+        }
+        return Crlf(forward + "end forward\nglobal type w_c from w_base\nend type\n" + text +
+                    "end type\n");
     case CraftedShape::LoneEnds:
         for (int i = 0; text.size() < bytes; ++i)
             text += i % 2 ? "end type\nend on\nend event\n" : "end function\non x;\nevent y;\n";

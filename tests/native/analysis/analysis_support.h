@@ -61,6 +61,10 @@ private:
     uint32_t state_;
 };
 
+// What an analysis left in obj, one line each, in plain text: the counts, every block (code,
+// offset, length, name, the start of its text), then the entries of the declaration lists.
+std::string AnalysisReport(const ObjectRecord& obj);
+
 // The text of an example file (a path below examples/).
 std::string ExampleText(const char* file);
 // A window that uses every construct the scans know, after the example window itself.
@@ -83,9 +87,12 @@ enum class CraftedShape {
     LoneEnds,        // end keywords without what they end, and headers without an end
     SameOwner,       // missing controls of one name, and headers that name it before a word passed over
     OwnerChanges,    // crossed bodies with headers between them that name owners and record nothing
+    Overlapping,     // control definitions each declared twice, none closed before the last:
+                     // every body runs over the ones after it, with their user events
 };
 const CraftedShape kCraftedShapes[] = {
     CraftedShape::Restarts,       CraftedShape::CrossedBodies, CraftedShape::ManyHeaders,
     CraftedShape::ManyStructures, CraftedShape::MissingBodies, CraftedShape::LongLines,
-    CraftedShape::LoneEnds, CraftedShape::SameOwner, CraftedShape::OwnerChanges};
+    CraftedShape::LoneEnds, CraftedShape::SameOwner, CraftedShape::OwnerChanges,
+    CraftedShape::Overlapping};
 std::string CraftedText(CraftedShape shape, size_t bytes);

@@ -171,29 +171,44 @@ TEST(EventScripts, AnAncestorCallMakesTheScriptExtended)
         {{"w_base"}, 0, "on open;call w_base::open;x = 1\nend on",
          {{49, "open", "call w_base::open;x = 1"}}},
         {{"w_base"}, 0, "on open;call w_base::open\nx = 1\nend on",
-         {{50, "open", Crlf("call w_base::open\nx = 1")}}},
+         {{49, "open", Crlf("call w_base::open\nx = 1")}}},
+        // Without ancestors given, the one the definition names (w_main from w_base) counts.
         {{}, 0, "on open;call w_base::open;x = 1\nend on",
-         {{50, "open", "call w_base::open;x = 1"}}},
+         {{49, "open", "call w_base::open;x = 1"}}},
+        {{}, 0, "on open;call  super::Open;x = 1\nend on",
+         {{49, "open", "call  super::Open;x = 1"}}},
         // A header ended by its line break leaves the line feed at the start of the script.
         {{"w_base"}, 0, "on open\ncall w_base::open;\nend on",
          {{50, "open", "\ncall w_base::open;"}}},
         {{"w_base"}, 0, "on open;x = 1 // call w_base::open;\nend on",
          {{50, "open", "x = 1 // call w_base::open;"}}},
+        // The call must be to the same event, by a qualified name.
+        {{"w_base"}, 0, "on open;call w_base::close;x = 1\nend on",
+         {{50, "open", "call w_base::close;x = 1"}}},
+        {{"w_base"}, 0, "on open;call ::open;x = 1\nend on", {{50, "open", "call ::open;x = 1"}}},
         {{"w_base"}, 5, "event open;call super::open;x = 1\nend event",
          {{49, "open", "call super::open;x = 1"}}},
-        // The double-colon form: a backquote pattern for "on", two colons for "event".
+        // Every header form: double colons, a dotted owner, the event's type and arguments.
         {{"w_base"}, 0, "on cb_1::clicked;call w_base`cb_1::clicked;x = 1\nend on",
          {{49, "cb_1.clicked", "call w_base`cb_1::clicked;x = 1"}}},
         {{"w_base"}, 0, "on cb_1::clicked;call w_base::cb_1::clicked;x = 1\nend on",
-         {{50, "cb_1.clicked", "call w_base::cb_1::clicked;x = 1"}}},
-        {{"w_base"}, 5, "event cb_1::clicked;call w_base::cb_1::clicked;x = 1\nend event",
          {{49, "cb_1.clicked", "call w_base::cb_1::clicked;x = 1"}}},
+        {{"w_base"}, 5, "event cb_1::clicked;call super::clicked\nx = 1\nend event",
+         {{49, "cb_1.clicked", Crlf("call super::clicked\nx = 1")}}},
+        {{"w_base"}, 0, "on w_main.ue_go;call super::ue_go;x = 1\nend on",
+         {{49, "ue_go", "call super::ue_go;x = 1"}}},
+        {{"w_base"}, 5, "event type long ue_sum(long a);call super::ue_sum;return a\nend event",
+         {{49, "ue_sum", "call super::ue_sum;return a"}}},
     };
     for (const Case& c : cases) {
         TextObject obj(kEntryWindow, "w_main", WindowText(c.Script), c.Ancestors, c.Version);
         obj.Analyse();
         EXPECT_EQ(BlocksWithCodes(obj, {49, 50}), c.Expected) << c.Script;
     }
+    // A text that names no ancestor extends none.
+    TextObject orphan(kEntryWindow, "w_main", Crlf("\non open;call super::open;x = 1\nend on\n"));
+    orphan.Analyse();
+    EXPECT_EQ(BlocksWithCodes(orphan, {49, 50}), (Rows{{50, "open", "call super::open;x = 1"}}));
 }
 
 TEST(EventScripts, NamesComeFromTheOwnerOfTheStretchOrTheHeader)
@@ -210,8 +225,8 @@ TEST(EventScripts, NamesComeFromTheOwnerOfTheStretchOrTheHeader)
          {"open", "cb_1.clicked"}},
         {"w_main", "cb_1", "", "on cb_1.clicked;beep(2)\nend on\non cb_1.getfocus;beep(3)\nend on",
          {"cb_1.clicked", "cb_1.getfocus"}},
-        // A control whose name begins with the object's has its scripts named by the event.
-        {"w_a", "w_ab", "", "on clicked;beep(2)\nend on", {"clicked"}},
+        // A control whose name begins with the object's keeps its name.
+        {"w_a", "w_ab", "", "on clicked;beep(2)\nend on", {"w_ab.clicked"}},
         // A double-colon header names the owner of the scripts after it in its stretch.
         {"w_main", "cb_1", "on cb_1::clicked;beep(1)\nend on\non getfocus;beep(2)\nend on",
          "on losefocus;beep(3)\nend on",
@@ -219,6 +234,12 @@ TEST(EventScripts, NamesComeFromTheOwnerOfTheStretchOrTheHeader)
         {"w_main", "cb_1", "on w_main::ue_go;beep(1)\nend on", "", {"ue_go"}},
         // Another control's prefix is kept: the header is taken whole.
         {"w_main", "cb_1", "", "on cb_2.clicked;beep(2)\nend on", {"cb_1.cb_2.clicked"}},
+        // Another item's generated script is named by its own qualifier, the object's own is
+        // passed over wherever it stands.
+        {"w_main", "cb_1", "on cb_1::clicked;beep(1)\nend on\non m_2.create\nx = 1\nend on", "",
+         {"cb_1.clicked", "m_2.create"}},
+        {"w_main", "cb_1", "", "on w_main.create\nx = 1\nend on\non m_2.destroy\nx = 1\nend on",
+         {"m_2.destroy"}},
     };
     for (const Case& c : cases) {
         TextObject obj(kEntryWindow, c.Object,
@@ -226,6 +247,21 @@ TEST(EventScripts, NamesComeFromTheOwnerOfTheStretchOrTheHeader)
         obj.Analyse();
         EXPECT_EQ(NamesOf(BlocksWithCodes(obj, {49, 50})), c.Names) << c.ControlScripts;
     }
+}
+
+// A name ends before "(" or "//" and the blanks before them; a header that declares its
+// event's type names the event after the type.
+TEST(EventScripts, ANameEndsBeforeItsParametersOrAComment)
+{
+    TextObject obj(kEntryWindow, "w_main",
+                   WindowText("event type integer ue_print(integer ai_copies, string as_printer);"
+                              "return 1\nend event\nevent ue_up ( );beep(1)\nend event\n"
+                              "event destructor//no more\nbeep(2)\nend event",
+                              "event cb_1::ue_sum(long al_a);beep(3)\nend event"),
+                   {}, 5);
+    obj.Analyse();
+    EXPECT_EQ(NamesOf(BlocksWithCodes(obj, {49, 50})),
+              (Entries{"ue_print", "ue_up", "destructor", "cb_1.ue_sum"}));
 }
 
 TEST(EventScripts, ScriptsThatAreNotRecorded)
@@ -245,9 +281,9 @@ TEST(EventScripts, ScriptsThatAreNotRecorded)
         {"on open;xy\nend on", {"open"}},
         {"on open;beep(1)\nend of", {}},  // no end keyword
         {"on open;beep(1)", {}},
-        // The terminator is looked for among the 42 characters after the header's first.
-        {"on " + header40 + "ab;beep(1)\nend on", {header40 + "ab"}},
-        {"on " + header40 + "abc;beep(1)\nend on", {}},
+        // The terminator is read at any width, but not from the end line.
+        {"on " + header40 + "abc;beep(1)\nend on", {header40 + "abc"}},
+        {"on " + header40 + " beep(1)\nend on", {}},
         {"on open;beep(1) end on x\nend on", {"open"}},  // an end keyword is a line of its own
     };
     for (const Case& c : cases) {
@@ -270,12 +306,12 @@ TEST(EventScripts, VersionFiveOrAnEventSyntaxTextAddsTheEventSyntaxRun)
         int32_t Count;
     };
     const Case cases[] = {
-        // Both runs stay in the list; the count is the one of the last run.
-        {5, both, {"open", "close", "ue_go"}, 2},
-        {5, onOnly, {"open", "close"}, 0},
+        // Both runs stay in the list, and the count is that of the blocks listed.
+        {5, both, {"open", "close", "ue_go"}, 3},
+        {5, onOnly, {"open", "close"}, 2},
         // A version 3 or 4 library that a later release saved holds the event syntax.
-        {4, both, {"open", "close", "ue_go"}, 2},
-        {3, both, {"open", "close", "ue_go"}, 2},
+        {4, both, {"open", "close", "ue_go"}, 3},
+        {3, both, {"open", "close", "ue_go"}, 3},
         {4, onOnly, {"open", "close"}, 2},
         {3, onOnly, {"open", "close"}, 2},
         // Without a session there is no library to have been saved so.
@@ -304,13 +340,29 @@ TEST(EventScripts, StretchesRunBetweenTheRecordedBlocks)
               "on early;beep(0)\nend on\n"
               "global type w_main from window\nend type\n\non open;beep(1)\nend on\n"),
          {"open"}},
-        // After a control without extent the stretch starts again at the beginning.
+        // A control whose body is missing defines nothing: the text is still read once.
         {"a control block of no extent",
          Crlf("forward\nglobal type w_main from window\nend type\n"
               "type cb_x from commandbutton within w_main\nend type\nend forward\n"
               "on early;beep(0)\nend on\n"
               "global type w_main from window\nend type\n\non open;beep(1)\nend on\n"),
-         {"cb_x.early", "cb_x.open"}},
+         {"open"}},
+        // Bodies in another order than their declarations: each script goes to the type
+        // definition above it, once.
+        {"controls defined in another order",
+         Crlf("forward\nglobal type w_main from window\nend type\n"
+              "type cb_a from commandbutton within w_main\nend type\n"
+              "type cb_b from commandbutton within w_main\nend type\nend forward\n"
+              "global type w_main from window\nend type\n\non open;beep(1)\nend on\n"
+              "type cb_b from commandbutton within w_main\nend type\non clicked;beep(2)\nend on\n"
+              "type cb_a from commandbutton within w_main\nend type\non clicked;beep(3)\nend on\n"),
+         {"open", "cb_b.clicked", "cb_a.clicked"}},
+        // A type definition that no block records, as an inherited control's in an export file.
+        {"a control inherited from the ancestor",
+         Crlf("forward\nglobal type w_main from w_base\nend type\nend forward\n"
+              "global type w_main from w_base\nend type\n\non open;beep(1)\nend on\n"
+              "type cb_close from w_base`cb_close within w_main\nend type\non clicked;beep(2)\nend on\n"),
+         {"open", "cb_close.clicked"}},
     };
     for (const Case& c : cases) {
         TextObject obj(kEntryWindow, "w_main", c.Text);
@@ -349,7 +401,7 @@ TEST(Structures, AStructureWithoutItsEndEndsTheScan)
     EXPECT_EQ(obj.StructureCount, 0);
 }
 
-TEST(Functions, EachPrototypeGetsTheFirstBodyItsKeyMatches)
+TEST(Functions, EachPrototypeGetsTheBodyOfItsNameAndParameters)
 {
     std::string text = Crlf(
         "forward\nglobal type u_f from nonvisualobject\nend type\nend forward\n\n"
@@ -357,42 +409,73 @@ TEST(Functions, EachPrototypeGetsTheFirstBodyItsKeyMatches)
         "forward prototypes\n"
         "public function integer of_x (integer a)\n"
         "public function integer of_x (string a)\n"
+        "public function integer of_x (long a)\n"
         "public function integer of_a (integer a, &\n  integer b) // two\n"
         "public function integer of_y (integer a)\n"
         "public subroutine of_r ()\n"
         "public function integer of_z(integer a)\n"
         "function integer of_n ()\n"
+        "public function integer of_Case (Integer A)\n"
+        "public function integer of_w (integer a)\n"
         "public function integer of_none\n"
         "/* public function integer of_gone () */\n"
         "end prototypes\n\n"
         "public function integer of_xy (integer a);return 2\nend function\n\n"
+        "public function integer of_x (string a);return 6\n\tend function\n\n"
         "public function integer of_x (integer a);return 1\nend function\n\n"
         "public function integer of_a (integer a, integer b);return a + b\nend function\n\n"
         "public function integer  of_y (integer a);return 3\nend function\n\n"
-        "public subroutine of_r ();beep(1)\nend subroutine\n\n"
+        "public subroutine of_r ();beep(1)\n end subroutine\n\n"
         "public function integer of_z(integer a);return 4\nend function\n\n"
-        "function integer of_n ();return 5\nend function\n");
+        "function integer of_n ();return 5\nend function\n\n"
+        "private function integer OF_CASE (integer a);return 7\nend function\n\n"
+        "public function integer of_w (int a);return 8\nend function\n");
     TextObject obj(kEntryUserObject, "u_f", text);
     obj.Analyse();
-    const std::string x = Crlf("public function integer of_x (integer a);return 1");
     Rows expected = {
-        // A key that begins a longer name (of_x in of_xy) passes that body by; overloads
-        // share the first body that matches.
-        {32, "public function integer of_x (integer a)", x},
-        {32, "public function integer of_x (string a)", x},
+        // Overloads each get their own body, wherever it stands; one whose body is missing
+        // gets none rather than another's. A name that begins a longer one (of_x in of_xy)
+        // does not take that body.
+        {32, "public function integer of_x (integer a)", "public function integer of_x (integer a);return 1"},
+        {32, "public function integer of_x (string a)", "public function integer of_x (string a);return 6"},
+        {32, "public function integer of_x (long a)", "", 0},
         {32, "public function integer of_a (integer a, integer b)",
          "public function integer of_a (integer a, integer b);return a + b"},
-        // The body header differs in blanks from the cleaned prototype.
-        {32, "public function integer of_y (integer a)", "", 0},
+        // Blanks and case do not count, nor the access word; an end line may stand after blanks.
+        {32, "public function integer of_y (integer a)", "public function integer  of_y (integer a);return 3"},
         {32, "public subroutine of_r ()", "public subroutine of_r ();beep(1)"},
         {32, "public function integer of_z(integer a)", "public function integer of_z(integer a);return 4"},
-        // Without an access word the second word is the type, so "end subroutine" is sought.
-        {32, "function integer of_n ()", "", 0},
+        {32, "function integer of_n ()", "function integer of_n ();return 5"},
+        {32, "public function integer of_Case (Integer A)", "private function integer OF_CASE (integer a);return 7"},
+        // Parameters written otherwise than in the prototype: the body that begins with its key.
+        {32, "public function integer of_w (integer a)", "public function integer of_w (int a);return 8"},
         // A line without "(" declares no function whose body could be found.
         {32, "public function integer of_none", "", 0},
     };
     EXPECT_EQ(BlocksWithCodes(obj, {32}), expected);
-    EXPECT_EQ(obj.FunctionCount, 8);
+    EXPECT_EQ(obj.FunctionCount, 11);
+}
+
+// A key found inside another function's body, or at a body already taken, gives no extent:
+// no two function blocks share text.
+TEST(Functions, NoTwoFunctionsShareABody)
+{
+    std::string text = Crlf(
+        "\nforward prototypes\n"
+        "public function integer of_a (integer a)\n"
+        "public function integer of_b (long b)\n"
+        "public function integer of_a (string a)\n"
+        "end prototypes\n"
+        "public function integer of_a (integer a);// public function integer of_b here\nend function\n"
+        "public function integer of_b (integer b);return 1\nend function\n");
+    TextObject obj(kEntryUserObject, "u_f", text);
+    obj.Analyse();
+    Rows expected = {
+        {32, "public function integer of_a (integer a)", "public function integer of_a (integer a);// public function integer of_b here"},
+        {32, "public function integer of_b (long b)", "", 0},
+        {32, "public function integer of_a (string a)", "", 0},
+    };
+    EXPECT_EQ(BlocksWithCodes(obj, {32}), expected);
 }
 
 TEST(Blocks, OrderOfAnAnalysedObject)
@@ -412,11 +495,12 @@ TEST(Blocks, OrderOfAnAnalysedObject)
     TextObject obj(kEntryWindow, "w_o", text, {"w_base"}, 5);
     obj.Analyse();
     Entries expected = {"w_o", "w_base`cb_back", "cb_1 from commandbutton ",
-                        // The stretch after cb_1 ends where the earlier cb_back begins: empty.
-                        "clicked", "cb_1.clicked", "cb_1.clicked",
-                        "open", "cb_1.getfocus",
+                        // The scripts of either syntax in text order, each under the control
+                        // defined above it.
+                        "cb_1.clicked", "w_base`cb_back.clicked",
+                        "open", "w_base`cb_back.getfocus",
                         "s_pt", "public subroutine of_r ()"};
-    std::vector<uint32_t> codes = {16, 96, 96, 50, 50, 50, 50, 50, 64, 32};
+    std::vector<uint32_t> codes = {16, 96, 96, 50, 50, 50, 50, 64, 32};
     Rows blocks = BlocksOf(obj);
     EXPECT_EQ(NamesOf(blocks), expected);
     std::vector<uint32_t> actualCodes;

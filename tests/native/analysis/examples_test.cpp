@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis_checks.h"
 #include "analysis_support.h"
 #include "app/app_record.h"
 #include "core/item_list.h"
@@ -24,41 +25,13 @@ struct ExampleBlock {
     std::string Ends;
 };
 
-struct Counts {
-    int32_t Components, EventScripts, Structures, Functions;
-};
-
 struct Example {
     const char* File;
     Entries Ancestors;  // as the library would give them; none for a file
     int32_t Version;    // of the session; 0 for none
     std::vector<ExampleBlock> Blocks;
-    Counts Expected;
+    AnalysisCounts Expected;
     Entries SharedVariables, Variables, ExtFunctions, UserEvents;
-};
-
-// An example file opened and loaded as VGetObjectFromFile does, not yet analysed.
-class ExampleObject {
-public:
-    ExampleObject(const char* file, const Entries& ancestors, int32_t version) : session_()
-    {
-        std::string path = std::string(ZENDRY_SOURCE_DIR) + "/examples/" + file;
-        ExportHeader header;
-        EXPECT_EQ(ReadExportHeader(path.c_str(), &header), 0) << file;
-        session_.Version = version;
-        obj_ = new FileObject();
-        EXPECT_TRUE(obj_->Open(version ? &session_ : nullptr, path.c_str(), header.Name,
-                               header.Type, header.Info));
-        for (const std::string& a : ancestors) obj_->Ancestors->AddString(a.c_str());
-        EXPECT_NE(obj_->LoadSource(), nullptr) << file;
-    }
-    ~ExampleObject() { DestroyObject(obj_); }
-    FileObject* operator->() { return obj_; }
-    FileObject& operator*() { return *obj_; }
-
-private:
-    FileObject* obj_;
-    OrcaSession session_;
 };
 
 bool Matches(const BlockRow& row, const ExampleBlock& block)
@@ -78,9 +51,7 @@ ExampleBlocks Joined(std::initializer_list<ExampleBlocks> parts)
     return all;
 }
 
-// The example window w_main. The forward line of its local structure s_line does not recur,
-// so s_line is a control block without extent after which the last stretch runs over the
-// whole text again, with s_line as the owner of every script in it.
+// The example window w_main. The forward line of its local structure s_line declares no control.
 const ExampleBlock kMainAttributes = {16, "w_main", "global type w_main from w_base\r\n",
                                       "tab_orders tab_orders\r\n"};
 const ExampleBlocks kMainDeclaredControls = {
@@ -89,23 +60,7 @@ const ExampleBlocks kMainDeclaredControls = {
     {96, "tab_orders from tab ", "integer x = 37\r\ninteger y = 160", "tabpage_open tabpage_open\r\n"},
     {96, "tabpage_open from userobject ", "integer x = 18\r\n", "cbx_paid cbx_paid\r\n"},
     {96, "cbx_paid from checkbox ", "integer x = 37\r\ninteger y = 32\r\ninteger width = 494",
-     "string text = \"Paid only\"\r\n"},
-    {96, "s_line from structure ", "", ""}};
-// The "on" scripts of the stretch over the whole text; open and cb_close's clicked call their
-// ancestor's script, which makes them extended when the window has w_base for an ancestor.
-ExampleBlocks MainScriptsAgain(uint32_t ancestorCall)
-{
-    return {
-        {ancestorCall, "s_line.open", "call w_base::open;", "of_reset()"},
-        {50, "s_line.w_main.create", "\nint iCurrent\r\n", "this.Control[iCurrent+3]=this.tab_orders"},
-        {50, "s_line.w_main.destroy", "\ncall w_base::destroy\r\n", "destroy(this.tab_orders)"},
-        {ancestorCall, "s_line.clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
-        {50, "s_line.modified", "ib_changed = true", "ib_changed = true"},
-        {50, "s_line.tab_orders.create", "\nthis.tabpage_open=create", "{this.tabpage_open}"},
-        {50, "s_line.tab_orders.destroy", "\ndestroy(this.tabpage_open)", "destroy(this.tabpage_open)"},
-        {50, "s_line.tabpage_open.create", "\nthis.cbx_paid=create", "{this.cbx_paid}"},
-        {50, "s_line.tabpage_open.destroy", "\ndestroy(this.cbx_paid)", "destroy(this.cbx_paid)"}};
-}
+     "string text = \"Paid only\"\r\n"}};
 const ExampleBlocks kMainStructureAndFunctions = {
     {64, "s_line", "\tstring\t\tproduct\r\n", "\tdecimal{2}\t\tprice\r\n"},
     {32, "public function integer of_count (string as_name)",
@@ -129,22 +84,21 @@ const Example kExamples[] = {
       {50, "cb_close.clicked", "close(parent)", "close(parent)"}},
      {1, 3, 0, 0},
      {}, {"protected boolean ib_changed"}, {}, {"ue_save pbm_custom01"}},
-    // Read from its file w_main has no ancestors, so its inherited control is not seen and no
-    // script extends its ancestor's.
+    // Read from its file w_main has no ancestors, so its inherited control gets no block (its
+    // type definition still names the owner of its script); the ancestor its definition names
+    // is the one its scripts extend.
     {"salesui/w_main.srw", {}, 0,
      Joined({{kMainAttributes},
              kMainDeclaredControls,
-             {{50, "open", "call w_base::open;", "of_reset()"},
-              {50, "clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
+             {{49, "open", "call w_base::open;", "of_reset()"},
+              {49, "cb_close.clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
               {50, "sle_name.modified", "ib_changed = true", "ib_changed = true"}},
-             MainScriptsAgain(50),
              kMainStructureAndFunctions}),
-     {6, 12, 1, 2},
+     {5, 3, 1, 2},
      kMainShared, kMainVariables, kMainExtFunctions, kMainUserEvents},
     // The same window as the library gives it in a version 5 session: its first ancestor
     // w_base brings the inherited control and the extended scripts, and the "event" run adds
-    // its PowerBuilder 5 scripts; in the stretch over the whole text that run also takes a
-    // user event declaration of the attributes for a header.
+    // its PowerBuilder 5 scripts.
     {"salesui/w_main.srw", {"w_base", "window"}, 5,
      Joined({{kMainAttributes,
               {96, "w_base`cb_close", "integer x = 2139\r\n", "integer x = 2139\r\n"}},
@@ -152,17 +106,12 @@ const Example kExamples[] = {
              {{49, "open", "call w_base::open;", "of_reset()"},
               {49, "w_base`cb_close.clicked", "call w_base`cb_close::clicked;", "ib_changed = false"},
               {50, "sle_name.modified", "ib_changed = true", "ib_changed = true"}},
-             MainScriptsAgain(49),
              {{50, "ue_refresh", "ii_count = of_count(sle_name.text)", "ii_count = of_count(sle_name.text)"},
               {49, "close", "call super::close;", "sl_opened = sl_opened - 1"},
               {50, "cb_ok.clicked", "parent.event ue_refresh()", "parent.event ue_refresh()"},
-              {50, "s_line.ue_refresh ( )", "\nevent ue_print pbm_custom02\r\n",
-               "ii_count = of_count(sle_name.text)"},
-              {49, "s_line.close", "call super::close;", "sl_opened = sl_opened - 1"},
-              {50, "s_line.clicked", "parent.event ue_refresh()", "parent.event ue_refresh()"},
-              {50, "s_line.clicked", "parent.parent.dynamic", "event ue_refresh()"}},
+              {50, "cbx_paid.clicked", "parent.parent.dynamic", "event ue_refresh()"}},
              kMainStructureAndFunctions}),
-     {7, 7, 1, 2},
+     {6, 7, 1, 2},
      kMainShared, kMainVariables, kMainExtFunctions, kMainUserEvents},
     // A menu item without attributes has a control block of length 0 right where it begins.
     {"salesui/m_main.srm", {"menu"}, 5,
@@ -210,7 +159,8 @@ TEST(Examples, EachFileGivesItsBlocksCountsAndLists)
     for (const Example& e : kExamples) {
         SCOPED_TRACE(std::string(e.File) + " with " + std::to_string(e.Ancestors.size()) +
                      " ancestors, version " + std::to_string(e.Version));
-        ExampleObject obj(e.File, e.Ancestors, e.Version);
+        ExportFileObject obj(std::string(ZENDRY_SOURCE_DIR) + "/examples/" + e.File, e.Ancestors,
+                             e.Version);
         PrepareAnalysis(&*obj);
         ASSERT_EQ(ParseObjectSource(&*obj), 1);
         EXPECT_EQ(obj->Mode, 3);
@@ -220,14 +170,8 @@ TEST(Examples, EachFileGivesItsBlocksCountsAndLists)
             EXPECT_TRUE(Matches(rows[i], e.Blocks[i]))
                 << "block " << i + 1 << ": " << testing::PrintToString(rows[i]);
         }
-        EXPECT_EQ(obj->ComponentCount, e.Expected.Components);
-        EXPECT_EQ(obj->EventScriptCount, e.Expected.EventScripts);
-        EXPECT_EQ(obj->StructureCount, e.Expected.Structures);
-        EXPECT_EQ(obj->FunctionCount, e.Expected.Functions);
-        EXPECT_EQ(StringsOf(obj->SharedVariables), e.SharedVariables);
-        EXPECT_EQ(StringsOf(obj->Variables), e.Variables);
-        EXPECT_EQ(StringsOf(obj->ExtFunctions), e.ExtFunctions);
-        EXPECT_EQ(StringsOf(obj->UserEvents), e.UserEvents);
+        ExpectCountsAndLists(*obj, e.Expected, e.SharedVariables, e.Variables, e.ExtFunctions,
+                             e.UserEvents);
         // A whole-source block covers the whole text.
         if (rows.size() == 1 && rows[0].Code >= 160) {
             EXPECT_EQ(rows[0].Offset, 0);

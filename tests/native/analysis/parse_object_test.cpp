@@ -184,7 +184,7 @@ TEST(Capacity, ALargeWindowListsEveryBlockVariableAndFunction)
     obj.Analyse();
     EXPECT_EQ(obj.ComponentCount, n);
     EXPECT_EQ(obj.FunctionCount, n);
-    EXPECT_EQ(obj.EventScriptCount, n);  // of the "event" syntax, counted last
+    EXPECT_EQ(obj.EventScriptCount, 2 * n + 1);  // of both syntaxes
     const std::vector<BlockRow> blocks = BlocksOf(obj);
     ASSERT_EQ(blocks.size(), (size_t)(1 + n + (n + 1) + n + n));
     EXPECT_EQ(blocks[n], (BlockRow{96, "cb_3199 from commandbutton ",

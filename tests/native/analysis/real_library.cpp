@@ -15,8 +15,9 @@ std::vector<LibrarySource> ReadLibrarySources(const std::string& path)
     std::vector<LibrarySource> sources;
     pblverify::Report report = pblverify::VerifyLibraryFile(path);
     if (!report.Ok()) return sources;
+    const int32_t version = atoi(report.Lib.Head.Version.c_str()) / 100;
     for (const pblverify::OrcaObject& object : pblverify::OrcaView(report.Lib))
-        sources.push_back({object.Name, object.Type, object.Source});
+        sources.push_back({object.Name, object.Type, object.Source, version});
     return sources;
 }
 

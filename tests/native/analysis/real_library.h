@@ -11,6 +11,7 @@ struct LibrarySource {
     std::string Name;  // the entry name without its suffix
     int32_t Type;      // the entry type of the suffix
     std::string Text;  // the source text, comment left out
+    int32_t Version;   // the PowerBuilder version of the library's header: 3, 4 or 5
 };
 
 // The source entries (suffix .sr?) of the library at path, in tree order; none when the file

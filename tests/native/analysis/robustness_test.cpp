@@ -1,69 +1,25 @@
 // Analyses that must stay inside the text and the fixed working areas whatever the text holds:
-// truncated exports, keyword soup, binary garbage, long names. The texts lie in memory of
-// exactly their size, so a read past the NUL is caught by the address checks of this build.
+// binary garbage, a source size shorter than the text, long names, bodies named over and over
+// (truncations and keyword soup are in the invariants test). The texts lie in memory of exactly
+// their size, so a read past the NUL is caught by the address checks of this build.
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "analysis_checks.h"
 #include "analysis_support.h"
 #include "core/item_list.h"
 
 namespace {
 
 using Entries = std::vector<std::string>;
-
-// The analysis holds what it must, whatever the text: blocks inside the text, names inside
-// the name area, buffers consistent.
-void ExpectSoundResults(const ObjectRecord& obj, const std::string& what)
-{
-    ASSERT_EQ(obj.Mode, 3) << what;
-    int32_t length = obj.SourceSize > 0 ? (int32_t)strnlen(obj.SourceText, (size_t)obj.SourceSize) : 0;
-    ASSERT_NE(obj.Blocks, nullptr);
-    for (int32_t n = 1; n <= obj.Blocks->Count; ++n) {
-        BlockInfo info;
-        obj.Blocks->BlockAt(n, &info);
-        EXPECT_LE(info.Offset + info.Length, (uint32_t)length) << what << " block " << n;
-        if ((info.Type & 0xFF) != 32) {
-            EXPECT_LE(info.NameLength, 511u) << what << " block " << n;
-        }
-    }
-    for (const TextBuffer* b : {&obj.DeclBuffer, &obj.BlockBuffer}) {
-        EXPECT_EQ(b->Used + b->Free, b->Size) << what;
-    }
-}
-
-TEST(Robustness, EveryTruncationOfARichText)
-{
-    const std::string text = RichText();
-    const int32_t types[] = {kEntryWindow, kEntryApplication};
-    for (int32_t type : types) {
-        for (size_t n = 0; n <= text.size(); ++n) {
-            TextObject obj(type, "w_main", text.substr(0, n), {"w_base"}, 5);
-            obj.Analyse();
-            ExpectSoundResults(obj, "type " + std::to_string(type) + " cut at " + std::to_string(n));
-            if (HasFatalFailure()) return;
-        }
-    }
-}
-
-TEST(Robustness, KeywordSoup)
-{
-    const Entries ancestorChoices[] = {{}, {"w_base"}, {""}, {std::string(300, 'a')}};
-    Random random(20261222);
-    for (int round = 0; round < 4000; ++round) {
-        std::string text = KeywordSoup(random, 80);
-        int32_t type = (int32_t)random.Below(12);
-        int32_t version = random.Below(2) ? 5 : 4;
-        TextObject obj(type, "w_main", text, ancestorChoices[random.Below(4)], version);
-        obj.Analyse();
-        ExpectSoundResults(obj, "round " + std::to_string(round));
-        if (HasFatalFailure()) return;
-    }
-}
 
 TEST(Robustness, BinaryGarbageWithNulsInside)
 {
@@ -119,31 +75,50 @@ TEST(LongNames, AreCutToTheNameAreaOrLeftUnmatched)
     EXPECT_EQ(longAncestor.ComponentCount, 0);
 }
 
-// A declared control whose body is missing gets a block at 0, so the stretch after it runs from
-// the text's start, and every script before the next control is recorded once more. The lists
-// grow for such repeats only up to their bound: 64 bytes per byte of text past the first room.
-TEST(Robustness, ScriptsRecordedOverAndOverStayWithinTheGrowthBound)
+// What the lists hold, in bytes, per byte of text.
+double RecordedPerTextByte(const TextObject& obj)
 {
-    std::string forward = "forward\nglobal type w_r from window\nend type\n", bodies;
-    for (int i = 0; i < 1000; ++i) {
-        std::string n = std::to_string(i);
-        forward += "type lost_" + n + " from x within w_r\nend type\n"
-                   "type cb_" + n + " from x within w_r\nend type\n";
-        bodies += "on ue_" + n + ";beep(1)\nend on\n\ntype cb_" + n + " from x within w_r\nend type\n";
-    }
-    const std::string text = Crlf(forward + "end forward\n" + bodies);
-    TextObject obj(kEntryWindow, "w_r", text);
-    obj.Analyse();
-    ExpectSoundResults(obj, "repeats");
-    EXPECT_GT(obj.BlockBuffer.Used, 65535u) << "the repeats fill more than the first room";
-    EXPECT_LE(obj.BlockBuffer.Used, 65535u + 64u * (uint32_t)text.size());
-    EXPECT_EQ(obj.ComponentCount, 2000);
+    return (double)(obj.BlockBuffer.Used + obj.DeclBuffer.Used) / (double)obj.SourceSize;
 }
 
-// Every "e`" of a long word names an inherited control over the same body, whose user events
-// would be listed again for each: once a list reaches its bound it takes nothing more, and the
-// scan ends instead of reading the body again for each of the rest.
-TEST(Robustness, AnInheritedBodyNamedOverAndOverFillsTheListsOnce)
+// Texts whose control definitions overlap or whose bodies are missing once made the scans
+// list the same scripts and declarations over and over, 64 bytes per byte of text. Now every
+// script and every declaration is listed once, and what the lists hold stays a small multiple
+// of the text, whatever its size.
+TEST(Robustness, OverlappingAndMissingControlsListEachScriptOnce)
+{
+    for (CraftedShape shape : {CraftedShape::Overlapping, CraftedShape::Restarts,
+                               CraftedShape::CrossedBodies, CraftedShape::SameOwner}) {
+        for (size_t bytes : {20000u, 200000u}) {
+            const std::string text = CraftedText(shape, bytes);
+            TextObject obj(kEntryWindow, "w_c", text, {"w_base"}, 5);
+            obj.Analyse();
+            const std::string what = "shape " + std::to_string((int)shape) + ", " + std::to_string(bytes);
+            ExpectSoundResults(obj, what);
+            EXPECT_LT(RecordedPerTextByte(obj), 3.0) << what;
+            // No script is listed twice: every event block covers text of its own.
+            std::vector<std::pair<uint32_t, uint32_t>> scripts;
+            for (int32_t n = 1; n <= obj.Blocks->Count; ++n) {
+                BlockInfo info;
+                obj.Blocks->BlockAt(n, &info);
+                const uint32_t code = info.Type & 0xFF;
+                if (code == 49 || code == 50) scripts.push_back({info.Offset, info.Length});
+            }
+            std::sort(scripts.begin(), scripts.end());
+            EXPECT_TRUE(std::adjacent_find(scripts.begin(), scripts.end()) == scripts.end()) << what;
+        }
+    }
+    // Every declaration of the overlapping definitions, once.
+    TextObject obj(kEntryWindow, "w_c", CraftedText(CraftedShape::Overlapping, 20000), {"w_base"}, 5);
+    obj.Analyse();
+    const std::vector<std::string> events = StringsOf(obj.UserEvents);
+    EXPECT_EQ(std::set<std::string>(events.begin(), events.end()).size(), events.size());
+    EXPECT_GT(events.size(), 100u);
+}
+
+// Every "e`" of a long word would name an inherited control over the same body: only the one
+// that begins the word does, and its user events are listed once.
+TEST(Robustness, AnInheritedBodyNamedOverAndOverIsOneControl)
 {
     std::string events;
     for (int i = 0; i < 5000; ++i) events += "\r\nevent ue_" + std::to_string(i);
@@ -155,9 +130,9 @@ TEST(Robustness, AnInheritedBodyNamedOverAndOverFillsTheListsOnce)
     TextObject obj(kEntryWindow, "w_e", text, {"e"});
     obj.Analyse();
     ExpectSoundResults(obj, "inherited");
-    EXPECT_TRUE(obj.UserEvents->Full);
-    EXPECT_LE(obj.DeclBuffer.Used, 65535u + 64u * (uint32_t)text.size());
-    EXPECT_LE(obj.BlockBuffer.Used, 65535u + 64u * (uint32_t)text.size());
+    EXPECT_EQ(obj.ComponentCount, 1);
+    EXPECT_EQ(obj.UserEvents->Count, 5000);
+    EXPECT_LT(RecordedPerTextByte(obj), 3.0);
 }
 
 }  // namespace

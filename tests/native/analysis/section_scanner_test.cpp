@@ -52,8 +52,18 @@ TEST(InstanceVariables, EachDeclaratorBecomesOneEntryWithItsAccess)
         {"\tint\t\tx  =  1", {"public int x = 1"}},
         // A line that merely begins with an access keyword loses it and one more character.
         {"publicity_t x", {"public ty_t x"}},
-        // Comment markers count inside quotes too.
-        {"string s = 'a//b'\nint y", {"public string s = 'a", "public int y"}},
+        // Inside string literals, comment markers, commas and brackets are text, and privatewrite
+        // and the like are modifiers, not access words.
+        {"string s = 'a//b'\nint y", {"public string s = 'a//b'", "public int y"}},
+        {"constant string SEP = \",\"", {"public constant string SEP = \",\""}},
+        {"string a = \"(,\", b = '~',' /* x */, c", {"public string a = \"(,\"", "public string  b = '~','", "public string  c"}},
+        {"string s = \"say ~\"//~\"\" // said", {"public string s = \"say ~\"//~\"\" "}},
+        {"privatewrite integer ii_m = 2\nlong il_a", {"public privatewrite integer ii_m = 2", "public long il_a"}},
+        {"protected protectedwrite long x\nProtectedRead long y\nlong z",
+         {"protected protectedwrite long x", "protected ProtectedRead long y", "protected long z"}},
+        {"string s = \"a~\"b // c\", t", {"public string s = \"a~\"b // c\"", "public string  t"}},
+        // A literal ends with its line.
+        {"string s = 'open\nint a, b", {"public string s = 'open", "public int a", "public int  b"}},
         // On the last line the comment takes the line break with it, and the blank stays.
         {"int x // last", {"public int x "}},
         {"int a /* open\nint b", {"public int a /* open", "public int b"}},
@@ -104,7 +114,10 @@ TEST(Cleaning, CommentsContinuationsAndBlanksInThisOrder)
         // An "&" joins the next line, whatever stands between it and the line break.
         {"a &\r\nb", "a b"},
         {"a & junk\r\nb", "a b"},
-        {"s = 'R&D'\r\nt", "s = 'Rt"},
+        // Inside a string literal only an "&" that ends the line joins the next one.
+        {"s = 'R&D' + \"&\"\r\nt", "s = 'R&D' + \"&\"\r\nt"},
+        {"s = 'R& \r\nD'", "s = 'RD'"},
+        {"s = 'a//b' // c\r\nt = \"/*\" /* d */", "s = 'a//b'\r\nt = \"/*\" "},
         {"a &", "a &"},
         {"x\t\ty  ,z", "x y,z"},
         {"a  \r\n  b  ", "a\r\nb  "},
@@ -150,12 +163,14 @@ TEST(Cleaning, SeparatingCommasLieOutsideParenthesesAndUnclosedBraces)
 
 TEST(Sections, EachListIsFedByItsOwnSection)
 {
-    // Shared variables and external functions are taken line by line, without access handling.
+    // Shared variables and external functions are taken line by line, without access handling;
+    // an access label among them declares nothing.
     std::string text = Crlf(
         "forward\nglobal type u_s from userobject\nend type\nend forward\n\n"
         "shared variables\nprivate long sl_count // how many\n"
         "string ss_a, ss_b\nend variables\n\n"
-        "type prototypes\nfunction ulong GetTickCount () library \"kernel32.dll\"\n"
+        "type prototypes\nPublic:\nfunction ulong GetTickCount () library \"kernel32.dll\"\n"
+        "private: \n"
         "subroutine Sleep (ulong al_ms) &\n   library \"kernel32.dll\"\nend prototypes\n\n"
         "type variables\nint ii_a\nend variables\n");
     TextObject obj(kEntryUserObject, "u_s", text);

@@ -1,6 +1,6 @@
-// The analysis against its earlier, quadratic form kept in reference_scan.cpp: on every text
-// whose lists fit the first room of the buffers, both leave the same bytes in the buffers,
-// the same lists and the same counts.
+// Invariants of the analysis on crafted, generated and random texts, whole and cut short:
+// blocks lie within the text and names within the name area, the buffers stay consistent,
+// and a second analysis of the same record gives the same results.
 #include <stdint.h>
 #include <string.h>
 
@@ -9,72 +9,28 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis_checks.h"
 #include "analysis_support.h"
 #include "core/item_list.h"
 #include "real_library.h"
-#include "reference_scan.h"
 
 namespace {
 
 using Entries = std::vector<std::string>;
 
-std::string Bytes(const TextBuffer& buffer)
-{
-    return buffer.Data ? std::string(buffer.Data, buffer.Used) : std::string();
-}
-
-struct ListShape {
-    bool Present;
-    uint32_t Start;
-    int32_t Count;
-};
-
-ListShape ShapeOf(const ItemList* list)
-{
-    if (list == nullptr) return {false, 0, 0};
-    return {true, list->Count > 0 ? list->Start : 0, list->Count};
-}
-
-// Analyses text both ways and compares everything the analysis leaves in the record.
-void ExpectSameAnalysis(int32_t type, const char* name, const std::string& text,
+// Analyses text twice on one record and checks what each analysis must hold.
+void ExpectSoundAnalysis(int32_t type, const char* name, const std::string& text,
                         const Entries& ancestors, int32_t version, const std::string& what)
 {
-    TextObject expected(type, name, text, ancestors, version);
-    PrepareAnalysis(&expected);
-    reference::ParseObjectSource(&expected);
-    TextObject actual(type, name, text, ancestors, version);
-    actual.Analyse();
-    // The old lists stopped at their first room of 65,535 bytes. A text whose lists come near
-    // it may have been cut short there, so only texts that fit are compared; the capacity tests
-    // cover the others.
-    const uint32_t kOldRoom = 65535, kLargestItem = 512;
-    if (actual.BlockBuffer.Used + kLargestItem > kOldRoom ||
-        actual.DeclBuffer.Used + kLargestItem > kOldRoom)
-        return;
-
-    EXPECT_EQ(actual.Mode, expected.Mode) << what;
-    EXPECT_EQ(actual.ComponentCount, expected.ComponentCount) << what;
-    EXPECT_EQ(actual.EventScriptCount, expected.EventScriptCount) << what;
-    EXPECT_EQ(actual.StructureCount, expected.StructureCount) << what;
-    EXPECT_EQ(actual.FunctionCount, expected.FunctionCount) << what;
-    EXPECT_EQ(BlocksOf(actual), BlocksOf(expected)) << what;
-    EXPECT_TRUE(Bytes(actual.BlockBuffer) == Bytes(expected.BlockBuffer)) << what;
-    EXPECT_TRUE(Bytes(actual.DeclBuffer) == Bytes(expected.DeclBuffer)) << what;
-    ItemList* ObjectRecord::* const lists[] = {
-        &ObjectRecord::Blocks, &ObjectRecord::SharedVariables, &ObjectRecord::Variables,
-        &ObjectRecord::ExtFunctions, &ObjectRecord::UserEvents};
-    for (ItemList* ObjectRecord::* list : lists) {
-        ListShape a = ShapeOf(actual.*list), e = ShapeOf(expected.*list);
-        EXPECT_EQ(a.Present, e.Present) << what;
-        EXPECT_EQ(a.Start, e.Start) << what;
-        EXPECT_EQ(a.Count, e.Count) << what;
-    }
-    for (const TextBuffer* b : {&actual.DeclBuffer, &actual.BlockBuffer}) {
-        EXPECT_EQ(b->Used + b->Free, b->Size) << what;
-    }
+    TextObject obj(type, name, text, ancestors, version);
+    obj.Analyse();
+    ExpectSoundResults(obj, what);
+    const std::string first = AnalysisReport(obj);
+    obj.Analyse();
+    EXPECT_EQ(AnalysisReport(obj), first) << what << ": a second analysis differs";
 }
 
-TEST(Differential, ExampleFiles)
+TEST(Invariants, ExampleFiles)
 {
     struct File {
         const char* Path;
@@ -93,26 +49,26 @@ TEST(Differential, ExampleFiles)
         ASSERT_FALSE(text.empty()) << f.Path;
         for (const Entries& ancestors : ancestorChoices) {
             for (int32_t version : {0, 4, 5}) {
-                ExpectSameAnalysis(f.Type, f.Name, text, ancestors, version,
+                ExpectSoundAnalysis(f.Type, f.Name, text, ancestors, version,
                                    std::string(f.Path) + " v" + std::to_string(version));
             }
         }
     }
 }
 
-TEST(Differential, EveryTruncationOfARichText)
+TEST(Invariants, EveryTruncationOfARichText)
 {
     const std::string text = RichText();
     for (int32_t type : {kEntryWindow, kEntryApplication}) {
         for (size_t n = 0; n <= text.size(); ++n) {
-            ExpectSameAnalysis(type, "w_main", text.substr(0, n), {"w_base"}, 5,
+            ExpectSoundAnalysis(type, "w_main", text.substr(0, n), {"w_base"}, 5,
                                "type " + std::to_string(type) + " cut at " + std::to_string(n));
             if (HasFailure()) return;
         }
     }
 }
 
-TEST(Differential, KeywordSoup)
+TEST(Invariants, KeywordSoup)
 {
     const Entries ancestorChoices[] = {{}, {"w_base"}, {""}, {"e"}, {std::string(300, 'a')}};
     Random random(20261224);
@@ -120,7 +76,7 @@ TEST(Differential, KeywordSoup)
         std::string text = KeywordSoup(random, 120);
         int32_t type = (int32_t)random.Below(12);
         int32_t version = random.Below(2) ? 5 : 4;
-        ExpectSameAnalysis(type, random.Below(2) ? "w_main" : "cb_1", text,
+        ExpectSoundAnalysis(type, random.Below(2) ? "w_main" : "cb_1", text,
                            ancestorChoices[random.Below(5)], version,
                            "round " + std::to_string(round));
         if (HasFailure()) return;
@@ -129,12 +85,12 @@ TEST(Differential, KeywordSoup)
 
 // Windows of the generated shape, and the same with the lines of one section shuffled in
 // among the others, so that bodies come before, between and after what declares them.
-TEST(Differential, GeneratedWindows)
+TEST(Invariants, GeneratedWindows)
 {
     Random random(14);
     for (int controls : {0, 1, 2, 7, 40, 150}) {
         const std::string text = SyntheticWindow(controls, controls * 2);
-        ExpectSameAnalysis(kEntryWindow, "w_big", text, {"w_base"}, 5,
+        ExpectSoundAnalysis(kEntryWindow, "w_big", text, {"w_base"}, 5,
                            "controls " + std::to_string(controls));
         std::vector<std::string> lines;
         for (size_t at = 0; at < text.size();) {
@@ -152,7 +108,7 @@ TEST(Differential, GeneratedWindows)
             std::string joined;
             for (const std::string& line : mixed) joined += line;
             const int32_t version = random.Below(2) ? 5 : 4;
-            ExpectSameAnalysis(kEntryWindow, "w_big", joined, {"w_base"}, version,
+            ExpectSoundAnalysis(kEntryWindow, "w_big", joined, {"w_base"}, version,
                                "controls " + std::to_string(controls) + " v" +
                                    std::to_string(version) + " mixed " + std::to_string(round));
         }
@@ -160,7 +116,7 @@ TEST(Differential, GeneratedWindows)
 }
 
 // Every source entry of the real libraries beside the checkout, whole and cut short.
-TEST(Differential, RealLibrarySources)
+TEST(Invariants, RealLibrarySources)
 {
     const std::vector<std::string> libraries = RealLibraries();
     if (libraries.empty()) GTEST_SKIP() << "no real libraries beside the checkout";
@@ -169,10 +125,10 @@ TEST(Differential, RealLibrarySources)
         for (const LibrarySource& source : ReadLibrarySources(library)) {
             ++sources;
             for (int32_t version : {4, 5}) {
-                ExpectSameAnalysis(source.Type, source.Name.c_str(), source.Text, {"w_base"},
+                ExpectSoundAnalysis(source.Type, source.Name.c_str(), source.Text, {"w_base"},
                                    version, library + " " + source.Name);
             }
-            ExpectSameAnalysis(source.Type, source.Name.c_str(),
+            ExpectSoundAnalysis(source.Type, source.Name.c_str(),
                                source.Text.substr(0, source.Text.size() / 2), {}, 5,
                                library + " " + source.Name + " half");
             if (HasFailure()) return;
@@ -188,7 +144,7 @@ namespace {
 // Many short keys over a small alphabet, so that keys end inside one another and the one-pass
 // search must follow its fail links: forward type lines against bodies, prototypes against
 // function bodies.
-TEST(Differential, ManyKeysThatOverlap)
+TEST(Invariants, ManyKeysThatOverlap)
 {
     Random random(99);
     auto word = [&](uint32_t most) {
@@ -208,7 +164,7 @@ TEST(Differential, ManyKeysThatOverlap)
             if (random.Below(4) == 0) bodies += "\nend subroutine\n";
         }
         std::string text = Crlf(forward + "end forward\n" + prototypes + "end prototypes\n" + bodies);
-        ExpectSameAnalysis(kEntryWindow, "w_k", text, {"a"}, 5, "round " + std::to_string(round));
+        ExpectSoundAnalysis(kEntryWindow, "w_k", text, {"a"}, 5, "round " + std::to_string(round));
         if (HasFailure()) return;
     }
 }
@@ -219,12 +175,12 @@ namespace {
 
 // The shapes that made stretches of scripts overlap, small enough for the reference, whole and
 // cut at every length.
-TEST(Differential, CraftedShapesAndTheirTruncations)
+TEST(Invariants, CraftedShapesAndTheirTruncations)
 {
     for (CraftedShape shape : kCraftedShapes) {
         const std::string text = CraftedText(shape, 1500);
         for (size_t n = text.size(); n > 0; --n) {
-            ExpectSameAnalysis(kEntryWindow, "w_c", text.substr(0, n), {"w_base"}, 5,
+            ExpectSoundAnalysis(kEntryWindow, "w_c", text.substr(0, n), {"w_base"}, 5,
                                "shape " + std::to_string((int)shape) + " cut at " +
                                    std::to_string(n));
             if (HasFailure()) return;
@@ -236,7 +192,7 @@ TEST(Differential, CraftedShapesAndTheirTruncations)
 // part may or may not be the owner of their stretch: "m_1." before "create", "::" naming a new
 // owner, scripts too short to record, owners too long for the header window or named like a
 // word that is passed over, and an entry name that holds an end keyword.
-TEST(Differential, StretchesThatOverlap)
+TEST(Invariants, StretchesThatOverlap)
 {
     Random random(1414);
     const std::string longName(45, 'n');
@@ -265,7 +221,7 @@ TEST(Differential, StretchesThatOverlap)
         for (const std::string& part : parts) text += part;
         text = Crlf(text);
         const std::string entry = random.Below(4) ? "w_s" : Crlf(names[7]);
-        ExpectSameAnalysis(kEntryWindow, entry.c_str(), text, {"w_base"}, random.Below(2) ? 5 : 4,
+        ExpectSoundAnalysis(kEntryWindow, entry.c_str(), text, {"w_base"}, random.Below(2) ? 5 : 4,
                            "round " + std::to_string(round));
         if (HasFailure()) return;
     }
@@ -276,7 +232,7 @@ TEST(Differential, StretchesThatOverlap)
 namespace {
 
 // Headers that only an owner's name in front of them makes readable, or unreadable.
-TEST(Differential, OwnersThatMoveAHeader)
+TEST(Invariants, OwnersThatMoveAHeader)
 {
     const struct {
         const char* Entry;
@@ -299,7 +255,7 @@ TEST(Differential, OwnersThatMoveAHeader)
                 "type cb within w\r\nend type\r\non a::x;\r\nend on\r\non clicked;y = 22\r\nend on\r\n"},
     };
     for (const auto& c : cases) {
-        for (int32_t version : {4, 5}) ExpectSameAnalysis(kEntryWindow, c.Entry, c.Text, {"w_base"}, version, c.Text);
+        for (int32_t version : {4, 5}) ExpectSoundAnalysis(kEntryWindow, c.Entry, c.Text, {"w_base"}, version, c.Text);
     }
 }
 
