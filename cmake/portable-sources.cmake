@@ -13,8 +13,9 @@ set(STANDIN_PORTABLE_SOURCES
     ${ZENDRY_ROOT}/standin/library_entry.cpp ${ZENDRY_ROOT}/standin/library_file.cpp
     ${ZENDRY_ROOT}/standin/library_salvage.cpp ${ZENDRY_ROOT}/standin/source_scan.cpp
     ${ZENDRY_ROOT}/standin/standin_errors.cpp)
-# Our ORCA over that part: its sessions, operations and entry points, portable too; each build
-# adds its file store (library_store_win.cpp, library_store_posix.cpp).
+# Our ORCA over that part: its sessions, operations and entry points and the shared part of its
+# file store, portable too; each build adds the system's part of the store
+# (library_store_win.cpp, library_store_posix.cpp).
 set(STANDIN_ORCA_SOURCES
     ${ZENDRY_ROOT}/standin/orca_entry_points.cpp ${ZENDRY_ROOT}/standin/standin_operations.cpp
-    ${ZENDRY_ROOT}/standin/standin_session.cpp ${ZENDRY_ROOT}/standin/store_faults.cpp)
+    ${ZENDRY_ROOT}/standin/standin_session.cpp ${ZENDRY_ROOT}/standin/library_store.cpp)

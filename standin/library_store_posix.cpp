@@ -20,7 +20,7 @@
 #include "library_file.h"
 #include "platform/link_target_posix.h"
 #include "standin_errors.h"
-#include "store_faults.h"
+#include "store_system.h"
 
 namespace {
 
@@ -50,17 +50,10 @@ FileFailure FailureOf(int error)
     }
 }
 
-// "<path>: <cause>", with the system's number when the cause has no words of its own.
+// The problem text of a failure, with the system's number when the cause has no words.
 std::string Problem(const std::string& path, FileFailure failure, int error = 0)
 {
-    std::string text = path + ": " + FileFailureText(failure);
-    if (failure == FileFailure::kOther) text += " (errno " + std::to_string(error) + ")";
-    return text;
-}
-
-void Tell(std::string* problem, const std::string& text)
-{
-    if (problem) *problem = text;
+    return FileProblem(path, failure, "errno", (long)error);
 }
 
 std::string DirectoryOf(const std::string& path)
@@ -132,12 +125,6 @@ std::string ResolvedPath(const std::string& path)
     return text;
 }
 
-// The lock file of a library: beside the file the path names, whatever its spelling or links,
-// with ".lck" added.
-std::string LockPathOf(const std::string& library)
-{
-    return ResolvedPath(LinkTarget(library)) + ".lck";
-}
 
 // A held lock: the lock file's descriptor, which holds the flock, and its path.
 struct HeldLock {
@@ -222,20 +209,20 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
         int error = errno;
         FileFailure failure = error == ENOENT ? MissingFailure(path) : FailureOf(error);
         bool missing = failure == FileFailure::kNoSuchFile || failure == FileFailure::kNoSuchFolder;
-        Tell(problem, Problem(path, failure, error));
+        TellProblem(problem, Problem(path, failure, error));
         return missing ? kErrLibraryNotFound : kErrReadFailed;
     }
     struct stat status;
     if (fstat(file.File, &status) != 0) {
-        Tell(problem, path + ": the file's size cannot be read");
+        TellProblem(problem, path + ": the file's size cannot be read");
         return kErrReadFailed;
     }
     if (S_ISDIR(status.st_mode)) {
-        Tell(problem, Problem(path, FileFailure::kNotAFile));
+        TellProblem(problem, Problem(path, FileFailure::kNotAFile));
         return kErrReadFailed;
     }
     if ((uint64_t)status.st_size > kMaxLibraryFileSize) {
-        Tell(problem, path + ": the file is larger than 256 MB");
+        TellProblem(problem, path + ": the file is larger than 256 MB");
         return kErrLibraryTooLarge;
     }
     bytes->assign((size_t)status.st_size, '\0');
@@ -256,7 +243,7 @@ int32_t CheckReplaceable(const std::string& path, std::string* problem)
 {
     FileFailure refusal;
     if (!RefusesChange(LinkTarget(path), &refusal)) return kStandinOk;
-    Tell(problem, Problem(path, refusal));
+    TellProblem(problem, Problem(path, refusal));
     return kErrWriteFailed;
 }
 
@@ -276,7 +263,7 @@ int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes, std:
     if (file.File < 0) {
         int error = errno;
         FileFailure failure = error == ENOENT ? FileFailure::kNoSuchFolder : FailureOf(error);
-        Tell(problem, Problem(path, failure, error));
+        TellProblem(problem, Problem(path, failure, error));
         return kErrWriteFailed;
     }
     // The new file takes the old one's mode, or a new library the mode the umask gives.
@@ -301,7 +288,7 @@ int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes, std:
     }
     if (!written) {
         unlink(temporary.c_str());
-        Tell(problem, Problem(path, FailureOf(error), error));
+        TellProblem(problem, Problem(path, FailureOf(error), error));
         return kErrWriteFailed;
     }
     FlushDirectory(directory);
@@ -327,19 +314,19 @@ int32_t DeleteWholeFile(const std::string& path, std::string* problem)
 {
     FileFailure refusal;
     if (RefusesChange(path, &refusal)) {
-        Tell(problem, Problem(path, refusal));
+        TellProblem(problem, Problem(path, refusal));
         return kErrDeleteFailed;
     }
     // A fault of the tests leaves the file where it is, as a file the system protects does.
     if (!StoreFaultNow() && unlink(path.c_str()) != 0) {
         int error = errno;
         FileFailure failure = error == ENOENT ? MissingFailure(path) : FailureOf(error);
-        Tell(problem, Problem(path, failure, error));
+        TellProblem(problem, Problem(path, failure, error));
         return kErrDeleteFailed;
     }
     struct stat status;
     if (lstat(path.c_str(), &status) == 0) {
-        Tell(problem, Problem(path, FileFailure::kStillThere));
+        TellProblem(problem, Problem(path, FileFailure::kStillThere));
         return kErrDeleteFailed;
     }
     return kStandinOk;
@@ -382,35 +369,24 @@ int32_t LockLibrary(const std::string& path, LibraryLock* lock, std::string* pro
         if (!busy) {
             int error = errno;
             FileFailure failure = error == ENOENT ? FileFailure::kNoSuchFolder : FailureOf(error);
-            Tell(problem, Problem(path, failure, error) + " (its lock file " + lockPath +
+            TellProblem(problem, Problem(path, failure, error) + " (its lock file " + lockPath +
                               " cannot be made)");
             return kErrWriteFailed;
         }
         uint32_t waited = MillisecondsSince(start);
         if (waited >= StoreWaitMilliseconds()) {
-            std::string holder = HolderOf(lockPath);
-            if (holder.empty()) holder = "another program";
-            Tell(problem, path + ": another write holds the library's lock (" + lockPath + "): " +
-                              holder + "; waited " + std::to_string(waited / 1000) + "." +
-                              std::to_string(waited % 1000 / 100) + " s");
+            TellProblem(problem, LockHeldProblem(path, lockPath, HolderOf(lockPath), waited));
             return kErrWriteFailed;
         }
         usleep(pause);
     }
 }
 
-int32_t LockLibraries(const std::string& a, const std::string& b, LibraryLock* first,
-                      LibraryLock* second, std::string* problem)
+// The lock file of a library: beside the file the path names, whatever its spelling or links,
+// with ".lck" added.
+std::string LockPathOf(const std::string& library)
 {
-    std::string lockA = LockPathOf(a), lockB = LockPathOf(b);
-    int order = lockA.compare(lockB);
-    if (order == 0) return LockLibrary(a, first, problem);
-    const std::string& earlier = order < 0 ? a : b;
-    const std::string& later = order < 0 ? b : a;
-    LibraryLock* earlierLock = order < 0 ? first : second;
-    LibraryLock* laterLock = order < 0 ? second : first;
-    int32_t result = LockLibrary(earlier, earlierLock, problem);
-    if (result == kStandinOk) result = LockLibrary(later, laterLock, problem);
-    if (result != kStandinOk) earlierLock->Release();
-    return result;
+    return ResolvedPath(LinkTarget(library)) + ".lck";
 }
+
+int CompareLockPaths(const std::string& a, const std::string& b) { return a.compare(b); }

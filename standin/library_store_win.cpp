@@ -12,7 +12,7 @@
 
 #include "library_file.h"
 #include "standin_errors.h"
-#include "store_faults.h"
+#include "store_system.h"
 
 namespace {
 
@@ -50,17 +50,10 @@ FileFailure FailureOf(DWORD error)
     }
 }
 
-// "<path>: <cause>", with the system's number when the cause has no words of its own.
+// The problem text of a failure, with the system's number when the cause has no words.
 std::string Problem(const std::string& path, FileFailure failure, DWORD error = 0)
 {
-    std::string text = path + ": " + FileFailureText(failure);
-    if (failure == FileFailure::kOther) text += " (Windows error " + std::to_string(error) + ")";
-    return text;
-}
-
-void Tell(std::string* problem, const std::string& text)
-{
-    if (problem) *problem = text;
+    return FileProblem(path, failure, "Windows error", (long)error);
 }
 
 // The cause that keeps an existing path from being replaced or deleted as a file, or none.
@@ -109,7 +102,7 @@ bool WhileHeldOpen(const std::string& path, Attempt attempt, FileFailure* failur
     }
 }
 
-// Counts one file operation of a write (store_faults.h); true, with the system's error of a
+// Counts one file operation of a write (store_system.h); true, with the system's error of a
 // failed write, when it is the one that must fail.
 bool FaultNow()
 {
@@ -140,27 +133,6 @@ bool WriteAll(HANDLE file, const std::string& bytes)
     return true;
 }
 
-// The lock file of a library: its long full path (so that every spelling of the library meets
-// the same lock) with ".lck" added.
-std::string LockPathOf(const std::string& library)
-{
-    std::string full = FullPath(library);
-    char longPath[MAX_PATH];
-    DWORD n = GetLongPathNameA(full.c_str(), longPath, sizeof longPath);
-    if (n == 0 || n >= sizeof longPath) {
-        // A library yet to be made: the long form of its folder.
-        std::string folder = DirectoryOf(full);
-        n = GetLongPathNameA(folder.c_str(), longPath, sizeof longPath);
-        if (n != 0 && n < sizeof longPath) {
-            std::string longFolder(longPath, n);
-            if (!longFolder.empty() && longFolder.back() != '\\') longFolder += '\\';
-            full = longFolder + full.substr(folder.size());
-        }
-    } else {
-        full.assign(longPath, n);
-    }
-    return full + ".lck";
-}
 
 // What the lock file of a held lock says of its holder.
 std::string HolderOf(const std::string& lockPath)
@@ -205,7 +177,7 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             failure = FileFailure::kNotAFile;
         bool missing = failure == FileFailure::kNoSuchFile || failure == FileFailure::kNoSuchFolder;
-        Tell(problem, Problem(path, failure, error));
+        TellProblem(problem, Problem(path, failure, error));
         return missing ? kErrLibraryNotFound : kErrReadFailed;
     }
     // Closed however the read ends, also when memory for the bytes runs out.
@@ -216,10 +188,10 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
     int32_t result = kStandinOk;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file, &size)) {
-        Tell(problem, path + ": the file's size cannot be read");
+        TellProblem(problem, path + ": the file's size cannot be read");
         result = kErrReadFailed;
     } else if (size.QuadPart > (LONGLONG)kMaxLibraryFileSize) {
-        Tell(problem, path + ": the file is larger than 256 MB");
+        TellProblem(problem, path + ": the file is larger than 256 MB");
         result = kErrLibraryTooLarge;
     } else {
         bytes->assign((size_t)size.QuadPart, '\0');
@@ -241,7 +213,7 @@ int32_t CheckReplaceable(const std::string& path, std::string* problem)
 {
     FileFailure refusal;
     if (!RefusesChange(FullPath(path), &refusal)) return kStandinOk;
-    Tell(problem, Problem(path, refusal));
+    TellProblem(problem, Problem(path, refusal));
     return kErrWriteFailed;
 }
 
@@ -252,7 +224,7 @@ int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes, std:
     char temporary[MAX_PATH];
     if (FaultNow() || GetTempFileNameA(DirectoryOf(target).c_str(), "zsl", 0, temporary) == 0) {
         DWORD error = GetLastError();
-        Tell(problem, Problem(path, FailureOf(error), error));
+        TellProblem(problem, Problem(path, FailureOf(error), error));
         return kErrWriteFailed;
     }
     HANDLE file = FaultNow() ? INVALID_HANDLE_VALUE
@@ -261,7 +233,7 @@ int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes, std:
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         DeleteFileA(temporary);
-        Tell(problem, Problem(path, FailureOf(error), error));
+        TellProblem(problem, Problem(path, FailureOf(error), error));
         return kErrWriteFailed;
     }
     bool written = WriteAll(file, bytes) && !FaultNow() && FlushFileBuffers(file);
@@ -280,7 +252,7 @@ int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes, std:
     }
     if (!written) {
         DeleteFileA(temporary);
-        Tell(problem, Problem(path, failure, error));
+        TellProblem(problem, Problem(path, failure, error));
         return kErrWriteFailed;
     }
     return kStandinOk;
@@ -306,7 +278,7 @@ int32_t DeleteWholeFile(const std::string& path, std::string* problem)
 {
     FileFailure refusal;
     if (RefusesChange(path, &refusal)) {
-        Tell(problem, Problem(path, refusal));
+        TellProblem(problem, Problem(path, refusal));
         return kErrDeleteFailed;
     }
     FileFailure failure = FileFailure::kOther;
@@ -314,12 +286,12 @@ int32_t DeleteWholeFile(const std::string& path, std::string* problem)
     bool deleted = FaultNow() ||
                    WhileHeldOpen(path, [&] { return DeleteFileA(path.c_str()) != 0; }, &failure, &error);
     if (!deleted) {
-        Tell(problem, Problem(path, failure, error));
+        TellProblem(problem, Problem(path, failure, error));
         return kErrDeleteFailed;
     }
     // A file the system protects may be reported deleted and stay.
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        Tell(problem, Problem(path, FileFailure::kStillThere));
+        TellProblem(problem, Problem(path, FileFailure::kStillThere));
         return kErrDeleteFailed;
     }
     return kStandinOk;
@@ -359,35 +331,39 @@ int32_t LockLibrary(const std::string& path, LibraryLock* lock, std::string* pro
                     (error == ERROR_ACCESS_DENIED &&
                      GetFileAttributesA(lockPath.c_str()) != INVALID_FILE_ATTRIBUTES);
         if (!held) {
-            Tell(problem, Problem(path, FailureOf(error), error) + " (its lock file " + lockPath +
+            TellProblem(problem, Problem(path, FailureOf(error), error) + " (its lock file " + lockPath +
                               " cannot be made)");
             return kErrWriteFailed;
         }
         DWORD waited = GetTickCount() - start;
         if (waited >= StoreWaitMilliseconds()) {
-            std::string holder = HolderOf(lockPath);
-            if (holder.empty()) holder = "another program";
-            Tell(problem, path + ": another write holds the library's lock (" + lockPath + "): " +
-                              holder + "; waited " + std::to_string(waited / 1000) + "." +
-                              std::to_string(waited % 1000 / 100) + " s");
+            TellProblem(problem, LockHeldProblem(path, lockPath, HolderOf(lockPath), waited));
             return kErrWriteFailed;
         }
         Sleep(pause);
     }
 }
 
-int32_t LockLibraries(const std::string& a, const std::string& b, LibraryLock* first,
-                      LibraryLock* second, std::string* problem)
+// The lock file of a library: its long full path (so that every spelling of the library meets
+// the same lock) with ".lck" added.
+std::string LockPathOf(const std::string& library)
 {
-    std::string lockA = LockPathOf(a), lockB = LockPathOf(b);
-    int order = lstrcmpiA(lockA.c_str(), lockB.c_str());
-    if (order == 0) return LockLibrary(a, first, problem);
-    const std::string& earlier = order < 0 ? a : b;
-    const std::string& later = order < 0 ? b : a;
-    LibraryLock* earlierLock = order < 0 ? first : second;
-    LibraryLock* laterLock = order < 0 ? second : first;
-    int32_t result = LockLibrary(earlier, earlierLock, problem);
-    if (result == kStandinOk) result = LockLibrary(later, laterLock, problem);
-    if (result != kStandinOk) earlierLock->Release();
-    return result;
+    std::string full = FullPath(library);
+    char longPath[MAX_PATH];
+    DWORD n = GetLongPathNameA(full.c_str(), longPath, sizeof longPath);
+    if (n == 0 || n >= sizeof longPath) {
+        // A library yet to be made: the long form of its folder.
+        std::string folder = DirectoryOf(full);
+        n = GetLongPathNameA(folder.c_str(), longPath, sizeof longPath);
+        if (n != 0 && n < sizeof longPath) {
+            std::string longFolder(longPath, n);
+            if (!longFolder.empty() && longFolder.back() != '\\') longFolder += '\\';
+            full = longFolder + full.substr(folder.size());
+        }
+    } else {
+        full.assign(longPath, n);
+    }
+    return full + ".lck";
 }
+
+int CompareLockPaths(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()); }
