@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Times "zendry analyse" over a folder of 800 export files in one process (one session):
+# Times the native "zendry analyse" over a folder of 800 export files in one process (one session):
 # the example application's eight sources, each copied 100 times under names of its own.
 # Usage: bench/zendry_analyse_bench.sh [build root]; prints the time and files per second.
 set -euo pipefail
 if [ $# -ge 1 ]; then export ZENDRY_BUILD_ROOT=$1; fi
 . "$(dirname "$0")/../scripts/build-root.sh"
-work="$build/win/bench-analyse"
+work="$build/bench-analyse"
 rm -rf "$work" && mkdir -p "$work/sources"
 for source in "$root"/examples/*/*.sr?; do
   base=$(basename "$source")
@@ -20,9 +20,9 @@ count=$(ls "$work/sources" | wc -l)
 cd "$work"
 # The launcher finds the build root through ZENDRY_BUILD_ROOT, which build-root.sh exports.
 zendry() { "$root/scripts/zendry" "$@"; }
-zendry --help >/dev/null  # the Wine server's start is no part of the figures
-# A run on one file: the fixed cost of a run (Wine's process start, the session's scratch
-# application), measured in the same run as the folder.
+zendry --help >/dev/null  # the page cache holds the tool from here on
+# A run on one file: the fixed cost of a run (the process's start, the session's scratch
+# application and work library), measured in the same run as the folder.
 start=$(date +%s.%N)
 zendry analyse "sources/$(ls sources | head -1)" > /dev/null
 end=$(date +%s.%N)

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in a Release tree of their own (build/bench, or $ZENDRY_BUILD_ROOT/bench),
 # without sanitizers, and runs them; each prints its figures and the ratios to its baselines
-# measured in the same run. Extra arguments go to both benchmark programs.
+# measured in the same run. Extra arguments go to the benchmark programs. Then the native zendry
+# (build/tool) runs each command on every real library beside cat and grep of the same bytes
+# (bench/zendry_commands_bench.sh), when ../shared/realpbl is beside the checkout.
 set -euo pipefail
 . "$(dirname "$0")/build-root.sh"
 "$root/scripts/setup.sh"
@@ -41,3 +43,11 @@ cmake --build "$bench" -j "$jobs" --target analysis_bench edit_search_bench pbl_
 "$bench/bench/analysis_bench" "$@"
 "$bench/bench/edit_search_bench" "$@"
 "$bench/bench/pbl_reader_bench" "$@"
+# The commands of the native tool, one process per library, against cat and grep -c.
+cmake -S "$tool_root" -B "$tool_build/tool" -DCMAKE_BUILD_TYPE=Release -DZENDRY_TOOL_ONLY=ON >/dev/null
+cmake --build "$tool_build/tool" -j "$jobs" >>"$build/bench.log" 2>&1 || { tail -40 "$build/bench.log"; exit 1; }
+if [ -d "$root/../shared/realpbl" ]; then
+  "$root/bench/zendry_commands_bench.sh" "$tool_build/tool/bin/zendry" "$root/../shared"
+else
+  echo "bench: no real libraries at $root/../shared/realpbl, so no command figures" >&2
+fi

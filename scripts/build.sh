@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds both trees: build/win (the DLLs, tools and Wine tests) and build/native
-# (the portable core with sanitizers, its tests and the benchmarks). The tools' messages go to
+# Configures and builds the trees: build/win (the DLLs, tools and Wine tests), build/tool (the
+# native zendry for users, optimised, which scripts/zendry runs) and build/native (everything
+# native under the sanitizers, its tests and the benchmarks). The tools' messages go to
 # build.log in the build root; a failure prints its tail.
 set -euo pipefail
 . "$(dirname "$0")/build-root.sh"
@@ -26,6 +27,8 @@ steps() {
   configure "$tool_build/win" -DCMAKE_TOOLCHAIN_FILE="$tool_root/cmake/mingw-i686.cmake" \
             -DCMAKE_BUILD_TYPE=Release
   cmake --build "$tool_build/win" -j "$jobs"
+  configure "$tool_build/tool" -DCMAKE_BUILD_TYPE=Release -DZENDRY_TOOL_ONLY=ON
+  cmake --build "$tool_build/tool" -j "$jobs"
   if [ "${ZENDRY_SKIP_NATIVE:-0}" != 1 ]; then
     configure "$tool_build/native" -DCMAKE_BUILD_TYPE=Debug
     cmake --build "$tool_build/native" -j "$jobs"

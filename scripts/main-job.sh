@@ -12,8 +12,8 @@ rm -rf "$work" && mkdir -p "$work"
 cd "$work"
 # The launcher finds the build root through ZENDRY_BUILD_ROOT, which build-root.sh exports.
 zendry() { "$root/scripts/zendry" "$@"; }
-# The session's work library is made beside zendry.exe and deleted when the run ends.
-work_libraries() { find "$build/win/bin" -maxdepth 1 -iname 'zendry_*.pbd' | sort; }
+# The session's work library is made beside the zendry program and deleted when the run ends.
+work_libraries() { find "$build/tool/bin" -maxdepth 1 -iname 'zendry_*.pbd' | sort; }
 before=$(work_libraries)
 zendry run "$root/scripts/main-job.zendry"
 left=$(comm -13 <(printf '%s\n' "$before") <(work_libraries))
@@ -22,7 +22,7 @@ if [ -n "$left" ]; then
   exit 1
 fi
 echo "work library deleted"
-# A real library: tutor_pb.pbl, a PowerBuilder 4 library, read through the stand-in's ORCA.
+# A real library: tutor_pb.pbl, a PowerBuilder 4 library, read through our ORCA.
 real="$root/../shared/realpbl/tutor_pb.pbl"
 if [ -f "$real" ]; then
   cp "$real" ./tutor_pb.pbl && chmod u+w ./tutor_pb.pbl

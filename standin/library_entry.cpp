@@ -1,6 +1,7 @@
 // Entry names, types and extensions of the stand-in's libraries.
 #include "library_entry.h"
 
+#include "common/entry_names.h"
 #include "common/entry_types.h"
 
 namespace {
@@ -11,8 +12,6 @@ const char* const kTypeWords[kEntryTypeCount] = {
     "user object", "window",     "pipeline", "project", "proxy object",
 };
 static_assert(kMaxEntryType == kEntryTypeCount - 1, "the stand-in knows every entry type");
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -29,17 +28,7 @@ bool IsValidEntryName(std::string_view name)
 
 bool IsValidEntryType(int32_t type) { return type >= 0 && type <= kMaxEntryType; }
 
-int CompareNames(std::string_view a, std::string_view b)
-{
-    size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = (unsigned char)Lower(a[i]);
-        unsigned char y = (unsigned char)Lower(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (a.size() == b.size()) return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
+int CompareNames(std::string_view a, std::string_view b) { return CompareEntryNames(a, b); }
 
 bool SameName(std::string_view a, std::string_view b) { return CompareNames(a, b) == 0; }
 

@@ -45,17 +45,20 @@ public:
         return false;
     }
 
-    // Claims `count` blocks from a file offset that must lie on a block boundary.
-    bool Claim(uint32_t offset, size_t count, const std::string& what)
+    // Claims `count` blocks from a file offset that must lie on a block boundary. The subject and
+    // its part name them, joined only when a failure is told: a chain claims every one of its
+    // blocks.
+    bool Claim(uint32_t offset, size_t count, const std::string& subject, const char* part = "")
     {
+        auto what = [&] { return subject + part; };
         if (offset % kBlockSize != 0)
-            return Fail(what + " at " + Hex(offset) + " is not on a block boundary");
+            return Fail(what() + " at " + Hex(offset) + " is not on a block boundary");
         size_t first = offset / kBlockSize;
         if (first >= blocks_ || blocks_ - first < count)
-            return Fail(what + " at " + Hex(offset) + " lies past the end of the file");
+            return Fail(what() + " at " + Hex(offset) + " lies past the end of the file");
         for (size_t i = first; i < first + count; ++i) {
             if (claimed_[i])
-                return Fail(what + ": block " + Number(i) + " is reached twice (a loop or a " +
+                return Fail(what() + ": block " + Number(i) + " is reached twice (a loop or a " +
                             "shared block)");
             claimed_[i] = true;
         }
@@ -72,7 +75,7 @@ public:
         if (length > b_.size()) return Fail(what + ": length " + Number(length) + " exceeds the file");
         out->reserve(length);
         for (uint32_t at = first; at != 0; at = U32(b_, at + 4)) {
-            if (!Claim(at, 1, what + ": data block")) return false;
+            if (!Claim(at, 1, what, ": data block")) return false;
             if (memcmp(b_.data() + at, "DAT*", 4) != 0)
                 return Fail(what + ": block at " + Hex(at) + " is no data block");
             size_t used = U16(b_, at + 8);
@@ -284,10 +287,13 @@ LibraryFile LibraryFile::Empty(int32_t version, uint32_t now, const std::string&
 
 const LibraryEntry* LibraryFile::Find(const std::string& name, int32_t type) const
 {
-    for (const LibraryEntry& e : Entries) {
-        if (e.Type == type && SameName(e.Name, name)) return &e;
-    }
-    return nullptr;
+    // Entries are ordered by name (case ignored) and type, so a binary search finds the one.
+    auto before = [&](const LibraryEntry& e, int32_t) {
+        int c = CompareNames(e.Name, name);
+        return c != 0 ? c < 0 : e.Type < type;
+    };
+    auto at = std::lower_bound(Entries.begin(), Entries.end(), type, before);
+    return at != Entries.end() && at->Type == type && SameName(at->Name, name) ? &*at : nullptr;
 }
 
 std::string LibraryFile::DamageOf(const LibraryEntry& entry) const

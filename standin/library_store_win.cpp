@@ -12,11 +12,9 @@
 
 #include "library_file.h"
 #include "standin_errors.h"
+#include "store_system.h"
 
 namespace {
-
-// How long a write waits for another write's lock, or for a program that holds the file open.
-uint32_t g_waitMilliseconds = 10000;
 
 std::string FullPath(const std::string& path)
 {
@@ -52,17 +50,10 @@ FileFailure FailureOf(DWORD error)
     }
 }
 
-// "<path>: <cause>", with the system's number when the cause has no words of its own.
+// The problem text of a failure, with the system's number when the cause has no words.
 std::string Problem(const std::string& path, FileFailure failure, DWORD error = 0)
 {
-    std::string text = path + ": " + FileFailureText(failure);
-    if (failure == FileFailure::kOther) text += " (Windows error " + std::to_string(error) + ")";
-    return text;
-}
-
-void Tell(std::string* problem, const std::string& text)
-{
-    if (problem) *problem = text;
+    return FileProblem(path, failure, "Windows error", (long)error);
 }
 
 // The cause that keeps an existing path from being replaced or deleted as a file, or none.
@@ -105,21 +96,17 @@ bool WhileHeldOpen(const std::string& path, Attempt attempt, FileFailure* failur
         if (attempt()) return true;
         *error = GetLastError();
         *failure = WhyRefused(path, *error);
-        if (*failure != FileFailure::kHeldOpen || GetTickCount() - start >= g_waitMilliseconds)
+        if (*failure != FileFailure::kHeldOpen || GetTickCount() - start >= StoreWaitMilliseconds())
             return false;
         Sleep(pause);
     }
 }
 
-// The fault plan of InjectStoreFault: operations counted since, and the one that fails.
-int32_t g_operations = 0;
-int32_t g_failing = 0;
-
-// Counts one file operation of a write; true when it is the one that must fail.
+// Counts one file operation of a write (store_system.h); true, with the system's error of a
+// failed write, when it is the one that must fail.
 bool FaultNow()
 {
-    ++g_operations;
-    if (g_failing == 0 || g_operations != g_failing) return false;
+    if (!StoreFaultNow()) return false;
     SetLastError(ERROR_WRITE_FAULT);
     return true;
 }
@@ -130,7 +117,7 @@ bool WriteAll(HANDLE file, const std::string& bytes)
     while (done < bytes.size()) {
         DWORD piece = (DWORD)std::min<size_t>(bytes.size() - done, 1u << 20);
         DWORD written = 0;
-        if (FaultNow()) {
+        if (StoreFaultNow()) {
             // A disk that fills up takes part of the piece and then refuses the rest.
             WriteFile(file, bytes.data() + done, piece / 2, &written, nullptr);
             SetLastError(ERROR_DISK_FULL);
@@ -146,27 +133,6 @@ bool WriteAll(HANDLE file, const std::string& bytes)
     return true;
 }
 
-// The lock file of a library: its long full path (so that every spelling of the library meets
-// the same lock) with ".lck" added.
-std::string LockPathOf(const std::string& library)
-{
-    std::string full = FullPath(library);
-    char longPath[MAX_PATH];
-    DWORD n = GetLongPathNameA(full.c_str(), longPath, sizeof longPath);
-    if (n == 0 || n >= sizeof longPath) {
-        // A library yet to be made: the long form of its folder.
-        std::string folder = DirectoryOf(full);
-        n = GetLongPathNameA(folder.c_str(), longPath, sizeof longPath);
-        if (n != 0 && n < sizeof longPath) {
-            std::string longFolder(longPath, n);
-            if (!longFolder.empty() && longFolder.back() != '\\') longFolder += '\\';
-            full = longFolder + full.substr(folder.size());
-        }
-    } else {
-        full.assign(longPath, n);
-    }
-    return full + ".lck";
-}
 
 // What the lock file of a held lock says of its holder.
 std::string HolderOf(const std::string& lockPath)
@@ -200,21 +166,6 @@ void NameHolder(HANDLE lock)
 
 }  // namespace
 
-int32_t InjectStoreFault(int32_t n)
-{
-    int32_t made = g_operations;
-    g_operations = 0;
-    g_failing = n;
-    return made;
-}
-
-uint32_t SetStoreWait(uint32_t milliseconds)
-{
-    uint32_t before = g_waitMilliseconds;
-    g_waitMilliseconds = milliseconds;
-    return before;
-}
-
 int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* problem)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
@@ -226,7 +177,7 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
             failure = FileFailure::kNotAFile;
         bool missing = failure == FileFailure::kNoSuchFile || failure == FileFailure::kNoSuchFolder;
-        Tell(problem, Problem(path, failure, error));
+        TellProblem(problem, Problem(path, failure, error));
         return missing ? kErrLibraryNotFound : kErrReadFailed;
     }
     // Closed however the read ends, also when memory for the bytes runs out.
@@ -237,10 +188,10 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
     int32_t result = kStandinOk;
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file, &size)) {
-        Tell(problem, path + ": the file's size cannot be read");
+        TellProblem(problem, path + ": the file's size cannot be read");
         result = kErrReadFailed;
     } else if (size.QuadPart > (LONGLONG)kMaxLibraryFileSize) {
-        Tell(problem, path + ": the file is larger than 256 MB");
+        TellProblem(problem, path + ": the file is larger than 256 MB");
         result = kErrLibraryTooLarge;
     } else {
         bytes->assign((size_t)size.QuadPart, '\0');
@@ -262,7 +213,7 @@ int32_t CheckReplaceable(const std::string& path, std::string* problem)
 {
     FileFailure refusal;
     if (!RefusesChange(FullPath(path), &refusal)) return kStandinOk;
-    Tell(problem, Problem(path, refusal));
+    TellProblem(problem, Problem(path, refusal));
     return kErrWriteFailed;
 }
 
@@ -273,7 +224,7 @@ int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes, std:
     char temporary[MAX_PATH];
     if (FaultNow() || GetTempFileNameA(DirectoryOf(target).c_str(), "zsl", 0, temporary) == 0) {
         DWORD error = GetLastError();
-        Tell(problem, Problem(path, FailureOf(error), error));
+        TellProblem(problem, Problem(path, FailureOf(error), error));
         return kErrWriteFailed;
     }
     HANDLE file = FaultNow() ? INVALID_HANDLE_VALUE
@@ -282,7 +233,7 @@ int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes, std:
     if (file == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         DeleteFileA(temporary);
-        Tell(problem, Problem(path, FailureOf(error), error));
+        TellProblem(problem, Problem(path, FailureOf(error), error));
         return kErrWriteFailed;
     }
     bool written = WriteAll(file, bytes) && !FaultNow() && FlushFileBuffers(file);
@@ -301,7 +252,7 @@ int32_t ReplaceWholeFile(const std::string& path, const std::string& bytes, std:
     }
     if (!written) {
         DeleteFileA(temporary);
-        Tell(problem, Problem(path, failure, error));
+        TellProblem(problem, Problem(path, failure, error));
         return kErrWriteFailed;
     }
     return kStandinOk;
@@ -327,7 +278,7 @@ int32_t DeleteWholeFile(const std::string& path, std::string* problem)
 {
     FileFailure refusal;
     if (RefusesChange(path, &refusal)) {
-        Tell(problem, Problem(path, refusal));
+        TellProblem(problem, Problem(path, refusal));
         return kErrDeleteFailed;
     }
     FileFailure failure = FileFailure::kOther;
@@ -335,12 +286,12 @@ int32_t DeleteWholeFile(const std::string& path, std::string* problem)
     bool deleted = FaultNow() ||
                    WhileHeldOpen(path, [&] { return DeleteFileA(path.c_str()) != 0; }, &failure, &error);
     if (!deleted) {
-        Tell(problem, Problem(path, failure, error));
+        TellProblem(problem, Problem(path, failure, error));
         return kErrDeleteFailed;
     }
     // A file the system protects may be reported deleted and stay.
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
-        Tell(problem, Problem(path, FileFailure::kStillThere));
+        TellProblem(problem, Problem(path, FileFailure::kStillThere));
         return kErrDeleteFailed;
     }
     return kStandinOk;
@@ -380,35 +331,39 @@ int32_t LockLibrary(const std::string& path, LibraryLock* lock, std::string* pro
                     (error == ERROR_ACCESS_DENIED &&
                      GetFileAttributesA(lockPath.c_str()) != INVALID_FILE_ATTRIBUTES);
         if (!held) {
-            Tell(problem, Problem(path, FailureOf(error), error) + " (its lock file " + lockPath +
+            TellProblem(problem, Problem(path, FailureOf(error), error) + " (its lock file " + lockPath +
                               " cannot be made)");
             return kErrWriteFailed;
         }
         DWORD waited = GetTickCount() - start;
-        if (waited >= g_waitMilliseconds) {
-            std::string holder = HolderOf(lockPath);
-            if (holder.empty()) holder = "another program";
-            Tell(problem, path + ": another write holds the library's lock (" + lockPath + "): " +
-                              holder + "; waited " + std::to_string(waited / 1000) + "." +
-                              std::to_string(waited % 1000 / 100) + " s");
+        if (waited >= StoreWaitMilliseconds()) {
+            TellProblem(problem, LockHeldProblem(path, lockPath, HolderOf(lockPath), waited));
             return kErrWriteFailed;
         }
         Sleep(pause);
     }
 }
 
-int32_t LockLibraries(const std::string& a, const std::string& b, LibraryLock* first,
-                      LibraryLock* second, std::string* problem)
+// The lock file of a library: its long full path (so that every spelling of the library meets
+// the same lock) with ".lck" added.
+std::string LockPathOf(const std::string& library)
 {
-    std::string lockA = LockPathOf(a), lockB = LockPathOf(b);
-    int order = lstrcmpiA(lockA.c_str(), lockB.c_str());
-    if (order == 0) return LockLibrary(a, first, problem);
-    const std::string& earlier = order < 0 ? a : b;
-    const std::string& later = order < 0 ? b : a;
-    LibraryLock* earlierLock = order < 0 ? first : second;
-    LibraryLock* laterLock = order < 0 ? second : first;
-    int32_t result = LockLibrary(earlier, earlierLock, problem);
-    if (result == kStandinOk) result = LockLibrary(later, laterLock, problem);
-    if (result != kStandinOk) earlierLock->Release();
-    return result;
+    std::string full = FullPath(library);
+    char longPath[MAX_PATH];
+    DWORD n = GetLongPathNameA(full.c_str(), longPath, sizeof longPath);
+    if (n == 0 || n >= sizeof longPath) {
+        // A library yet to be made: the long form of its folder.
+        std::string folder = DirectoryOf(full);
+        n = GetLongPathNameA(folder.c_str(), longPath, sizeof longPath);
+        if (n != 0 && n < sizeof longPath) {
+            std::string longFolder(longPath, n);
+            if (!longFolder.empty() && longFolder.back() != '\\') longFolder += '\\';
+            full = longFolder + full.substr(folder.size());
+        }
+    } else {
+        full.assign(longPath, n);
+    }
+    return full + ".lck";
 }
+
+int CompareLockPaths(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()); }

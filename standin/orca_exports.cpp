@@ -1,12 +1,9 @@
-// The 20 ORCA entry points of the stand-in. Built once per PowerBuilder version from this one
-// source: STANDIN_VERSION is 3, 4 or 5. Each frame finds the session behind its handle and
-// hands the call to one operation, guarded so that no exception reaches the caller.
+// The 20 ORCA entry points of the stand-in's DLLs. Built once per PowerBuilder version from
+// this one source: STANDIN_VERSION is 3, 4 or 5. Each export hands the call to the version's
+// entry point (orca_entry_points.h).
 #include <windows.h>
 
-#include "orca/orca_api.h"
-#include "standin_errors.h"
-#include "standin_operations.h"
-#include "standin_session.h"
+#include "orca_entry_points.h"
 
 #ifndef STANDIN_VERSION
 #error STANDIN_VERSION must be 3, 4 or 5
@@ -14,6 +11,12 @@
 
 // Exported through the module definition only, so a test build can leave an entry point out.
 #define ORCA_EXPORT extern "C"
+
+namespace {
+
+const OrcaEntryPoints& Entries() { return *StandinEntryPoints(STANDIN_VERSION); }
+
+}  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 {
@@ -31,7 +34,7 @@ ORCA_EXPORT HPBORCA ORCA_CALL PBORCA_SessionOpen(void)
 #ifdef STANDIN_OPEN_FAILS
     return nullptr;
 #else
-    return OpenStandinSession(STANDIN_VERSION);
+    return Entries().SessionOpen();
 #endif
 }
 
@@ -40,7 +43,7 @@ ORCA_EXPORT HPBORCA ORCA_CALL PBORCA_SessionOpen(void)
  * Closes the session and frees it.
  * A null or unknown handle is ignored.
  */
-ORCA_EXPORT void ORCA_CALL PBORCA_SessionClose(HPBORCA handle) { CloseStandinSession(handle); }
+ORCA_EXPORT void ORCA_CALL PBORCA_SessionClose(HPBORCA handle) { Entries().SessionClose(handle); }
 
 /***********************************************************************
  *              PBORCA_SessionSetLibraryList
@@ -50,9 +53,7 @@ ORCA_EXPORT void ORCA_CALL PBORCA_SessionClose(HPBORCA handle) { CloseStandinSes
 ORCA_EXPORT int32_t ORCA_CALL PBORCA_SessionSetLibraryList(HPBORCA handle, char** names,
                                                            int32_t count)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] { return SetLibraryList(*s, names, count); });
+    return Entries().SessionSetLibraryList(handle, names, count);
 }
 
 /***********************************************************************
@@ -63,9 +64,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_SessionSetLibraryList(HPBORCA handle, char*
 ORCA_EXPORT int32_t ORCA_CALL PBORCA_SessionSetCurrentAppl(HPBORCA handle, const char* library,
                                                            const char* application)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] { return SetCurrentApplication(*s, library, application); });
+    return Entries().SessionSetCurrentAppl(handle, library, application);
 }
 
 /***********************************************************************
@@ -75,14 +74,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_SessionSetCurrentAppl(HPBORCA handle, const
  */
 ORCA_EXPORT void ORCA_CALL PBORCA_SessionGetError(HPBORCA handle, char* buffer, int32_t size)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) {
-        StandinSession none;
-        RunGuarded(none, [&] { return none.Fail(kErrBadSession, "the session handle names no open session"); });
-        GetLastErrorText(none, buffer, size);
-        return;
-    }
-    GetLastErrorText(*s, buffer, size);
+    Entries().SessionGetError(handle, buffer, size);
 }
 
 /***********************************************************************
@@ -95,11 +87,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_ObjectQueryReference(HPBORCA handle, const 
                                                           OrcaReferenceCallback callback,
                                                           void* userData)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] {
-        return QueryReferences(*s, library, entry, type, callback, userData);
-    });
+    return Entries().ObjectQueryReference(handle, library, entry, type, callback, userData);
 }
 
 /***********************************************************************
@@ -112,11 +100,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_ObjectQueryHierarchy(HPBORCA handle, const 
                                                           OrcaHierarchyCallback callback,
                                                           void* userData)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] {
-        return QueryHierarchy(*s, library, entry, type, callback, userData);
-    });
+    return Entries().ObjectQueryHierarchy(handle, library, entry, type, callback, userData);
 }
 
 /***********************************************************************
@@ -128,11 +112,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryDirectory(HPBORCA handle, const char
                                                       char* commentBuffer, int32_t commentSize,
                                                       OrcaDirCallback callback, void* userData)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] {
-        return ListLibrary(*s, library, commentBuffer, commentSize, callback, userData);
-    });
+    return Entries().LibraryDirectory(handle, library, commentBuffer, commentSize, callback, userData);
 }
 
 /***********************************************************************
@@ -144,9 +124,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryEntryInformation(HPBORCA handle, con
                                                              const char* entry, int32_t type,
                                                              EntryInformation* info)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] { return GetEntryInformation(*s, library, entry, type, info); });
+    return Entries().LibraryEntryInformation(handle, library, entry, type, info);
 }
 
 /***********************************************************************
@@ -158,9 +136,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryEntryExport(HPBORCA handle, const ch
                                                         const char* entry, int32_t type,
                                                         char* buffer, int32_t size)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] { return ExportEntry(*s, library, entry, type, buffer, size); });
+    return Entries().LibraryEntryExport(handle, library, entry, type, buffer, size);
 }
 
 /***********************************************************************
@@ -175,11 +151,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_CompileEntryImport(HPBORCA handle, const ch
                                                         OrcaCompileCallback callback,
                                                         void* userData)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] {
-        return ImportEntry(*s, library, entry, type, comments, text, length, callback, userData);
-    });
+    return Entries().CompileEntryImport(handle, library, entry, type, comments, text, length, callback, userData);
 }
 
 /***********************************************************************
@@ -192,11 +164,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_CompileEntryRegenerate(HPBORCA handle, cons
                                                             OrcaCompileCallback callback,
                                                             void* userData)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] {
-        return RegenerateEntry(*s, library, entry, type, callback, userData);
-    });
+    return Entries().CompileEntryRegenerate(handle, library, entry, type, callback, userData);
 }
 
 /***********************************************************************
@@ -208,9 +176,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryEntryCopy(HPBORCA handle, const char
                                                       const char* destination, const char* entry,
                                                       int32_t type)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] { return CopyEntry(*s, source, destination, entry, type, false); });
+    return Entries().LibraryEntryCopy(handle, source, destination, entry, type);
 }
 
 /***********************************************************************
@@ -222,9 +188,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryEntryMove(HPBORCA handle, const char
                                                       const char* destination, const char* entry,
                                                       int32_t type)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] { return CopyEntry(*s, source, destination, entry, type, true); });
+    return Entries().LibraryEntryMove(handle, source, destination, entry, type);
 }
 
 /***********************************************************************
@@ -235,9 +199,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryEntryMove(HPBORCA handle, const char
 ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryEntryDelete(HPBORCA handle, const char* library,
                                                         const char* entry, int32_t type)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] { return DeleteEntry(*s, library, entry, type); });
+    return Entries().LibraryEntryDelete(handle, library, entry, type);
 }
 
 /***********************************************************************
@@ -248,9 +210,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryEntryDelete(HPBORCA handle, const ch
 ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryCreate(HPBORCA handle, const char* library,
                                                    const char* comment)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] { return CreateLibrary(*s, library, comment); });
+    return Entries().LibraryCreate(handle, library, comment);
 }
 
 /***********************************************************************
@@ -260,9 +220,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryCreate(HPBORCA handle, const char* l
  */
 ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryDelete(HPBORCA handle, const char* library)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] { return DeleteLibrary(*s, library); });
+    return Entries().LibraryDelete(handle, library);
 }
 
 /***********************************************************************
@@ -273,9 +231,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryDelete(HPBORCA handle, const char* l
 ORCA_EXPORT int32_t ORCA_CALL PBORCA_LibraryCommentModify(HPBORCA handle, const char* library,
                                                           const char* comment)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] { return SetLibraryComment(*s, library, comment); });
+    return Entries().LibraryCommentModify(handle, library, comment);
 }
 
 /***********************************************************************
@@ -289,9 +245,7 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_ExecutableCreate(HPBORCA handle, const char
                                                       int32_t* pbdFlags, int32_t pbdCount,
                                                       int32_t flags)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] { return RefuseBuild(*s, "executable"); });
+    return Entries().ExecutableCreate(handle, exeName, iconName, pbrName, callback, userData, pbdFlags, pbdCount, flags);
 }
 
 /***********************************************************************
@@ -302,7 +256,5 @@ ORCA_EXPORT int32_t ORCA_CALL PBORCA_ExecutableCreate(HPBORCA handle, const char
 ORCA_EXPORT int32_t ORCA_CALL PBORCA_DynamicLibraryCreate(HPBORCA handle, const char* library,
                                                           const char* pbrName, int32_t flags)
 {
-    StandinSession* s = FindStandinSession(handle);
-    if (s == nullptr) return kErrBadSession;
-    return RunGuarded(*s, [&] { return RefuseBuild(*s, "dynamic library"); });
+    return Entries().DynamicLibraryCreate(handle, library, pbrName, flags);
 }

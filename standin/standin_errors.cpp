@@ -48,3 +48,11 @@ const char* FileFailureText(FileFailure failure)
     }
     return "the system refused";
 }
+
+std::string FileProblem(const std::string& path, FileFailure failure, const char* errorName,
+                        long error)
+{
+    std::string text = path + ": " + FileFailureText(failure);
+    if (failure == FileFailure::kOther) text += std::string(" (") + errorName + " " + std::to_string(error) + ")";
+    return text;
+}

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <string>
+
 enum StandinError : int32_t {
     kStandinOk = 0,
     kErrBadSession = -1,        // invalid parameters
@@ -50,3 +52,14 @@ enum class FileFailure {
 
 // The words of a cause, for problem texts "<path>: <words>"; never null.
 const char* FileFailureText(FileFailure failure);
+
+// The problem text "<path>: <words>"; a cause without words of its own (kOther) adds the
+// system's error, named as the system names its errors ("Windows error", "errno").
+std::string FileProblem(const std::string& path, FileFailure failure, const char* errorName,
+                        long error);
+
+// Puts text into *problem, when the caller asked for one.
+inline void TellProblem(std::string* problem, const std::string& text)
+{
+    if (problem) *problem = text;
+}

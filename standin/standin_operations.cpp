@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 
+#include "common/fixed_now.h"
 #include "compile_check.h"
 #include "export_text.h"
 #include "library_file.h"
@@ -259,7 +260,12 @@ int32_t Compile(StandinSession& s, const std::string& library, const std::string
                                          messages[0].Text);
 }
 
-int32_t Now() { return (int32_t)time(nullptr); }
+// The time stamped into what the session writes; ZENDRY_NOW fixes it for runs that must repeat.
+int32_t Now()
+{
+    int64_t fixed = 0;
+    return FixedNow(&fixed) ? (int32_t)fixed : (int32_t)time(nullptr);
+}
 
 }  // namespace
 

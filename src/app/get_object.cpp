@@ -6,7 +6,7 @@
 
 #include "app/app_objects.h"
 #include "app/app_record.h"
-#include "app/make_object_win.h"
+#include "app/make_object.h"
 #include "object/library_object.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"

@@ -9,13 +9,15 @@
 
 // The record whose address VGetAppDirectory sends for each library entry (public).
 typedef ZendryDirectoryNotice DirectoryNotice;
-// PowerScript callers declare the record with these offsets.
+// PowerScript callers declare the record with these offsets (32-bit pointers).
+#if defined(_WIN32) && !defined(_WIN64)
 static_assert(offsetof(DirectoryNotice, TimeText) == 256 &&
                   offsetof(DirectoryNotice, CreateTime) == 276 &&
                   offsetof(DirectoryNotice, EntrySize) == 280 &&
                   offsetof(DirectoryNotice, EntryName) == 284 &&
                   offsetof(DirectoryNotice, EntryType) == 288,
               "directory notice layout");
+#endif
 
 // The open application with these names (its OpenCount raised), or a new one opened on the
 // library list of its PB.INI; null on failure with the code in the global last error. Beyond

@@ -51,6 +51,11 @@ bool NextElement(char* element)
     return length > 0;
 }
 
+// The system's path separator as a text of one character.
+struct Separator {
+    char Text[2] = {System().PathSeparator, '\0'};
+};
+
 // Puts directory + separator + "pb.ini" into the buffer when it fits.
 bool FormCandidate(char* buffer, int32_t size, const char* directory, const char* separator)
 {
@@ -75,8 +80,9 @@ bool InCurrentDirectory(char* buffer, int32_t size, const char* section, const c
     char directory[kPathSize];
     uint32_t length = System().CurrentDirectory(directory, sizeof directory);
     if (length == 0 || length >= sizeof directory) return false;
-    const char* separator = directory[length - 1] == '\\' ? "" : "\\";
-    return FormCandidate(buffer, size, directory, separator) &&
+    Separator separator;
+    bool ended = directory[length - 1] == separator.Text[0];
+    return FormCandidate(buffer, size, directory, ended ? "" : separator.Text) &&
            HoldsSetting(buffer, section, key);
 }
 
@@ -98,8 +104,9 @@ bool InSearchList(char* buffer, int32_t size, const char* section, const char* k
     BuildSearchList();
     g_cursor = g_searchList;
     char element[kSearchListSize];
+    Separator separator;
     while (NextElement(element)) {
-        if (FormCandidate(buffer, size, element, "\\") && System().IsReadable(buffer) &&
+        if (FormCandidate(buffer, size, element, separator.Text) && System().IsReadable(buffer) &&
             HoldsSetting(buffer, section, key)) {
             return true;
         }
@@ -143,7 +150,7 @@ int32_t CurrentPBInfo(char* appName, char* appLibrary, char* iniPath, int32_t* v
     int32_t running = 0;
     const int32_t kByPreference[] = {5, 4, 3};
     for (int32_t candidate : kByPreference) {
-        if (System().WindowOfClass(FrameWindowClass(candidate))) {
+        if (System().WindowOfClass(FrameWindowClass(candidate)) != nullptr) {
             running = candidate;
             break;
         }

@@ -58,7 +58,7 @@ bool NameWorkLibrary(AppRecord* app, void* module, char* path)
 {
     uint32_t length = System().ModulePath(module, path, kWorkPathSize);
     if (length == 0 || length >= kWorkPathSize) return false;
-    char* name = strrchr(path, '\\');
+    char* name = strrchr(path, System().PathSeparator);
     name = name ? name + 1 : path;
     if ((size_t)(name - path) + sizeof kWorkLibraryTemplate > kWorkPathSize) return false;
     for (int attempt = 0; attempt < kLetters; attempt++) {

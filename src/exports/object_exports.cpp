@@ -1,10 +1,10 @@
 // The exported operations on objects read from files and on the object record's plain fields.
 #include "app/app_objects.h"
-#include "app/make_object_win.h"
 #include "app/app_record.h"
+#include "app/make_object.h"
 #include "exports/handles.h"
-#include "zendry32.h"
 #include "object/object_record.h"
+#include "zendry32.h"
 
 
 /***********************************************************************

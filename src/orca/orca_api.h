@@ -1,10 +1,12 @@
 // The calls and records of PowerBuilder's library interface (ORCA), as Zendry uses them.
-// Portable: the native build sees the records but never calls ORCA.
+// Portable and header only: the DLL, our ORCA and the command-line tool read it.
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
+
+#include <type_traits>
 
 #include "common/codes.h"
 
@@ -135,3 +137,59 @@ typedef int32_t(ORCA_CALL* PfnExecutableCreate)(HPBORCA session, const char* exe
                                                 int32_t flags);
 typedef int32_t(ORCA_CALL* PfnDynamicLibraryCreate)(HPBORCA session, const char* library,
                                                     const char* pbrName, int32_t flags);
+
+// The 20 entry points of one ORCA library; one it lacks is null. The first five are the
+// mandatory ones, without which a library is no ORCA.
+struct OrcaEntryPoints {
+    PfnSessionOpen SessionOpen;
+    PfnSessionClose SessionClose;
+    PfnSessionSetLibraryList SessionSetLibraryList;
+    PfnSessionSetCurrentAppl SessionSetCurrentAppl;
+    PfnSessionGetError SessionGetError;
+    PfnObjectQueryReference ObjectQueryReference;
+    PfnObjectQueryHierarchy ObjectQueryHierarchy;
+    PfnLibraryDirectory LibraryDirectory;
+    PfnLibraryEntryInformation LibraryEntryInformation;
+    PfnLibraryEntryExport LibraryEntryExport;
+    PfnCompileEntryImport CompileEntryImport;
+    PfnCompileEntryRegenerate CompileEntryRegenerate;
+    PfnLibraryEntryCopy LibraryEntryCopy;
+    PfnLibraryEntryMove LibraryEntryMove;
+    PfnLibraryEntryDelete LibraryEntryDelete;
+    PfnLibraryCreate LibraryCreate;
+    PfnLibraryDelete LibraryDelete;
+    PfnLibraryCommentModify LibraryCommentModify;
+    PfnExecutableCreate ExecutableCreate;
+    PfnDynamicLibraryCreate DynamicLibraryCreate;
+};
+
+// Fills every entry point from the address that resolve(name) gives for its exported name
+// (PBORCA_SessionOpen, ...), null when the library has none: the one list of those names, for
+// every caller that loads an ORCA library itself.
+template <typename Resolve>
+void ResolveOrcaEntryPoints(OrcaEntryPoints* e, Resolve resolve)
+{
+    auto take = [&](auto* entry, const char* name) {
+        *entry = reinterpret_cast<std::remove_reference_t<decltype(*entry)>>(resolve(name));
+    };
+    take(&e->SessionOpen, "PBORCA_SessionOpen");
+    take(&e->SessionClose, "PBORCA_SessionClose");
+    take(&e->SessionSetLibraryList, "PBORCA_SessionSetLibraryList");
+    take(&e->SessionSetCurrentAppl, "PBORCA_SessionSetCurrentAppl");
+    take(&e->SessionGetError, "PBORCA_SessionGetError");
+    take(&e->ObjectQueryReference, "PBORCA_ObjectQueryReference");
+    take(&e->ObjectQueryHierarchy, "PBORCA_ObjectQueryHierarchy");
+    take(&e->LibraryDirectory, "PBORCA_LibraryDirectory");
+    take(&e->LibraryEntryInformation, "PBORCA_LibraryEntryInformation");
+    take(&e->LibraryEntryExport, "PBORCA_LibraryEntryExport");
+    take(&e->CompileEntryImport, "PBORCA_CompileEntryImport");
+    take(&e->CompileEntryRegenerate, "PBORCA_CompileEntryRegenerate");
+    take(&e->LibraryEntryCopy, "PBORCA_LibraryEntryCopy");
+    take(&e->LibraryEntryMove, "PBORCA_LibraryEntryMove");
+    take(&e->LibraryEntryDelete, "PBORCA_LibraryEntryDelete");
+    take(&e->LibraryCreate, "PBORCA_LibraryCreate");
+    take(&e->LibraryDelete, "PBORCA_LibraryDelete");
+    take(&e->LibraryCommentModify, "PBORCA_LibraryCommentModify");
+    take(&e->ExecutableCreate, "PBORCA_ExecutableCreate");
+    take(&e->DynamicLibraryCreate, "PBORCA_DynamicLibraryCreate");
+}

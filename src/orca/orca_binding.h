@@ -1,4 +1,5 @@
-// One PowerBuilder version's ORCA library, loaded on demand and counted by its users.
+// One PowerBuilder version's ORCA library, loaded on demand and counted by its users, and the
+// table of where those libraries come from.
 //
 // A binding is unloaded (Module null, RefCount 0) or loaded with RefCount >= 1; the first
 // successful AcquireBinding loads it and the ReleaseBinding that brings RefCount to 0 unloads
@@ -8,30 +9,32 @@
 
 #include "orca/orca_api.h"
 
+// Where each version's ORCA library comes from, behind one table as the system services are:
+// the DLL loads pborc0N0.dll (orca_libraries_win.cpp), the native build hands out our ORCA's
+// entry points, linked in (standin/linked_orca_posix.cpp), and tests may install a fake.
+struct OrcaLibraries {
+    // Loads the version's library (3, 4 or 5): a module (any value but null) with every entry
+    // point that it has in *entries and the others null; or null with *error 144 when there is
+    // no library for the version, else the system's error.
+    void* (*Load)(int32_t version, OrcaEntryPoints* entries, int32_t* error);
+    // Gives back a module that Load handed out.
+    void (*Unload)(void* module);
+};
+
+// The table in use: the build's own until a test installs another.
+const OrcaLibraries& Orca();
+// Installs a table (a test's fake); null goes back to the build's own. Returns the previous.
+// Bindings loaded meanwhile keep the table that loaded them until they are unloaded.
+const OrcaLibraries* InstallOrca(const OrcaLibraries* libraries);
+// The build's own table.
+const OrcaLibraries& DefaultOrca();
+
 struct OrcaBinding {
     void* FrameWindow;   // a frame window of the version found at the last load, or null
-    int32_t LastError;   // 144 file not found, else the system's error; 0 after a good load
-    PfnSessionOpen SessionOpen;
-    PfnSessionClose SessionClose;
-    PfnSessionSetLibraryList SessionSetLibraryList;
-    PfnSessionSetCurrentAppl SessionSetCurrentAppl;
-    PfnSessionGetError SessionGetError;
-    PfnObjectQueryReference ObjectQueryReference;
-    PfnObjectQueryHierarchy ObjectQueryHierarchy;
-    PfnLibraryDirectory LibraryDirectory;
-    PfnLibraryEntryInformation LibraryEntryInformation;
-    PfnLibraryEntryExport LibraryEntryExport;
-    PfnCompileEntryImport CompileEntryImport;
-    PfnCompileEntryRegenerate CompileEntryRegenerate;
-    PfnLibraryEntryCopy LibraryEntryCopy;
-    PfnLibraryEntryMove LibraryEntryMove;
-    PfnLibraryEntryDelete LibraryEntryDelete;
-    PfnLibraryCreate LibraryCreate;
-    PfnLibraryDelete LibraryDelete;
-    PfnLibraryCommentModify LibraryCommentModify;
-    PfnExecutableCreate ExecutableCreate;
-    PfnDynamicLibraryCreate DynamicLibraryCreate;
+    int32_t LastError;   // 144 file not found, 127 no ORCA, else the system's error; 0 after a load
+    OrcaEntryPoints Entries;
     void* Module;        // the loaded library, or null
+    const OrcaLibraries* LoadedBy;  // the table that gave Module, which takes it back
     int32_t RefCount;    // open sessions and the dialog's loads
 };
 

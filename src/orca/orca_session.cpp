@@ -2,6 +2,7 @@
 #include "orca/orca_session.h"
 
 #include <string.h>
+#include <strings.h>
 
 #include <new>
 
@@ -46,7 +47,7 @@ int32_t MissingEntryPoint(OrcaSession* s)
 void FetchFailureText(OrcaSession* s, int32_t result)
 {
     g_orcaErrorText[0] = '\0';
-    s->Binding->SessionGetError(s->Handle, g_orcaErrorText, kOrcaErrorTextSize);
+    s->Binding->Entries.SessionGetError(s->Handle, g_orcaErrorText, kOrcaErrorTextSize);
     g_orcaErrorText[kOrcaErrorTextSize - 1] = '\0';
     s->Failure = result;
     memcpy(s->FailureText, g_orcaErrorText, sizeof s->FailureText);
@@ -73,15 +74,15 @@ T NameOrEmpty(T value)
 
 // The entry point of the session's library, or null when there is no session to ask.
 template <typename Fn>
-Fn EntryPoint(OrcaSession* s, Fn OrcaBinding::*entry)
+Fn EntryPoint(OrcaSession* s, Fn OrcaEntryPoints::*entry)
 {
-    return s->Handle && s->Binding ? s->Binding->*entry : nullptr;
+    return s->Handle && s->Binding ? s->Binding->Entries.*entry : nullptr;
 }
 
 // The pattern shared by the operations: no session gives -1 with 146, a missing entry point
 // its own code, any other result is ORCA's.
 template <typename Fn, typename... Args>
-int32_t CallOrca(OrcaSession* s, Fn OrcaBinding::*entry, Args... args)
+int32_t CallOrca(OrcaSession* s, Fn OrcaEntryPoints::*entry, Args... args)
 {
     if (s == nullptr) return -1;
     if (s->Handle == nullptr) return NoSession(s);
@@ -118,7 +119,7 @@ int32_t OpenSession(OrcaSession* session, int32_t version)
         session->LastError = binding->LastError;
         return 0;
     }
-    session->Handle = binding->SessionOpen();
+    session->Handle = binding->Entries.SessionOpen();
     if (session->Handle == nullptr) {
         session->LastError = binding->LastError;
         ReleaseBinding(binding);
@@ -142,7 +143,7 @@ int32_t OpenSessionForLibrary(OrcaSession* session, const char* libraryFile)
 int32_t CloseSession(OrcaSession* session)
 {
     if (session == nullptr || session->Handle == nullptr || session->Binding == nullptr) return 1;
-    session->Binding->SessionClose(session->Handle);
+    session->Binding->Entries.SessionClose(session->Handle);
     ReleaseBinding(session->Binding);
     session->Handle = nullptr;
     return 1;
@@ -166,12 +167,12 @@ int32_t TakeOrcaFailure(OrcaSession* session, char* text, int32_t size)
 
 int32_t SessionSetLibraryList(OrcaSession* s, char** libraries, int32_t count)
 {
-    return CallOrca(s, &OrcaBinding::SessionSetLibraryList, libraries, count);
+    return CallOrca(s, &OrcaEntryPoints::SessionSetLibraryList, libraries, count);
 }
 
 int32_t SessionSetCurrentAppl(OrcaSession* s, const char* applLibrary, const char* applName)
 {
-    int32_t result = CallOrca(s, &OrcaBinding::SessionSetCurrentAppl, applLibrary, applName);
+    int32_t result = CallOrca(s, &OrcaEntryPoints::SessionSetCurrentAppl, applLibrary, applName);
     if (result == 0 && applLibrary != nullptr) {
         strncpy(s->ApplLibrary, applLibrary, sizeof s->ApplLibrary - 1);
         s->ApplLibrary[sizeof s->ApplLibrary - 1] = '\0';
@@ -182,34 +183,34 @@ int32_t SessionSetCurrentAppl(OrcaSession* s, const char* applLibrary, const cha
 int32_t ObjectQueryReference(OrcaSession* s, const char* library, const char* entry,
                              int32_t type, OrcaReferenceCallback callback, void* userData)
 {
-    return CallOrca(s, &OrcaBinding::ObjectQueryReference, library, entry, type, callback,
+    return CallOrca(s, &OrcaEntryPoints::ObjectQueryReference, library, entry, type, callback,
                     userData);
 }
 
 int32_t ObjectQueryHierarchy(OrcaSession* s, const char* library, const char* entry,
                              int32_t type, OrcaHierarchyCallback callback, void* userData)
 {
-    return CallOrca(s, &OrcaBinding::ObjectQueryHierarchy, library, entry, type, callback,
+    return CallOrca(s, &OrcaEntryPoints::ObjectQueryHierarchy, library, entry, type, callback,
                     userData);
 }
 
 int32_t LibraryDirectory(OrcaSession* s, const char* library, char* commentBuffer,
                          int32_t commentSize, OrcaDirCallback callback, void* userData)
 {
-    return CallOrca(s, &OrcaBinding::LibraryDirectory, library, commentBuffer, commentSize,
+    return CallOrca(s, &OrcaEntryPoints::LibraryDirectory, library, commentBuffer, commentSize,
                     callback, userData);
 }
 
 int32_t LibraryEntryInformation(OrcaSession* s, const char* library, const char* entry,
                                 int32_t type, EntryInformation* info)
 {
-    return CallOrca(s, &OrcaBinding::LibraryEntryInformation, library, entry, type, info);
+    return CallOrca(s, &OrcaEntryPoints::LibraryEntryInformation, library, entry, type, info);
 }
 
 int32_t LibraryEntryExport(OrcaSession* s, const char* library, const char* entry, int32_t type,
                            char* buffer, int32_t size)
 {
-    return CallOrca(s, &OrcaBinding::LibraryEntryExport, library, entry, type, buffer, size);
+    return CallOrca(s, &OrcaEntryPoints::LibraryEntryExport, library, entry, type, buffer, size);
 }
 
 int32_t CompileEntryImport(OrcaSession* s, const char* library, const char* entry,
@@ -219,7 +220,7 @@ int32_t CompileEntryImport(OrcaSession* s, const char* library, const char* entr
     if (s == nullptr) return -1;
     // Checked although callers import only on an open session: ORCA must never see a null one.
     if (s->Handle == nullptr) return NoSession(s);
-    PfnCompileEntryImport call = EntryPoint(s, &OrcaBinding::CompileEntryImport);
+    PfnCompileEntryImport call = EntryPoint(s, &OrcaEntryPoints::CompileEntryImport);
     if (call == nullptr) return MissingEntryPoint(s);
     library = NameOrEmpty(library);
     entry = NameOrEmpty(entry);
@@ -227,7 +228,7 @@ int32_t CompileEntryImport(OrcaSession* s, const char* library, const char* entr
     if (text == nullptr || length < 0) length = 0;
     text = NameOrEmpty(text);
     // ORCA takes the source without the export header line that exported files begin with.
-    if (length >= kExportHeaderLength && _strnicmp(text, kExportHeader, kExportHeaderLength) == 0) {
+    if (length >= kExportHeaderLength && strncasecmp(text, kExportHeader, kExportHeaderLength) == 0) {
         const char* lineFeed = static_cast<const char*>(memchr(text, '\n', (size_t)length));
         const char* rest = lineFeed ? lineFeed + 1 : text + length;
         length -= (int32_t)(rest - text);
@@ -245,34 +246,34 @@ int32_t CompileEntryRegenerate(OrcaSession* s, const char* library, const char* 
 {
     if (s == nullptr) return -1;
     void* noUserData = nullptr;
-    return CallOrca(s, &OrcaBinding::CompileEntryRegenerate, library, entry, type,
+    return CallOrca(s, &OrcaEntryPoints::CompileEntryRegenerate, library, entry, type,
                     s->ErrorCallback, noUserData);
 }
 
 int32_t LibraryEntryCopy(OrcaSession* s, const char* sourceLibrary,
                          const char* destinationLibrary, const char* entry, int32_t type)
 {
-    return CallOrca(s, &OrcaBinding::LibraryEntryCopy, sourceLibrary, destinationLibrary, entry,
+    return CallOrca(s, &OrcaEntryPoints::LibraryEntryCopy, sourceLibrary, destinationLibrary, entry,
                     type);
 }
 
 int32_t LibraryEntryMove(OrcaSession* s, const char* sourceLibrary,
                          const char* destinationLibrary, const char* entry, int32_t type)
 {
-    return CallOrca(s, &OrcaBinding::LibraryEntryMove, sourceLibrary, destinationLibrary, entry,
+    return CallOrca(s, &OrcaEntryPoints::LibraryEntryMove, sourceLibrary, destinationLibrary, entry,
                     type);
 }
 
 int32_t LibraryEntryDelete(OrcaSession* s, const char* library, const char* entry, int32_t type)
 {
-    return CallOrca(s, &OrcaBinding::LibraryEntryDelete, library, entry, type);
+    return CallOrca(s, &OrcaEntryPoints::LibraryEntryDelete, library, entry, type);
 }
 
 int32_t LibraryCreate(OrcaSession* s, const char* library, const char* comments)
 {
     if (s == nullptr) return -1;
     if (s->Handle == nullptr) return NoSession(s);
-    PfnLibraryCreate call = EntryPoint(s, &OrcaBinding::LibraryCreate);
+    PfnLibraryCreate call = EntryPoint(s, &OrcaEntryPoints::LibraryCreate);
     if (call == nullptr) return MissingEntryPoint(s);
     int32_t result = call(s->Handle, NameOrEmpty(library), NameOrEmpty(comments));
     // A library that exists already serves as well as a new one; LastError still tells.
@@ -285,10 +286,10 @@ int32_t LibraryCreate(OrcaSession* s, const char* library, const char* comments)
 
 int32_t LibraryDelete(OrcaSession* s, const char* library)
 {
-    return CallOrca(s, &OrcaBinding::LibraryDelete, library);
+    return CallOrca(s, &OrcaEntryPoints::LibraryDelete, library);
 }
 
 int32_t LibraryCommentModify(OrcaSession* s, const char* library, const char* comments)
 {
-    return CallOrca(s, &OrcaBinding::LibraryCommentModify, library, comments);
+    return CallOrca(s, &OrcaEntryPoints::LibraryCommentModify, library, comments);
 }

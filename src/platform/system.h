@@ -33,19 +33,28 @@ struct SystemServices {
     // is no string; a value stored without its NUL, or filling the whole area, is cut to
     // size - 1 characters.
     void (*MachineString)(const char* key, const char* valueName, char* text, uint32_t size);
-    // Whether a top-level window of the class exists (FindWindow).
-    bool (*WindowOfClass)(const char* className);
+    // A top-level window of the class, or null when none exists (FindWindow).
+    void* (*WindowOfClass)(const char* className);
     // A lock file at path, made if missing and held by this process alone: null when another
-    // holds it. The file goes when the lock is released or the process ends (CreateFile with no
-    // sharing and FILE_FLAG_DELETE_ON_CLOSE).
+    // holds it. The lock ends when it is released or the process ends in any way; a released
+    // lock takes its file along (CreateFile with no sharing and FILE_FLAG_DELETE_ON_CLOSE; the
+    // native lock is flock's, and a file left by a process that died is taken over).
     void* (*LockPath)(const char* path);
     void (*ReleaseLock)(void* lock);
-    // Milliseconds since 1970 (seconds * 1000 + milliseconds), kept in 32 bits.
+    // Milliseconds since 1970 (seconds * 1000 + milliseconds), kept in 32 bits; fixed by
+    // ZENDRY_NOW (common/fixed_now.h) in the build's own services.
     uint32_t (*NowMilliseconds)();
     // Whether a window handle names a live window (IsWindow).
     bool (*WindowExists)(void* window);
     // Sends a message synchronously to a window and returns its answer (SendMessage).
     intptr_t (*SendToWindow)(void* window, uint32_t message, uintptr_t wParam, intptr_t lParam);
+    // Deletes a file; false when it is still there or could not be reached (DeleteFile).
+    bool (*RemoveFile)(const char* path);
+    // The system's error code of the last file call that failed in this thread, as a Windows
+    // error number (GetLastError): 2 a missing file, 3 a missing directory, 5 access denied.
+    uint32_t (*LastFileError)();
+    // The character that separates a path's directories: '\\' on Windows, '/' natively.
+    char PathSeparator;
 };
 
 // The services in use: the build's own until a test installs others.

@@ -1,14 +1,24 @@
-// The system services of the native build: a real clock, the one window a test opens
-// (native_window.h), and no INI files, modules, registry, other windows or locks, whose services
-// answer as for a missing key, module, value or window, or a held lock.
+// The system services of the native build: INI files read as Windows reads them, the
+// environment, directories, file probes, the executable's path, lock files, a real clock and
+// the one window a test or the tool opens (native_window.h). There is no registry and no window
+// of another program, so those services answer as for a missing value or window.
 #include "platform/system.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <new>
+#include <string>
+
+#include "common/fixed_now.h"
+#include "platform/ini_text.h"
 #include "platform/native_window.h"
 
 namespace {
@@ -23,14 +33,40 @@ uint32_t CopyOrNeed(const char* text, char* buffer, uint32_t size)
     return (uint32_t)length;
 }
 
-uint32_t ProfileString(const char*, const char*, const char* fallback, char* buffer,
-                       uint32_t size, const char*)
+// Copies what fits, as the Win32 calls that cut: the characters copied, always terminated.
+uint32_t CopyCut(const char* text, size_t length, char* buffer, uint32_t size)
 {
     if (size == 0) return 0;
-    size_t length = strnlen(fallback ? fallback : "", size - 1);
-    memcpy(buffer, fallback ? fallback : "", length);
+    if (length > size - 1) length = size - 1;
+    memcpy(buffer, text, length);
     buffer[length] = '\0';
     return (uint32_t)length;
+}
+
+bool ReadWhole(const char* path, std::string* text)
+{
+    FILE* file = fopen(path, "rb");
+    if (file == nullptr) return false;
+    char piece[8192];
+    size_t got;
+    while ((got = fread(piece, 1, sizeof piece, file)) > 0) text->append(piece, got);
+    fclose(file);
+    return true;
+}
+
+// A file named without a directory would be looked for in the Windows directory, which a
+// native machine has not: its settings are missing.
+uint32_t ProfileString(const char* section, const char* key, const char* fallback, char* buffer,
+                       uint32_t size, const char* file)
+{
+    if (size == 0) return 0;
+    std::string text, value;
+    if (section != nullptr && key != nullptr && file != nullptr && strchr(file, '/') != nullptr &&
+        ReadWhole(file, &text) && FindIniSetting(text, section, key, &value)) {
+        return CopyCut(value.data(), value.size(), buffer, size);
+    }
+    const char* none = fallback ? fallback : "";
+    return CopyCut(none, strlen(none), buffer, size);
 }
 
 uint32_t Environment(const char* name, char* buffer, uint32_t size)
@@ -50,31 +86,79 @@ uint32_t CurrentDirectory(char* buffer, uint32_t size)
 
 bool ChangeDirectory(const char* path) { return chdir(path) == 0; }
 
+// A file, not a directory, that opens for reading.
 bool IsReadable(const char* path)
 {
-    FILE* file = fopen(path, "rb");
-    if (file == nullptr) return false;
-    fclose(file);
-    return true;
+    int file = open(path, O_RDONLY | O_CLOEXEC);
+    if (file < 0) return false;
+    struct stat status;
+    bool readable = fstat(file, &status) == 0 && !S_ISDIR(status.st_mode);
+    close(file);
+    return readable;
 }
 
 bool Exists(const char* path) { return access(path, F_OK) == 0; }
 
-uint32_t ModulePath(void*, char*, uint32_t) { return 0; }
+// The executable's path; a module of another kind does not exist natively.
+uint32_t ModulePath(void* module, char* buffer, uint32_t size)
+{
+    if (module != nullptr || size == 0) return 0;
+    char path[4096];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path);
+    if (length <= 0 || (size_t)length >= sizeof path) return 0;
+    uint32_t copied = CopyCut(path, (size_t)length, buffer, size);
+    return copied < (size_t)length ? size : copied;
+}
 
 void MachineString(const char*, const char*, char* text, uint32_t size)
 {
     if (size > 0) text[0] = '\0';
 }
 
-bool WindowOfClass(const char*) { return false; }
+void* WindowOfClass(const char*) { return nullptr; }
 
-// No work library is made natively: no lock is given.
-void* LockPath(const char*) { return nullptr; }
-void ReleaseLock(void*) {}
+// A held lock: the lock file's descriptor, which holds the flock, and its path.
+struct HeldLock {
+    int File;
+    std::string Path;
+};
+
+// flock's lock is held by the open file, so a second open of the path conflicts in this
+// process too, as Windows' unshared open does. A lock taken on a file that its holder deleted
+// meanwhile (releasing it) is no lock on the path: then the path's new file is tried.
+void* LockPath(const char* path)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        int file = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (file < 0) return nullptr;
+        if (flock(file, LOCK_EX | LOCK_NB) != 0) {
+            close(file);
+            return nullptr;
+        }
+        struct stat held, named;
+        if (fstat(file, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            return new (std::nothrow) HeldLock{file, path};
+        }
+        close(file);
+    }
+    return nullptr;
+}
+
+// The file goes first, while the lock still keeps others from taking it.
+void ReleaseLock(void* lock)
+{
+    HeldLock* held = static_cast<HeldLock*>(lock);
+    if (held == nullptr) return;
+    unlink(held->Path.c_str());
+    close(held->File);
+    delete held;
+}
 
 uint32_t NowMilliseconds()
 {
+    int64_t fixed = 0;
+    if (FixedNow(&fixed)) return (uint32_t)(fixed * 1000);
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     return (uint32_t)((uint64_t)tv.tv_sec * 1000u + (uint64_t)tv.tv_usec / 1000u);
@@ -92,10 +176,32 @@ intptr_t SendToWindow(void* window, uint32_t message, uintptr_t wParam, intptr_t
     return g_windowProc(window, message, wParam, lParam);
 }
 
-const SystemServices kPosix = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
-                               IsReadable,    Exists,      ModulePath,       MachineString,
-                               WindowOfClass, LockPath,    ReleaseLock,      NowMilliseconds,
-                               WindowExists,  SendToWindow};
+bool RemoveFile(const char* path) { return unlink(path) == 0; }
+
+// errno in Windows' numbers, which the codes of the layers above are given in.
+uint32_t LastFileError()
+{
+    switch (errno) {
+    case 0: return 0;
+    case ENOENT: return 2;        // ERROR_FILE_NOT_FOUND
+    case ENOTDIR: return 3;       // ERROR_PATH_NOT_FOUND
+    case EMFILE: return 4;        // ERROR_TOO_MANY_OPEN_FILES
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS: return 5;         // ERROR_ACCESS_DENIED
+    case ENOMEM: return 8;        // ERROR_NOT_ENOUGH_MEMORY
+    case ENOSPC: return 112;      // ERROR_DISK_FULL
+    case ENAMETOOLONG: return 206;  // ERROR_FILENAME_EXCED_RANGE
+    default: return 31;           // ERROR_GEN_FAILURE
+    }
+}
+
+const SystemServices kPosix = {ProfileString, Environment,  CurrentDirectory, ChangeDirectory,
+                               IsReadable,    Exists,       ModulePath,       MachineString,
+                               WindowOfClass, LockPath,     ReleaseLock,      NowMilliseconds,
+                               WindowExists,  SendToWindow, RemoveFile,       LastFileError,
+                               '/'};
 
 }  // namespace
 

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "common/fixed_now.h"
+
 namespace {
 
 uint32_t ProfileString(const char* section, const char* key, const char* fallback, char* buffer,
@@ -58,7 +60,7 @@ void MachineString(const char* keyName, const char* valueName, char* text, uint3
     text[stored < size ? stored : size - 1] = '\0';
 }
 
-bool WindowOfClass(const char* className) { return FindWindowA(className, nullptr) != nullptr; }
+void* WindowOfClass(const char* className) { return FindWindowA(className, nullptr); }
 
 void* LockPath(const char* path)
 {
@@ -71,6 +73,8 @@ void ReleaseLock(void* lock) { CloseHandle(static_cast<HANDLE>(lock)); }
 
 uint32_t NowMilliseconds()
 {
+    int64_t fixed = 0;
+    if (FixedNow(&fixed)) return (uint32_t)(fixed * 1000);
     FILETIME ft;
     GetSystemTimeAsFileTime(&ft);
     ULARGE_INTEGER t;
@@ -87,10 +91,15 @@ intptr_t SendToWindow(void* window, uint32_t message, uintptr_t wParam, intptr_t
     return (intptr_t)SendMessageA((HWND)window, message, (WPARAM)wParam, (LPARAM)lParam);
 }
 
-const SystemServices kWin32 = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
-                               IsReadable,    Exists,      ModulePath,       MachineString,
-                               WindowOfClass, LockPath,    ReleaseLock,      NowMilliseconds,
-                               WindowExists,  SendToWindow};
+bool RemoveFile(const char* path) { return DeleteFileA(path) != 0; }
+
+uint32_t LastFileError() { return GetLastError(); }
+
+const SystemServices kWin32 = {ProfileString, Environment,   CurrentDirectory, ChangeDirectory,
+                               IsReadable,    Exists,        ModulePath,       MachineString,
+                               WindowOfClass, LockPath,      ReleaseLock,      NowMilliseconds,
+                               WindowExists,  SendToWindow,  RemoveFile,       LastFileError,
+                               '\\'};
 
 }  // namespace
 

@@ -1,12 +1,21 @@
 #!/usr/bin/env bash
 # Several zendry processes write one library at once: every import reported as done is in the
 # library at the end, none reported as failed is, and the library is whole.
-# ZENDRY_WRITERS and ZENDRY_WRITES make a longer run by hand (the suite's is short).
+# ZENDRY_WRITERS and ZENDRY_WRITES make a longer run by hand (the suite's is short). With
+# ZENDRY_NATIVE_TOOL the writers are that native zendry (our ORCA's POSIX lock), else
+# zendry.exe under Wine; the library is checked through the Wine build either way.
 # Usage: run_concurrent.sh <build dir> <source dir>; runs in the current (scratch) folder.
 set -uo pipefail
 . "$(dirname "$0")/cli_support.sh" "$1" "$2"
 writers=${ZENDRY_WRITERS:-5}
 writes=${ZENDRY_WRITES:-6}
+writer() {
+  if [ -n "${ZENDRY_NATIVE_TOOL:-}" ]; then "$ZENDRY_NATIVE_TOOL" "$@"; else wine ./zendry.exe "$@"; fi
+}
+if [ -n "${ZENDRY_NATIVE_TOOL:-}" ] && [ ! -x "$ZENDRY_NATIVE_TOOL" ]; then
+  echo "SKIP: no native build at $ZENDRY_NATIVE_TOOL"
+  exit 77
+fi
 
 z library create shared.pbl "written by many"
 expect_status 0 "library create"
@@ -22,13 +31,13 @@ done
 for w in $(seq 1 "$writers"); do
   (
     for k in $(seq 1 "$writes"); do
-      wine ./zendry.exe import shared.pbl "src/w_${w}_${k}.srw" > "out_${w}_${k}.txt" 2>&1
+      writer import shared.pbl "src/w_${w}_${k}.srw" > "out_${w}_${k}.txt" 2>&1
       echo "$? w_${w}_${k}" >> "results_$w.txt"
     done
   ) &
 done
 (
-  for k in $(seq 1 "$writes"); do wine ./zendry.exe library comment shared.pbl "comment $k" > /dev/null 2>&1; done
+  for k in $(seq 1 "$writes"); do writer library comment shared.pbl "comment $k" > /dev/null 2>&1; done
 ) &
 wait
 

@@ -11,7 +11,7 @@ printf '%s\n' "$out"
 # What the main job shows of the example: its libraries through the PB.INI, a window read from
 # its export file and from its library (blocks, declarations, references, ancestors), the dump,
 # the replacement compiled back, the import, the regeneration, and the work library deleted.
-for expected in "salesui.pbl: 4 entries" "Order entry window" "exported\\w_main.srw" \
+for expected in "salesui.pbl: 4 entries" "Order entry window" "exported/w_main.srw" \
                 "w_main (window) from exported/w_main.srw" "Blocks (16)" \
                 "public integer ii_count = 0" "w_main (window) from salesui.pbl:w_main" \
                 "References (1)" "Ancestors (1)" "dump appended to" "compiled" "file rewritten" \
@@ -19,8 +19,10 @@ for expected in "salesui.pbl: 4 entries" "Order entry window" "exported\\w_main.
   grep -qF -- "$expected" <<<"$out" || { echo "FAIL: missing from the output: $expected"; exit 1; }
 done
 grep -q w_main job/dump.out || { echo "FAIL: no dump of w_main in job/dump.out"; exit 1; }
-# The launcher itself: help and a usage error's exit code.
+# The launchers themselves: help and a usage error's exit code, natively and under Wine.
 "$source/scripts/zendry" --help | grep -q "zendry run SCRIPT" || { echo "FAIL: launcher --help"; exit 1; }
 ZENDRY_BUILD_ROOT="$build/.." "$source/scripts/zendry" frobnicate 2>/dev/null
 [ $? -eq 2 ] || { echo "FAIL: launcher: a usage error must exit 2"; exit 1; }
+ZENDRY_BUILD_ROOT="$build/.." "$source/scripts/zendry-wine" --help | grep -q "zendry run SCRIPT" ||
+  { echo "FAIL: Wine launcher --help"; exit 1; }
 echo "main job: every zendry step reported as expected"

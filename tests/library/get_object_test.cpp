@@ -250,8 +250,8 @@ TEST_F(GetObjectTest, QueryTakesEntryInformationWhenOrcaGivesIt)
     EXPECT_EQ(VCloseObject(app, obj), 1);
 
     OrcaBinding* binding = session->Binding;
-    PfnLibraryEntryInformation information = binding->LibraryEntryInformation;
-    binding->LibraryEntryInformation = RefuseInformation;
+    PfnLibraryEntryInformation information = binding->Entries.LibraryEntryInformation;
+    binding->Entries.LibraryEntryInformation = RefuseInformation;
     obj = VGetObject(app, "q_orders", &named[0], kQuery, 0);
     ASSERT_NE(obj, nullptr) << ErrorText(app);
     EXPECT_EQ(GetObjectTime(obj, time, sizeof time), 0);
@@ -270,7 +270,7 @@ TEST_F(GetObjectTest, QueryTakesEntryInformationWhenOrcaGivesIt)
     std::string none = Blanks(40);
     EXPECT_EQ(VGetObject(app, "q_none", &none[0], kQuery, 0), nullptr);
     EXPECT_EQ(ErrorText(app), "4q_none - not found");
-    binding->LibraryEntryInformation = information;
+    binding->Entries.LibraryEntryInformation = information;
 }
 
 }  // namespace

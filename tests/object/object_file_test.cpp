@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "zendry32.h"
-#include "app/make_object_win.h"
+#include "app/make_object.h"
 #include "object/object_record.h"
 #include "test_app.h"
+#include "zendry32.h"
 
 namespace {
 

@@ -111,7 +111,7 @@ TEST_F(BindingTest, LibraryLackingAMandatoryEntryPointIsNotKeptAndIsTriedAgain)
     EXPECT_EQ(binding->LastError, ERROR_PROC_NOT_FOUND);
     EXPECT_FALSE(IsBindingLoaded(binding));
     EXPECT_EQ(binding->RefCount, 0);
-    EXPECT_EQ(binding->SessionOpen, nullptr);
+    EXPECT_EQ(binding->Entries.SessionOpen, nullptr);
     EXPECT_FALSE(ProbeLoaded());
 
     PlaceProbe("full");

@@ -23,39 +23,20 @@
 namespace {
 
 // The entry points of one loaded stand-in DLL.
-struct Orca {
+struct Orca : OrcaEntryPoints {
     HMODULE module = nullptr;
-    PfnSessionOpen SessionOpen;
-    PfnSessionClose SessionClose;
-    PfnSessionSetLibraryList SessionSetLibraryList;
-    PfnSessionSetCurrentAppl SessionSetCurrentAppl;
-    PfnSessionGetError SessionGetError;
-    PfnObjectQueryReference ObjectQueryReference;
-    PfnObjectQueryHierarchy ObjectQueryHierarchy;
-    PfnLibraryDirectory LibraryDirectory;
-    PfnLibraryEntryInformation LibraryEntryInformation;
-    PfnLibraryEntryExport LibraryEntryExport;
-    PfnCompileEntryImport CompileEntryImport;
-    PfnCompileEntryRegenerate CompileEntryRegenerate;
-    PfnLibraryEntryCopy LibraryEntryCopy;
-    PfnLibraryEntryMove LibraryEntryMove;
-    PfnLibraryEntryDelete LibraryEntryDelete;
-    PfnLibraryCreate LibraryCreate;
-    PfnLibraryDelete LibraryDelete;
-    PfnLibraryCommentModify LibraryCommentModify;
-    PfnExecutableCreate ExecutableCreate;
-    PfnDynamicLibraryCreate DynamicLibraryCreate;
 };
 
-const char* const kEntryPoints[] = {
-    "PBORCA_SessionOpen", "PBORCA_SessionClose", "PBORCA_SessionSetLibraryList",
-    "PBORCA_SessionSetCurrentAppl", "PBORCA_SessionGetError", "PBORCA_ObjectQueryReference",
-    "PBORCA_ObjectQueryHierarchy", "PBORCA_LibraryDirectory", "PBORCA_LibraryEntryInformation",
-    "PBORCA_LibraryEntryExport", "PBORCA_CompileEntryImport", "PBORCA_CompileEntryRegenerate",
-    "PBORCA_LibraryEntryCopy", "PBORCA_LibraryEntryMove", "PBORCA_LibraryEntryDelete",
-    "PBORCA_LibraryCreate", "PBORCA_LibraryDelete", "PBORCA_LibraryCommentModify",
-    "PBORCA_ExecutableCreate", "PBORCA_DynamicLibraryCreate",
-};
+// Looks every entry point of the module up by its name, each through check(name, address).
+template <typename Check>
+void ResolveEntryPoints(HMODULE module, OrcaEntryPoints* entries, Check check)
+{
+    ResolveOrcaEntryPoints(entries, [&](const char* name) {
+        void* address = reinterpret_cast<void*>(GetProcAddress(module, name));
+        check(name, address);
+        return address;
+    });
+}
 
 // ORCA's result codes, which the stand-in answers.
 constexpr int32_t kBadSession = -1;       // invalid parameters
@@ -95,8 +76,7 @@ Orca LoadOrca(const std::string& path)
     Orca orca = {};
     orca.module = LoadLibraryA(path.c_str());
     if (orca.module == nullptr) return orca;
-    FARPROC* slot = reinterpret_cast<FARPROC*>(&orca.SessionOpen);
-    for (const char* name : kEntryPoints) *slot++ = GetProcAddress(orca.module, name);
+    ResolveEntryPoints(orca.module, &orca, [](const char*, void*) {});
     return orca;
 }
 
@@ -282,7 +262,13 @@ TEST(StandinDlls, EachVersionExportsTheTwentyEntryPointsByName)
     for (const char* dll : {"pborc030.dll", "pborc040.dll", "pborc050.dll"}) {
         HMODULE module = LoadLibraryA(StandinPath(dll).c_str());
         ASSERT_NE(module, nullptr) << dll << " " << GetLastError();
-        for (const char* name : kEntryPoints) EXPECT_NE(GetProcAddress(module, name), nullptr) << dll << " " << name;
+        OrcaEntryPoints entries;
+        int found = 0;
+        ResolveEntryPoints(module, &entries, [&](const char* name, void* address) {
+            EXPECT_NE(address, nullptr) << dll << " " << name;
+            found += address != nullptr;
+        });
+        EXPECT_EQ(found, 20) << dll;
         FreeLibrary(module);
     }
 }

@@ -82,9 +82,11 @@ void MachineString(const char* key, const char* valueName, char* text, uint32_t 
     CopyCut(value->second, text, size);
 }
 
-bool WindowOfClass(const char* className)
+// The window stands for its class: any non-null value serves.
+void* WindowOfClass(const char* className)
 {
-    return g_fake->WindowClasses.count(FoldCase(className)) != 0;
+    auto found = g_fake->WindowClasses.find(FoldCase(className));
+    return found == g_fake->WindowClasses.end() ? nullptr : (void*)&*found;
 }
 
 void* LockPath(const char* path)
@@ -110,10 +112,21 @@ intptr_t SendToWindow(void* window, uint32_t message, uintptr_t wParam, intptr_t
     return DefaultSystem().SendToWindow(window, message, wParam, lParam);
 }
 
-const SystemServices kFake = {ProfileString, Environment, CurrentDirectory, ChangeDirectory,
-                              IsReadable,    Exists,      ModulePath,       MachineString,
-                              WindowOfClass, LockPath,    ReleaseLock,      NowMilliseconds,
-                              WindowExists,  SendToWindow};
+bool RemoveFile(const char* path)
+{
+    bool existed = g_fake->Readable.erase(FoldCase(path)) != 0;
+    g_fake->Ini.erase(FoldCase(path));
+    return existed;
+}
+
+uint32_t LastFileError() { return 2; }
+
+// A Windows machine: its paths are separated by backslashes.
+const SystemServices kFake = {ProfileString, Environment,  CurrentDirectory, ChangeDirectory,
+                              IsReadable,    Exists,       ModulePath,       MachineString,
+                              WindowOfClass, LockPath,     ReleaseLock,      NowMilliseconds,
+                              WindowExists,  SendToWindow, RemoveFile,       LastFileError,
+                              '\\'};
 
 }  // namespace
 

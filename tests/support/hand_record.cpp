@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/make_object_win.h"
+#include "app/make_object.h"
 
 namespace {
 

@@ -7,38 +7,36 @@
 #include "cli_output.h"
 #include "cli_salvage.h"
 #include "cli_targets.h"
+#include "platform/ini_text.h"
 
 bool IniLibraries(const std::string& ini, std::vector<std::string>* libraries)
 {
-    std::string path = FullPath(ini);
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        ReportError(ini, "no such PB.INI (Windows error " + std::to_string(GetLastError()) + ")");
+    std::string path = FullPath(ini), text;
+    int32_t error = 0;
+    if (!ReadBytes(path, 0, &text, &error)) {
+        ReportError(ini, "no such PB.INI (" + SystemErrorText(error) + ")");
         return false;
     }
-    std::string folder = path.substr(0, path.find_last_of('\\'));
-    std::vector<char> keys(65536, '\0');
-    DWORD got = GetPrivateProfileStringA("Application", nullptr, "", keys.data(), (DWORD)keys.size(), path.c_str());
+    // The libraries are named as the PB.INI is: beside it as the user wrote its path.
+    std::string folder = FolderOf(ini);
     size_t before = libraries->size();
-    for (const char* key = keys.data(); key < keys.data() + got && *key; key += strlen(key) + 1) {
-        if (key[0] != '$') continue;  // library lists are the keys $LIBRARY(APPLICATION)
-        std::vector<char> value(16384, '\0');
-        GetPrivateProfileStringA("Application", key, "", value.data(), (DWORD)value.size(), path.c_str());
-        std::string list = value.data();
+    VisitIniSection(text, "Application", [&](const std::string& key, const std::string& list) {
+        if (key[0] != '$') return true;  // library lists are the keys $LIBRARY(APPLICATION)
         size_t start = 0;
         while (start <= list.size()) {
             size_t end = list.find(';', start);
             std::string name = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
             if (!name.empty()) {
-                bool absolute = name.size() > 1 && (name[1] == ':' || name[0] == '\\');
-                std::string full = absolute ? name : folder + "\\" + name;
+                std::string full = IsAbsolutePath(name) ? name : JoinPath(folder, name);
                 bool known = std::any_of(libraries->begin() + before, libraries->end(),
-                                         [&](const std::string& l) { return lstrcmpiA(l.c_str(), full.c_str()) == 0; });
+                                         [&](const std::string& l) { return SameName(l, full); });
                 if (!known) libraries->push_back(full);
             }
             if (end == std::string::npos) break;
             start = end + 1;
         }
-    }
+        return true;
+    });
     if (libraries->size() == before) {
         ReportError(ini, "the PB.INI lists no libraries in its [Application] section");
         return false;
@@ -61,7 +59,7 @@ int List(Context& context, const std::vector<std::string>& args)
     for (const std::string& path : paths) {
         LibraryName name;
         std::string error;
-        if (MakeLibraryName(path, &name, &error)) libraries.push_back(name);
+        if (context.S.NameLibrary(path, &name, &error)) libraries.push_back(name);
         else {
             ReportError(path, error);
             status = kExitFailure;
@@ -140,13 +138,13 @@ int LibraryCommand(Context& context, const std::vector<std::string>& args)
     }
     LibraryName library;
     std::string error;
-    if (!MakeLibraryName(args[1], &library, &error)) {
+    if (!context.S.NameLibrary(args[1], &library, &error)) {
         ReportError(args[1], error);
         return kExitFailure;
     }
     ZendryApp app = OpenSessionApp(context, {});
     if (app == nullptr) return kExitFailure;
-    bool exists = GetFileAttributesA(FullPath(args[1]).c_str()) != INVALID_FILE_ATTRIBUTES;
+    bool exists = Probe(FullPath(args[1])) != PathKind::kMissing;
     if (action == "create") {
         // The DLL takes an existing library as created; the tool says so instead.
         if (exists) {
@@ -179,8 +177,8 @@ int EntryCommand(Context& context, const std::vector<std::string>& args)
     }
     LibraryName source, destination;
     std::string error;
-    if (!MakeLibraryName(targets[0].Path, &source, &error) ||
-        (twoPlaces && !MakeLibraryName(args[2], &destination, &error))) {
+    if (!context.S.NameLibrary(targets[0].Path, &source, &error) ||
+        (twoPlaces && !context.S.NameLibrary(args[2], &destination, &error))) {
         ReportError(twoPlaces ? args[2] : targets[0].Path, error);
         return kExitFailure;
     }
@@ -191,7 +189,7 @@ int EntryCommand(Context& context, const std::vector<std::string>& args)
     if (!ResolveEntry(context, source, targets[0].Entry, &entry, &type)) return kExitFailure;
     std::string subject = targets[0].Path + ":" + entry;
     if (action == "delete") return Outcome(context, app, "deleted", subject, VDeleteObject(app, source.Dll.c_str(), entry.c_str(), type));
-    if (GetFileAttributesA(FullPath(args[2]).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (Probe(FullPath(args[2])) == PathKind::kMissing) {
         ReportError(args[2], "no such library");
         return kExitFailure;
     }

@@ -2,6 +2,7 @@
 #include <ctype.h>
 #include <stdio.h>
 #include <string.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <functional>
@@ -59,8 +60,8 @@ std::vector<Block> Blocks(ZendryObject obj)
     return blocks;
 }
 
-typedef int32_t(__stdcall* ListReader)(ZendryObject, int32_t, char*);
-typedef int32_t(__stdcall* ListCounter)(ZendryObject);
+typedef int32_t(ZENDRY_API* ListReader)(ZendryObject, int32_t, char*);
+typedef int32_t(ZENDRY_API* ListCounter)(ZendryObject);
 
 std::vector<std::string> ReadList(ListReader read, ListCounter count, ZendryObject obj)
 {
@@ -193,7 +194,7 @@ bool WorkItems(Context& context, const std::vector<Target>& targets, std::vector
         LibraryName library;
         std::string error;
         std::vector<DirectoryEntry> entries;
-        if (!MakeLibraryName(t.Path, &library, &error) || !context.S.ListEntries(library, &entries, &error)) {
+        if (!context.S.NameLibrary(t.Path, &library, &error) || !context.S.ListEntries(library, &entries, &error)) {
             ReportError(t.Path, error);
             ok = false;
             continue;
@@ -209,7 +210,7 @@ bool LoadItem(Context& context, ZendryApp app, const WorkItem& item, int level, 
     if (item.T->Kind == Target::kFile) return LoadFile(context, app, item.T->Path, level, out);
     LibraryName library;
     std::string error;
-    if (!MakeLibraryName(item.T->Path, &library, &error)) {
+    if (!context.S.NameLibrary(item.T->Path, &library, &error)) {
         ReportError(item.T->Path, error);
         return false;
     }
@@ -223,7 +224,7 @@ ZendryApp Prepare(Context& context, const std::vector<std::string>& args, std::v
 {
     if (!ExpandTargets(args, targets)) *status = kExitFailure;
     std::vector<LibraryName> libraries;
-    if (!TargetLibraries(*targets, &libraries)) {
+    if (!TargetLibraries(context.S, *targets, &libraries)) {
         *status = kExitFailure;
         return nullptr;
     }
@@ -421,8 +422,8 @@ int Replace(Context& context, const std::vector<std::string>& args)
     ZendryApp app = Prepare(context, std::vector<std::string>(args.begin() + 2, args.end()), &targets, &items, &status);
     if (app == nullptr) return status;
     std::vector<BlockCount> counts;
-    context.S.OnMatch([&](WPARAM block, LPARAM count) { counts.push_back({(int32_t)block, (int32_t)count}); });
-    HWND window = context.S.Window();
+    context.S.OnMatch([&](uintptr_t block, intptr_t count) { counts.push_back({(int32_t)block, (int32_t)count}); });
+    void* window = context.S.Window();
     size_t total = 0;
     std::vector<Change> changes;
     for (const WorkItem& item : items) {
@@ -442,7 +443,7 @@ int Replace(Context& context, const std::vector<std::string>& args)
         change.Result = context.O.DryRun ? "dry run" : "";
         if (!context.O.DryRun && item.T->Kind == Target::kFile) {
             std::string error;
-            if (WriteFileAtomically(object->FilePath, object->Header + object->Text(), &error)) {
+            if (WriteFileAtomically(object->FilePath, object->Header + object->Text(), true, &error)) {
                 change.Result = "file rewritten";
             } else {
                 ReportError(object->Source, "the file could not be rewritten " + error + "; it is unchanged");
@@ -475,7 +476,7 @@ int Export(Context& context, const std::vector<std::string>& args)
     }
     LibraryName library;
     std::string error;
-    if (!MakeLibraryName(args[0], &library, &error)) {
+    if (!context.S.NameLibrary(args[0], &library, &error)) {
         ReportError(args[0], error);
         return kExitFailure;
     }
@@ -489,8 +490,9 @@ int Export(Context& context, const std::vector<std::string>& args)
     std::vector<std::string> patterns(args.begin() + 1, args.end());
     if (patterns.empty()) patterns.push_back("*");
     std::string out = FullPath(context.O.Out);
-    if (!MakeFolders(out)) {
-        ReportError(context.O.Out, "the folder could not be made (Windows error " + std::to_string(GetLastError()) + ")");
+    int32_t folderError = 0;
+    if (!MakeFolders(out, &folderError)) {
+        ReportError(context.O.Out, "the folder could not be made (" + SystemErrorText(folderError) + ")");
         return kExitFailure;
     }
     OutputFolder folder(out);
@@ -515,7 +517,8 @@ int Export(Context& context, const std::vector<std::string>& args)
         char comments[257] = "";
         GetObjectComments(object.Obj, comments, 256);
         std::string bytes = ExportFileBytes(fileName, comments, object.Text());
-        std::string path = out + "\\" + fileName;
+        // Written into the folder's full path, shown as the user wrote the folder.
+        std::string path = JoinPath(context.O.Out, fileName);
         if (!folder.Write(fileName, bytes, &error)) {
             ReportError(path, "could not be written " + error);
             status = kExitFailure;
@@ -553,7 +556,7 @@ int Import(Context& context, const std::vector<std::string>& args)
 {
     LibraryName library;
     std::string error;
-    if (!MakeLibraryName(args[0], &library, &error)) {
+    if (!context.S.NameLibrary(args[0], &library, &error)) {
         ReportError(args[0], error);
         return kExitFailure;
     }
@@ -571,7 +574,7 @@ int Import(Context& context, const std::vector<std::string>& args)
     }
     ZendryApp app = OpenSessionApp(context, {});
     if (app == nullptr) return kExitFailure;
-    if (GetFileAttributesA(FullPath(args[0]).c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (Probe(FullPath(args[0])) == PathKind::kMissing) {
         int32_t created = VCreateLibrary(app, library.Dll.c_str(), "");
         if (created != 0) {
             ReportError(args[0], "the library could not be made: " + CodeText(created, app));
@@ -581,7 +584,7 @@ int Import(Context& context, const std::vector<std::string>& args)
     app = OpenSessionApp(context, {library});
     if (app == nullptr) return kExitFailure;
     if (VGetReadOnly(app) == 1) {
-        ReportError("import", CodeText(113, nullptr));
+        ReportError("import", CodeText(ZENDRY_ERR_READ_ONLY, nullptr));
         return kExitFailure;
     }
     std::vector<std::unique_ptr<Loaded>> objects;
@@ -655,7 +658,7 @@ int Regenerate(Context& context, const std::vector<std::string>& args)
         LibraryName library;
         std::string error, entry;
         int32_t type = -1;
-        if (!MakeLibraryName(item.T->Path, &library, &error)) {
+        if (!context.S.NameLibrary(item.T->Path, &library, &error)) {
             ReportError(item.T->Path, error);
             status = kExitFailure;
             continue;
@@ -684,7 +687,8 @@ int Dump(Context& context, const std::vector<std::string>& args)
     int status = kExitOk;
     ZendryApp app = Prepare(context, args, &targets, &items, &status);
     if (app == nullptr) return status;
-    std::string where = context.S.HomeDirectory() + "\\dump.out";
+    // The DLL appends to dump.out in the current folder, which the run began in.
+    const std::string where = "dump.out";
     if (args.empty()) {
         VDump(app);
     }

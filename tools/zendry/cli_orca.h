@@ -1,4 +1,5 @@
-// Which ORCA library serves each PowerBuilder version, for the tool's own calls and for the DLL.
+// Which ORCA library serves each PowerBuilder version on Windows, for the tool's own calls and for
+// the DLL (tool_platform_win.cpp's LoadOrca takes its entry points).
 //
 // An installed ORCA comes first, found where the DLL looks: for version 5 in PowerBuilder 5's
 // folder (the "Path" value of its App Paths key), then on the system's search path (the tool's
@@ -15,4 +16,4 @@
 // The ORCA library of `version` (3, 4 or 5), loaded for the tool's own calls after arranging
 // that the DLL finds the same one; null with the reason (and how to get an ORCA) in *error.
 // The caller frees the module.
-HMODULE LoadOrca(int version, std::string* error);
+HMODULE LoadOrcaLibrary(int version, std::string* error);

@@ -87,7 +87,7 @@ bool AppendToPath(const std::string& folder)
 
 }  // namespace
 
-HMODULE LoadOrca(int version, std::string* error)
+HMODULE LoadOrcaLibrary(int version, std::string* error)
 {
     std::string name = "pborc0" + std::to_string(version) + "0.dll";
     std::string file = InstalledOrca(version, name);

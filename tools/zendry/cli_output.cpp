@@ -1,10 +1,11 @@
 // Output helpers of the command-line tool.
 #include "cli_output.h"
 
-#include <io.h>
 #include <stdio.h>
 
 #include <algorithm>
+
+#include "tool_platform.h"
 
 int WorseStatus(int a, int b)
 {
@@ -165,7 +166,7 @@ void ReportError(const std::string& subject, const std::string& message)
 }
 
 Progress::Progress(const char* verb, size_t total)
-    : verb_(verb), total_(total), shown_(total >= 20 && _isatty(_fileno(stderr)))
+    : verb_(verb), total_(total), shown_(total >= 20 && IsTerminal(stderr))
 {
 }
 

@@ -5,7 +5,8 @@
 // of n files into a folder took n² steps. The folder's names are read once here instead, and
 // a file that the folder holds in no spelling (as Windows compares names) is created through
 // Wine's Unix name of the folder, which Wine takes as written. Elsewhere, and for names the
-// folder holds, the paths are the Windows ones.
+// folder holds, the paths are the Windows ones (cli_output_folder_win.cpp). Natively each file
+// is written straight into the folder (cli_output_folder_posix.cpp).
 #pragma once
 
 #include <set>
@@ -21,6 +22,8 @@ public:
 
 private:
     std::string Folder;
-    std::wstring UnixFolder;      // "\\?\unix\..." of the folder; empty when not to be used
-    std::set<std::wstring> Held;  // the folder's names, upper-cased as Windows compares them
+    // Windows only: "\\?\unix\..." of the folder (empty when not to be used), and the folder's
+    // names, upper-cased as Windows compares them.
+    std::wstring UnixFolder;
+    std::set<std::wstring> Held;
 };

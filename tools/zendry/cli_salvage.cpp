@@ -39,14 +39,15 @@ int Salvage(Context& context, const std::vector<std::string>& args)
     const std::string& library = args[0];
     LibraryName name;
     std::string bytes, problem;
-    if (!MakeLibraryName(library, &name, &problem) || ReadWholeFile(name.Dll, &bytes, &problem) != 0) {
+    if (!context.S.NameLibrary(library, &name, &problem) || ReadWholeFile(name.Dll, &bytes, &problem) != 0) {
         ReportError(library, "cannot be read: " + problem);
         return kExitFailure;
     }
     SalvageReport report = SalvageLibrary(bytes);
     std::string out = FullPath(context.O.Out);
-    if (!MakeFolders(out)) {
-        ReportError(context.O.Out, "the folder could not be made (Windows error " + std::to_string(GetLastError()) + ")");
+    int32_t folderError = 0;
+    if (!MakeFolders(out, &folderError)) {
+        ReportError(context.O.Out, "the folder could not be made (" + SystemErrorText(folderError) + ")");
         return kExitFailure;
     }
     int status = kExitOk;
@@ -61,8 +62,9 @@ int Salvage(Context& context, const std::vector<std::string>& args)
             continue;
         }
         std::string file = ExportFileBytes(fileName, source.Comment, source.Source);
-        std::string path = out + "\\" + fileName, error;
-        if (!WriteFileAtomically(path, file, &error, false)) {
+        // Written into the folder's full path, shown as the user wrote the folder.
+        std::string path = JoinPath(context.O.Out, fileName), error;
+        if (!WriteFileAtomically(JoinPath(out, fileName), file, false, &error)) {
             ReportError(path, "could not be written " + error);
             status = kExitFailure;
             continue;
@@ -86,7 +88,7 @@ int Salvage(Context& context, const std::vector<std::string>& args)
         if (!table.Empty()) table.Print();
         if (!lost.empty()) PrintLines("Lost", lost);
         if (!report.Notes.empty()) PrintLines("Notes", report.Notes);
-        std::string summary = library + ": " + std::to_string(recovered) + " source(s) recovered into " + out +
+        std::string summary = library + ": " + std::to_string(recovered) + " source(s) recovered into " + context.O.Out +
                               (doubtful ? " (" + std::to_string(doubtful) + " doubtful)" : std::string()) + ", " +
                               std::to_string(lost.size()) + " loss(es) reported; the library was not changed\n";
         summary = Utf8FromWindows1252(summary);

@@ -8,13 +8,14 @@
 
 #include <algorithm>
 
-#include "cli_orca.h"
+#include "common/entry_names.h"
 #include "common/entry_types.h"
+#include "orca/orca_api.h"
 
 namespace {
 
 const char kScratchApp[] = "zendry_scratch";
-const UINT kDirectoryMessage = WM_USER + 1;
+const uint32_t kDirectoryMessage = kFirstNoticeMessage + 1;
 
 // The application object of the scratch library: the least that compiles as one.
 const char kScratchSource[] =
@@ -33,70 +34,21 @@ const char kScratchSource[] =
     "end type\r\n"
     "global zendry_scratch zendry_scratch\r\n";
 
-// The ORCA calls the tool makes itself (see DirectOrca); every other call goes through the DLL.
-typedef void* (__stdcall* SessionOpenFn)();
-typedef void(__stdcall* SessionCloseFn)(void*);
-typedef int32_t(__stdcall* SessionGetErrorFn)(void*, char*, int32_t);
-typedef int32_t(__stdcall* LibraryCreateFn)(void*, const char*, const char*);
-typedef int32_t(__stdcall* SetLibraryListFn)(void*, char**, int32_t);
-typedef void(__stdcall* OrcaCallback)(void*, void*);
-typedef int32_t(__stdcall* DirectoryFn)(void*, const char*, char*, int32_t, OrcaCallback, void*);
-typedef int32_t(__stdcall* CompileImportFn)(void*, const char*, const char*, int32_t, const char*,
-                                            const char*, int32_t, OrcaCallback, void*);
+// Windows' error numbers, which the DLL gives in either build for its file and library loading.
+const int32_t kErrorFileNotFound = 2;
+const int32_t kErrorPathNotFound = 3;
+const int32_t kErrorModuleNotFound = 126;
 
-// An entry point of the ORCA library as the function type it has.
-template <typename F>
-F Entry(HMODULE orca, const char* name)
-{
-    return reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(orca, name)));
-}
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
-bool SameName(const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) == 0; }
-
-std::string ParentOf(const std::string& path)
-{
-    size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 2 && path[1] == ':' ? 3 : slash);
-}
-
-std::string BaseName(const std::string& path)
-{
-    size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string ShortForm(const std::string& path)
-{
-    std::vector<char> buffer(32768);
-    DWORD length = GetShortPathNameA(path.c_str(), buffer.data(), (DWORD)buffer.size());
-    if (length == 0 || length >= buffer.size()) return path;
-    return std::string(buffer.data(), length);
-}
-
-void RemoveTree(const std::string& directory)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((directory + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::string name = found.cFileName;
-            if (name == "." || name == "..") continue;
-            std::string path = directory + "\\" + name;
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(path);
-            else DeleteFileA(path.c_str());
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    RemoveDirectoryA(directory.c_str());
-}
 
 // Texts of the DLL's own codes, for the failures whose message the DLL cannot form (a failed
 // OpenApp leaves only its code). The application's codes come with VGetErrorExt's message.
 const char* OwnCodeText(int32_t code)
 {
     switch (code) {
-    case ERROR_FILE_NOT_FOUND: return "the file does not exist";
-    case ERROR_PATH_NOT_FOUND: return "the path does not exist";
+    case kErrorFileNotFound: return "the file does not exist";
+    case kErrorPathNotFound: return "the path does not exist";
     case ZENDRY_ERR_NOT_EXPORT_FILE: return "not an exported source file";
     case ZENDRY_ERR_APP_LIBRARY: return "application library unreadable, or a name too long";
     case ZENDRY_ERR_NO_PBINI: return "no PB.INI holds the application";
@@ -105,8 +57,8 @@ const char* OwnCodeText(int32_t code)
     case ZENDRY_ERR_OPEN_OBJECT: return "object failed to open";
     case ZENDRY_ERR_LOAD_SOURCE: return "source not loaded";
     case ZENDRY_ERR_NO_SOURCE: return "neither library nor file";
-    case ZENDRY_ERR_READ_ONLY: return "application in read-only mode (no work library could be made beside zendry.exe)";
-    case ERROR_MOD_NOT_FOUND: return "the ORCA library for this PowerBuilder version could not be loaded";
+    case ZENDRY_ERR_READ_ONLY: return "application in read-only mode (no work library could be made beside the zendry program)";
+    case kErrorModuleNotFound: return "the ORCA library for this PowerBuilder version could not be loaded";
     case ZENDRY_ERR_NO_MEMORY: return "no memory";
     case ZENDRY_ERR_NO_ORCA: return "no ORCA library for this PowerBuilder version";
     case ZENDRY_ERR_NO_SESSION: return "no ORCA session";
@@ -117,6 +69,25 @@ const char* OwnCodeText(int32_t code)
 }
 
 }  // namespace
+
+bool SameName(const std::string& a, const std::string& b) { return CompareEntryNames(a, b) == 0; }
+
+bool NameBefore(const std::string& a, const std::string& b) { return CompareEntryNames(a, b) < 0; }
+
+std::string JoinPath(const std::string& folder, const std::string& name)
+{
+    if (folder.empty()) return name;
+    if (IsPathSeparator(folder.back())) return folder + name;
+    return folder + SeparatorFor(folder) + name;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    for (size_t at = path.size(); at-- > 0;) {
+        if (IsPathSeparator(path[at])) return path.substr(0, at == 0 ? 1 : at);
+    }
+    return std::string();
+}
 
 std::string CodeText(int32_t code, ZendryApp app)
 {
@@ -134,16 +105,8 @@ std::string CodeText(int32_t code, ZendryApp app)
     }
     if (code < 0 && !orca.empty()) message = orca;
     if (message.empty()) message = OwnCodeText(code);
-    if (message.empty() && code > 0) {
-        // Windows error numbers reach the DLL's codes from its file and library loading.
-        char system[256] = "";
-        if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, (DWORD)code, 0,
-                           system, sizeof system, nullptr) > 0) {
-            message = system;
-            while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == '.'))
-                message.pop_back();
-        }
-    }
+    // Windows error numbers reach the DLL's codes from its file and library loading.
+    if (message.empty() && code > 0) message = WindowsErrorMessage(code);
     if (code > 0 && !orca.empty()) message += " (ORCA: " + orca + ")";
     std::string text = (code < 0 ? "ORCA result " : "error ") + std::to_string(code);
     return message.empty() ? text : text + ": " + message;
@@ -151,15 +114,7 @@ std::string CodeText(int32_t code, ZendryApp app)
 
 std::string DllError(ZendryApp app) { return CodeText(VGetError(app), app); }
 
-std::string FullPath(const std::string& path)
-{
-    std::vector<char> buffer(32768);
-    DWORD length = GetFullPathNameA(path.c_str(), (DWORD)buffer.size(), buffer.data(), nullptr);
-    if (length == 0 || length >= buffer.size()) return path;
-    return std::string(buffer.data(), length);
-}
-
-bool MakeLibraryName(const std::string& given, LibraryName* name, std::string* error)
+bool Session::NameLibrary(const std::string& given, LibraryName* name, std::string* error)
 {
     name->Given = given;
     std::string full = FullPath(given);
@@ -167,15 +122,13 @@ bool MakeLibraryName(const std::string& given, LibraryName* name, std::string* e
         name->Dll = full;
         return true;
     }
-    // A library that does not exist yet has a short form only for its directory.
-    std::string shortForm = ShortForm(full);
-    if (shortForm == full) shortForm = ShortForm(ParentOf(full)) + "\\" + BaseName(full);
-    if ((int32_t)shortForm.size() <= kAppLibraryField) {
-        name->Dll = shortForm;
+    std::string shorter = ShortName(full, ScratchDirectory());
+    if ((int32_t)shorter.size() <= kAppLibraryField) {
+        name->Dll = shorter;
         return true;
     }
     *error = "the library path has " + std::to_string(full.size()) +
-             " characters and no short form of at most " + std::to_string(kAppLibraryField) +
+             " characters and no shorter name of at most " + std::to_string(kAppLibraryField) +
              ", the length of the DLL's application library field";
     return false;
 }
@@ -183,17 +136,16 @@ bool MakeLibraryName(const std::string& given, LibraryName* name, std::string* e
 Session::Session()
 {
     VInit(0, 0);
-    char directory[MAX_PATH] = "";
-    GetCurrentDirectoryA(sizeof directory, directory);
-    home_ = directory;
+    home_ = CurrentFolder();
 }
 
 Session::~Session()
 {
     CloseCurrent();
-    if (window_ != nullptr) DestroyWindow(window_);
+    CloseNoticeWindow(window_);
+    if (!scratchIni_.empty()) RemoveFile(scratchIni_);
     if (!scratch_.empty()) {
-        SetCurrentDirectoryA(home_.c_str());
+        ChangeFolder(home_);
         RemoveTree(scratch_);
     }
     WEP(0);
@@ -209,12 +161,13 @@ namespace {
 
 // The process whose scratch folder a name "zendry<pid>" or "zendry<pid>_<n>" is, or 0 when
 // the name is no scratch folder's.
-DWORD ScratchOwner(const std::string& name)
+int ScratchOwner(const std::string& name)
 {
     if (name.compare(0, 6, "zendry") != 0 || name.size() == 6) return 0;
-    DWORD pid = 0;
+    int pid = 0;
     size_t at = 6;
-    for (; at < name.size() && isdigit((unsigned char)name[at]); ++at) pid = pid * 10 + (DWORD)(name[at] - '0');
+    for (; at < name.size() && isdigit((unsigned char)name[at]) && pid < 100000000; ++at)
+        pid = pid * 10 + (name[at] - '0');
     if (at == 6) return 0;
     if (at < name.size()) {
         if (name[at] != '_' || at + 1 == name.size()) return 0;
@@ -224,33 +177,16 @@ DWORD ScratchOwner(const std::string& name)
     return pid;
 }
 
-// Whether a process of that id is running (one that cannot be asked is taken to be).
-bool ProcessRuns(DWORD pid)
-{
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | SYNCHRONIZE, FALSE, pid);
-    if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
-    DWORD code = 0;
-    bool runs = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
-    CloseHandle(process);
-    return runs;
-}
-
 // Removes the scratch folders that runs of the tool left behind when they were ended before
 // they could remove them: those of processes that run no more.
 void RemoveLeftScratch(const std::string& base)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((base + "zendry*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    std::vector<std::string> left;
-    do {
-        DWORD owner = ScratchOwner(found.cFileName);
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && owner != 0 &&
-            owner != GetCurrentProcessId() && !ProcessRuns(owner))
-            left.push_back(base + found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    for (const std::string& folder : left) RemoveTree(folder);
+    std::vector<std::string> files, folders;
+    if (!ListFolder(base, &files, &folders)) return;
+    for (const std::string& name : folders) {
+        int owner = ScratchOwner(name);
+        if (owner != 0 && owner != ProcessId() && !ProcessRuns(owner)) RemoveTree(base + name);
+    }
 }
 
 }  // namespace
@@ -258,16 +194,13 @@ void RemoveLeftScratch(const std::string& base)
 const std::string& Session::ScratchDirectory()
 {
     if (!scratch_.empty()) return scratch_;
-    char temp[MAX_PATH] = "";
-    DWORD length = GetTempPathA(sizeof temp, temp);
-    std::string base = length > 0 && length < sizeof temp ? std::string(temp, length) : home_ + "\\";
-    if (!base.empty() && base.back() != '\\') base += '\\';
+    std::string base = TemporaryFolder();
     RemoveLeftScratch(base);
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::string candidate = base + "zendry" + std::to_string(GetCurrentProcessId()) +
+        std::string candidate = base + "zendry" + std::to_string(ProcessId()) +
                                 (attempt ? "_" + std::to_string(attempt) : "");
-        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
-            scratch_ = ShortForm(candidate);
+        if (MakeFolder(candidate)) {
+            scratch_ = ShortName(candidate, "");
             break;
         }
     }
@@ -280,62 +213,76 @@ namespace {
 // not offer: making the scratch application library, and ORCA's text for a library it refused.
 class DirectOrca {
 public:
-    DirectOrca(int version, std::string* error)
+    DirectOrca(int version, std::string* error) : module_(LoadOrca(version, &orca_, error))
     {
-        module_ = LoadOrca(version, error);
         if (module_ == nullptr) return;
-        std::string name = "pborc0" + std::to_string(version) + "0.dll";
-        auto open = Entry<SessionOpenFn>(module_, "PBORCA_SessionOpen");
-        close_ = Entry<SessionCloseFn>(module_, "PBORCA_SessionClose");
-        lastError_ = Entry<SessionGetErrorFn>(module_, "PBORCA_SessionGetError");
-        Create = Entry<LibraryCreateFn>(module_, "PBORCA_LibraryCreate");
-        SetList = Entry<SetLibraryListFn>(module_, "PBORCA_SessionSetLibraryList");
-        Import = Entry<CompileImportFn>(module_, "PBORCA_CompileEntryImport");
-        Directory = Entry<DirectoryFn>(module_, "PBORCA_LibraryDirectory");
-        if (!open || !close_ || !Create || !SetList || !Import || !Directory) {
-            *error = std::string(name) + " lacks an ORCA entry point";
+        if (!orca_.SessionOpen || !orca_.SessionClose || !orca_.LibraryCreate ||
+            !orca_.SessionSetLibraryList || !orca_.CompileEntryImport || !orca_.LibraryDirectory) {
+            *error = "the ORCA library of PowerBuilder " + std::to_string(version) +
+                     " lacks an ORCA entry point";
             return;
         }
-        session_ = open();
-        if (session_ == nullptr) *error = std::string(name) + " gave no ORCA session";
+        session_ = orca_.SessionOpen();
+        if (session_ == nullptr)
+            *error = "the ORCA library of PowerBuilder " + std::to_string(version) + " gave no ORCA session";
     }
     ~DirectOrca()
     {
-        if (session_ != nullptr) close_(session_);
-        if (module_ != nullptr) FreeLibrary(module_);
+        if (session_ != nullptr) orca_.SessionClose(session_);
+        UnloadOrca(module_);
     }
-    void* Handle() const { return session_; }
+    HPBORCA Handle() const { return session_; }
+    const OrcaEntryPoints& Calls() const { return orca_; }
     std::string LastErrorText()
     {
         char text[256] = "";
-        if (lastError_ != nullptr) lastError_(session_, text, sizeof text);
+        if (orca_.SessionGetError != nullptr) orca_.SessionGetError(session_, text, sizeof text);
         text[sizeof text - 1] = '\0';
         return text;
     }
 
-    LibraryCreateFn Create = nullptr;
-    SetLibraryListFn SetList = nullptr;
-    CompileImportFn Import = nullptr;
-    DirectoryFn Directory = nullptr;
-
 private:
-    HMODULE module_ = nullptr;
-    void* session_ = nullptr;
-    SessionCloseFn close_ = nullptr;
-    SessionGetErrorFn lastError_ = nullptr;
+    OrcaEntryPoints orca_ = {};
+    void* module_ = nullptr;
+    HPBORCA session_ = nullptr;
 };
 
-void __stdcall IgnoreEntry(void*, void*) {}
+void ORCA_CALL IgnoreEntry(OrcaDirEntry*, void*) {}
+
+}  // namespace
+
+namespace {
+
+// The scratch library's file name: its version and a mark of its source, so that a lasting
+// library made from another source is never taken.
+std::string ScratchLibraryName(int version)
+{
+    uint32_t mark = 2166136261u;  // FNV-1a
+    for (const char* c = kScratchSource; *c; ++c) mark = (mark ^ (unsigned char)*c) * 16777619u;
+    char name[40];
+    snprintf(name, sizeof name, "zscratch%d-%08x.pbl", version, (unsigned)mark);
+    return name;
+}
 
 }  // namespace
 
 bool Session::MakeScratchLibrary(int version, std::string* error)
 {
+    // A lasting library made by an earlier run serves as it is.
+    std::string lasting = LastingScratchFolder();
+    std::string kept = lasting.empty() ? std::string() : JoinPath(lasting, ScratchLibraryName(version));
+    bool keepable = !kept.empty() && (int32_t)kept.size() <= kAppLibraryField;
+    if (keepable && Probe(kept) == PathKind::kFile) {
+        scratchLibrary_ = kept;
+        scratchVersion_ = version;
+        scratchKept_ = true;
+        return true;
+    }
     if (ScratchDirectory().empty()) {
         *error = "no scratch directory could be made in the temporary directory";
         return false;
     }
-    std::string library = scratch_ + "\\zscratch" + std::to_string(version) + ".pbl";
+    std::string library = JoinPath(scratch_, ScratchLibraryName(version));
     if ((int32_t)library.size() > kAppLibraryField) {
         *error = "the scratch library's path " + library + " is longer than the " +
                  std::to_string(kAppLibraryField) + " characters of an application library";
@@ -343,20 +290,23 @@ bool Session::MakeScratchLibrary(int version, std::string* error)
     }
     DirectOrca orca(version, error);
     if (orca.Handle() == nullptr) return false;
-    DeleteFileA(library.c_str());
+    const OrcaEntryPoints& calls = orca.Calls();
+    RemoveFile(library);
     char* list[1] = {&library[0]};
-    int32_t result = orca.Create(orca.Handle(), library.c_str(), "zendry scratch application");
-    if (result == 0) result = orca.SetList(orca.Handle(), list, 1);
+    int32_t result = calls.LibraryCreate(orca.Handle(), library.c_str(), "zendry scratch application");
+    if (result == 0) result = calls.SessionSetLibraryList(orca.Handle(), list, 1);
     if (result == 0)
-        result = orca.Import(orca.Handle(), library.c_str(), kScratchApp, 0, "", kScratchSource,
-                             (int32_t)strlen(kScratchSource), nullptr, nullptr);
+        result = calls.CompileEntryImport(orca.Handle(), library.c_str(), kScratchApp, 0, "", kScratchSource,
+                                          (int32_t)strlen(kScratchSource), nullptr, nullptr);
     if (result != 0) {
         std::string text = orca.LastErrorText();
         *error = "the scratch application library could not be made: ORCA result " +
                  std::to_string(result) + (text.empty() ? "" : ": " + text);
         return false;
     }
-    scratchLibrary_ = library;
+    // Made whole before it takes its lasting place, where later runs find it.
+    scratchKept_ = keepable && MoveIntoPlace(library, kept);
+    scratchLibrary_ = scratchKept_ ? kept : library;
     scratchVersion_ = version;
     return true;
 }
@@ -366,7 +316,8 @@ std::string Session::OrcaLibraryMessage(const std::string& library)
     std::string error;
     DirectOrca orca(appVersion_ ? appVersion_ : 5, &error);
     if (orca.Handle() == nullptr) return std::string();
-    if (orca.Directory(orca.Handle(), library.c_str(), nullptr, 0, IgnoreEntry, nullptr) == 0) return std::string();
+    if (orca.Calls().LibraryDirectory(orca.Handle(), library.c_str(), nullptr, 0, IgnoreEntry, nullptr) == 0)
+        return std::string();
     return orca.LastErrorText();
 }
 
@@ -388,19 +339,36 @@ ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, s
     CloseCurrent();
     if (scratchVersion_ != version && !MakeScratchLibrary(version, error)) return nullptr;
 
-    std::string ini = scratch_ + "\\pb.ini";
+    // The scratch PB.INI, beside the scratch library: the application's library list, as
+    // PowerBuilder writes it. In the lasting folder it is this process's own and goes at the end.
+    std::string folder = scratchKept_ ? FolderOf(scratchLibrary_) : ScratchDirectory();
+    if (folder.empty()) {
+        *error = "no scratch directory could be made in the temporary directory";
+        libraries_ = before;
+        return nullptr;
+    }
+    std::string ini = JoinPath(folder, scratchKept_ ? "pb-" + std::to_string(ProcessId()) + ".ini" : "pb.ini");
+    if (scratchKept_) scratchIni_ = ini;
     std::string list = scratchLibrary_;
     for (const LibraryName& library : libraries_) list += ";" + library.Dll;
     std::string key = "$" + scratchLibrary_ + "(" + kScratchApp + ")";
-    WritePrivateProfileStringA("Application", nullptr, nullptr, ini.c_str());
-    if (!WritePrivateProfileStringA("Application", key.c_str(), list.c_str(), ini.c_str())) {
-        *error = "the scratch PB.INI " + ini + " could not be written";
+    std::string why;
+    if (!WriteFileAtomically(ini, "[Application]\r\n" + key + "=" + list + "\r\n", false, &why)) {
+        *error = "the scratch PB.INI " + ini + " could not be written " + why;
+        libraries_ = before;
         return nullptr;
     }
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());  // flush
     std::vector<char> iniPath(ini.begin(), ini.end());
     iniPath.push_back('\0');
     app_ = OpenApp(kScratchApp, scratchLibrary_.c_str(), iniPath.data(), version);
+    if (app_ == nullptr && scratchKept_ && !scratchRemade_) {
+        // A lasting library that no longer opens (damaged, say) is made again, once.
+        scratchRemade_ = true;
+        RemoveFile(scratchLibrary_);
+        scratchVersion_ = 0;
+        libraries_ = before;
+        return App(version, libraries, error);
+    }
     if (app_ == nullptr) {
         *error = "the application could not be opened: " + CodeText(VGetError(nullptr), nullptr);
         libraries_ = before;
@@ -410,24 +378,16 @@ ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, s
     return app_;
 }
 
-HWND Session::Window()
+void* Session::Window()
 {
-    if (window_ != nullptr) return window_;
-    WNDCLASSA notices = {};
-    notices.lpfnWndProc = WindowProc;
-    notices.hInstance = GetModuleHandleA(nullptr);
-    notices.lpszClassName = "ZendryToolNotices";
-    RegisterClassA(&notices);
-    window_ = CreateWindowA(notices.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                            notices.hInstance, nullptr);
-    if (window_ != nullptr) SetWindowLongPtrA(window_, GWLP_USERDATA, (LONG_PTR)this);
+    if (window_ == nullptr) window_ = OpenNoticeWindow(OnNotice, this);
     return window_;
 }
 
-LRESULT CALLBACK Session::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+intptr_t Session::OnNotice(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam)
 {
-    auto* session = reinterpret_cast<Session*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (session != nullptr && message == kDirectoryMessage && session->listing_ != nullptr) {
+    auto* session = static_cast<Session*>(context);
+    if (message == kDirectoryMessage && session->listing_ != nullptr) {
         const auto* notice = reinterpret_cast<const ZendryDirectoryNotice*>(lParam);
         DirectoryEntry entry;
         entry.Name = notice->EntryName ? notice->EntryName : "";
@@ -437,13 +397,10 @@ LRESULT CALLBACK Session::WindowProc(HWND window, UINT message, WPARAM wParam, L
         entry.Size = notice->EntrySize;
         entry.Comments = std::string(notice->Comments, strnlen(notice->Comments, sizeof notice->Comments));
         session->listing_->push_back(entry);
-        return 0;
+    } else if (message == kMatchMessage && session->match_) {
+        session->match_(wParam, lParam);
     }
-    if (session != nullptr && message == kMatchMessage) {
-        if (session->match_) session->match_(wParam, lParam);
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return 0;
 }
 
 bool Session::ListEntries(const LibraryName& library, std::vector<DirectoryEntry>* entries,
@@ -452,7 +409,7 @@ bool Session::ListEntries(const LibraryName& library, std::vector<DirectoryEntry
     int32_t count = VGetLibrariesCount(app_);
     int32_t index = 0;
     for (int32_t i = 1; i <= count && index == 0; ++i) {
-        char path[MAX_PATH] = "";
+        char path[260] = "";
         if (VGetLibrary(app_, i, path, sizeof path) > 0 && SameName(path, library.Dll)) index = i;
     }
     if (index == 0 || Window() == nullptr) {
@@ -469,15 +426,14 @@ bool Session::ListEntries(const LibraryName& library, std::vector<DirectoryEntry
         *error = "the library could not be listed: " +
                  (words.empty() ? CodeText(result, nullptr) : "ORCA result " + std::to_string(result) + ": " + words);
         std::string lower = words;
-        for (char& c : lower) c = (char)tolower((unsigned char)c);
+        for (char& c : lower) c = Folded(c);
         if (lower.find("version") != std::string::npos)
             *error += " (this session is PowerBuilder " + std::to_string(appVersion_) +
                       "; --pb 3, 4 or 5 names the library's version)";
         return false;
     }
-    std::sort(entries->begin(), entries->end(), [](const DirectoryEntry& a, const DirectoryEntry& b) {
-        return lstrcmpiA(a.Name.c_str(), b.Name.c_str()) < 0;
-    });
+    std::sort(entries->begin(), entries->end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return NameBefore(a.Name, b.Name); });
     return true;
 }
 

@@ -1,10 +1,11 @@
 // Targets and loading objects through the DLL.
 #include "cli_targets.h"
 
-#include <stdio.h>
 #include <ctype.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include <algorithm>
 
@@ -19,7 +20,7 @@ const size_t kHeaderArea = 348;
 bool EndsWithNoCase(const std::string& text, const char* suffix)
 {
     size_t n = strlen(suffix);
-    return text.size() >= n && lstrcmpiA(text.c_str() + text.size() - n, suffix) == 0;
+    return text.size() >= n && SameName(text.substr(text.size() - n), suffix);
 }
 
 bool IsLibraryPath(const std::string& path)
@@ -37,25 +38,18 @@ bool IsExportFile(const std::string& name)
 
 void CollectFolder(const std::string& folder, std::vector<Target>* targets)
 {
-    std::vector<std::string> files, folders;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) folders.push_back(name);
-        else if (IsExportFile(name)) files.push_back(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    std::vector<std::string> names, folders, files;
+    if (!ListFolder(folder, &names, &folders)) return;
+    for (const std::string& name : names)
+        if (IsExportFile(name)) files.push_back(name);
     std::sort(files.begin(), files.end());
     std::sort(folders.begin(), folders.end());
     for (const std::string& name : files) {
         Target t;
-        t.Path = folder + "\\" + name;
+        t.Path = JoinPath(folder, name);
         targets->push_back(t);
     }
-    for (const std::string& name : folders) CollectFolder(folder + "\\" + name, targets);
+    for (const std::string& name : folders) CollectFolder(JoinPath(folder, name), targets);
 }
 
 // The position of the ':' that ends LIBRARY.pbl in LIBRARY.pbl:NAME, or npos.
@@ -67,23 +61,6 @@ size_t EntrySeparator(const std::string& arg)
         if (IsLibraryPath(head)) return at;
     }
     return std::string::npos;
-}
-
-// Up to `most` bytes of a file (all of it for 0), through the wide calls that take any length.
-bool ReadBytes(const std::string& path, size_t most, std::string* bytes)
-{
-    HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bytes->clear();
-    char piece[65536];
-    DWORD got = 0;
-    while ((most == 0 || bytes->size() < most) &&
-           ReadFile(file, piece, most == 0 ? sizeof piece : (DWORD)std::min(sizeof piece, most - bytes->size()), &got, nullptr) &&
-           got > 0)
-        bytes->append(piece, got);
-    CloseHandle(file);
-    return true;
 }
 
 // Name, type and header of an export file's first bytes, by the DLL's reading rules.
@@ -113,16 +90,6 @@ bool ParseHeader(const std::string& bytes, Loaded* out)
 
 }  // namespace
 
-std::wstring WidePath(const std::string& path)
-{
-    std::string full = FullPath(path);
-    int n = MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, nullptr, 0);
-    std::wstring wide(n > 0 ? n - 1 : 0, L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, full.c_str(), -1, &wide[0], n);
-    if (wide.size() >= MAX_PATH - 12 && wide.compare(0, 4, L"\\\\?\\") != 0) wide = L"\\\\?\\" + wide;
-    return wide;
-}
-
 Loaded::~Loaded()
 {
     if (Obj != nullptr && App != nullptr) VCloseObject(App, Obj);
@@ -151,13 +118,14 @@ bool ExpandTargets(const std::vector<std::string>& args, std::vector<Target>* ta
             targets->push_back(t);
             continue;
         }
-        DWORD attributes = GetFileAttributesA(arg.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            ReportError(arg, "no such file or folder (Windows error " + std::to_string(GetLastError()) + ")");
+        int32_t error = 0;
+        PathKind kind = Probe(arg, &error);
+        if (kind == PathKind::kMissing) {
+            ReportError(arg, "no such file or folder (" + SystemErrorText(error) + ")");
             ok = false;
-        } else if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        } else if (kind == PathKind::kFolder) {
             std::string folder = arg;
-            while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+            while (folder.size() > 1 && IsPathSeparator(folder.back())) folder.pop_back();
             CollectFolder(folder, targets);
         } else {
             Target t;
@@ -169,13 +137,14 @@ bool ExpandTargets(const std::vector<std::string>& args, std::vector<Target>* ta
     return ok;
 }
 
-bool TargetLibraries(const std::vector<Target>& targets, std::vector<LibraryName>* libraries)
+bool TargetLibraries(Session& session, const std::vector<Target>& targets,
+                     std::vector<LibraryName>* libraries)
 {
     for (const Target& t : targets) {
         if (t.Kind == Target::kFile) continue;
         LibraryName name;
         std::string error;
-        if (!MakeLibraryName(t.Path, &name, &error)) {
+        if (!session.NameLibrary(t.Path, &name, &error)) {
             ReportError(t.Path, error);
             return false;
         }
@@ -198,8 +167,9 @@ bool LoadFile(Context& context, ZendryApp app, const std::string& path, int leve
     out->Source = path;
     out->FilePath = FullPath(path);
     std::string head;
-    if (!ReadBytes(out->FilePath, kHeaderArea + 2, &head)) {
-        ReportError(path, "no such file (Windows error " + std::to_string(GetLastError()) + ")");
+    int32_t error = 0;
+    if (!ReadBytes(out->FilePath, kHeaderArea + 2, &head, &error)) {
+        ReportError(path, "no such file (" + SystemErrorText(error) + ")");
         return false;
     }
     // Later releases write "HA" before the header: the DLL reads a copy without it. A path
@@ -211,10 +181,10 @@ bool LoadFile(Context& context, ZendryApp app, const std::string& path, int leve
         std::string bytes;
         bool ok = ReadBytes(out->FilePath, 0, &bytes);
         static int copies = 0;
-        std::string copy = context.S.ScratchDirectory() + "\\copy" + std::to_string(++copies) + ".srx";
-        std::string error;
-        if (!ok || !WriteFileAtomically(copy, later ? bytes.substr(2) : bytes, &error, false)) {
-            ReportError(path, "no scratch copy could be made for the DLL " + error);
+        std::string copy = JoinPath(context.S.ScratchDirectory(), "copy" + std::to_string(++copies) + ".srx");
+        std::string why;
+        if (!ok || !WriteFileAtomically(copy, later ? bytes.substr(2) : bytes, false, &why)) {
+            ReportError(path, "no scratch copy could be made for the DLL " + why);
             return false;
         }
         readFrom = copy;
@@ -255,7 +225,7 @@ bool ResolveEntry(Context& context, const LibraryName& library, const std::strin
         return false;
     }
     for (const DirectoryEntry& e : entries) {
-        if (lstrcmpiA(e.Name.c_str(), bare.c_str()) == 0) {
+        if (SameName(e.Name, bare)) {
             *entry = e.Name;
             *type = e.Type;
             return true;
@@ -284,50 +254,18 @@ bool LoadEntry(Context& context, ZendryApp app, const LibraryName& library,
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
-                         bool durable)
+bool MakeFolders(const std::string& folder, int32_t* error)
 {
-    return WriteFileAtomically(WidePath(path), bytes, error, durable);
-}
-
-bool WriteFileAtomically(const std::wstring& target, const std::string& bytes, std::string* error,
-                         bool durable)
-{
-    std::wstring temporary = target + L".zendry-tmp";
-    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        *error = "(Windows error " + std::to_string(GetLastError()) + " creating it)";
-        return false;
-    }
-    DWORD written = 0;
-    bool ok = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, nullptr) &&
-              written == bytes.size() && (!durable || FlushFileBuffers(file));
-    DWORD writeError = GetLastError();
-    CloseHandle(file);
-    if (ok && !MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ok = false;
-        writeError = GetLastError();
-    }
-    if (!ok) {
-        DeleteFileW(temporary.c_str());
-        *error = "(Windows error " + std::to_string(writeError) + " writing it)";
-    }
-    return ok;
-}
-
-bool MakeFolders(const std::string& folder)
-{
-    if (GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
-    size_t slash = folder.find_last_of("\\/");
-    if (slash != std::string::npos && slash > 2) MakeFolders(folder.substr(0, slash));
-    return CreateDirectoryA(folder.c_str(), nullptr) != 0;
+    if (Probe(folder) != PathKind::kMissing) return true;
+    std::string parent = FolderOf(folder);
+    if (!parent.empty() && parent != folder) MakeFolders(parent, error);
+    return MakeFolder(folder, error) || Probe(folder) == PathKind::kFolder;
 }
 
 std::string ExportFileBytes(const std::string& fileName, const std::string& comments,
                             const std::string& source)
 {
-    if (_strnicmp(source.c_str(), kHeaderPrefix, strlen(kHeaderPrefix)) == 0) return source;
+    if (strncasecmp(source.c_str(), kHeaderPrefix, strlen(kHeaderPrefix)) == 0) return source;
     std::string bytes = kHeaderPrefix + fileName + "\r\n";
     if (!comments.empty()) bytes += kCommentsPrefix + comments + "\r\n";
     return bytes + source;

@@ -51,21 +51,12 @@ bool ResolveEntry(Context& context, const LibraryName& library, const std::strin
                   std::string* entry, int32_t* type);
 
 // The libraries that the targets name, as DLL names; false with the error reported.
-bool TargetLibraries(const std::vector<Target>& targets, std::vector<LibraryName>* libraries);
+bool TargetLibraries(Session& session, const std::vector<Target>& targets,
+                     std::vector<LibraryName>* libraries);
 
-// Writes bytes to path through a temporary file in the same directory, then one rename; a
-// durable write reaches the disk before the rename (for files rewritten in place).
-bool WriteFileAtomically(const std::string& path, const std::string& bytes, std::string* error,
-                         bool durable = true);
-// The same with the wide path the file calls take.
-bool WriteFileAtomically(const std::wstring& target, const std::string& bytes, std::string* error,
-                         bool durable);
-
-// The full wide path of a path, in the long form (\\?\) where it is longer than MAX_PATH allows.
-std::wstring WidePath(const std::string& path);
-
-// Makes a folder and the folders above it that are missing; false when it cannot be made.
-bool MakeFolders(const std::string& folder);
+// Makes a folder and the folders above it that are missing; false, with the system's error of
+// the last one, when it cannot be made.
+bool MakeFolders(const std::string& folder, int32_t* error = nullptr);
 
 // An export file's bytes as PowerBuilder writes them: the header line, the comments line when
 // there are comments, then the source. A source that carries its header lines already (as an

@@ -38,9 +38,9 @@ int CompileAllOrNothing(Context& context, ZendryApp app, const std::vector<Loade
     }
     // The copy lies in the scratch folder, whose short path the DLL's fields take.
     static int copies = 0;
-    std::string copy = context.S.ScratchDirectory() + "\\change" + std::to_string(++copies) + ".pbl";
+    std::string copy = JoinPath(context.S.ScratchDirectory(), "change" + std::to_string(++copies) + ".pbl");
     std::string error;
-    if (!WriteFileAtomically(copy, bytes, &error, false)) {
+    if (!WriteFileAtomically(copy, bytes, false, &error)) {
         ReportError(library.Given, "not changed: its copy could not be made " + error);
         return kExitFailure;
     }
@@ -53,10 +53,10 @@ int CompileAllOrNothing(Context& context, ZendryApp app, const std::vector<Loade
     std::string changed;
     if (compiled == objects.size() && ReadWholeFile(copy, &changed, &problem) == 0 &&
         ReplaceWholeFile(library.Dll, changed, &problem) == 0) {
-        DeleteFileA(copy.c_str());
+        RemoveFile(copy);
         return status;
     }
-    DeleteFileA(copy.c_str());
+    RemoveFile(copy);
     for (std::string& result : *results) {
         if (result == "compiled") result = "not stored";
     }

@@ -1,13 +1,13 @@
-// zendry: the command-line tool over zendry32.dll. It works only through the DLL's exports, as
-// any caller would; see docs/cli.md for the commands and their output.
-#include <fcntl.h>
-#include <io.h>
+// zendry: the command-line tool over zendry32.dll's exports. It works only through them, as any
+// caller would (on Windows through the DLL, natively linked in); see docs/cli.md for the
+// commands and their output.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "cli_commands.h"
 #include "cli_output.h"
+#include "tool_platform.h"
 
 extern const CommandInfo kObjectCommands[];
 extern const CommandInfo kLibraryCommands[];
@@ -194,8 +194,7 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     // Output is bytes: UTF-8 text with line feeds, written as it is.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
+    UseBinaryStreams();
     setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     int status;
     {

@@ -1,7 +1,5 @@
 // The common way an object record is made, completed and listed, and objects from files.
-#include "app/make_object_win.h"
-
-#include <windows.h>
+#include "app/make_object.h"
 
 #include <new>
 
@@ -11,6 +9,7 @@
 #include "object/library_object.h"
 #include "object/object_record.h"
 #include "platform/file_search.h"
+#include "platform/system.h"
 
 namespace {
 
@@ -95,8 +94,9 @@ ObjectRecord* ObjectFromFile(AppRecord* app, const char* path, int32_t level)
     int32_t result = ReadExportHeader(path, &header);
     if (result == -1) {
         // Found by the system's search but not where the path says.
-        DWORD error = GetLastError();
-        app->LastError = error ? (int32_t)error : ERROR_FILE_NOT_FOUND;
+        const uint32_t kFileNotFound = 2;
+        uint32_t error = System().LastFileError();
+        app->LastError = error ? (int32_t)error : (int32_t)kFileNotFound;
         return nullptr;
     }
     if (result != 0) {

@@ -2,8 +2,6 @@
 // and listing its libraries to a caller's window.
 #include "app/open_app.h"
 
-#include <windows.h>
-
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
@@ -14,13 +12,14 @@
 #include "common/timestamp.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"
+#include "platform/core_services.h"
+#include "platform/list_memory.h"
 #include "platform/system.h"
 
 namespace {
 
-const DWORD kLibraryListSize = 16384;
+const uint32_t kLibraryListSize = 16384;
 const int kKeySize = 256;
-static_assert(kWorkPathSize == MAX_PATH, "a work library's path is a Windows path");
 
 // Puts the work library's path and ';' at the start of the list text: true when the work
 // library is in place. Otherwise the application goes read-only with LastError 148.
@@ -46,14 +45,11 @@ bool MakeWorkLibrary(AppRecord* app)
 
 bool ReadLibraryList(AppRecord* app, bool* workLibraryInPlace)
 {
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, kLibraryListSize);
-    char* text = memory ? static_cast<char*>(GlobalLock(memory)) : nullptr;
+    char* text = AllocateListMemory(kLibraryListSize, &app->LibraryListMemory);
     if (text == nullptr) {
-        if (memory) GlobalFree(memory);
         app->LastError = kErrNoMemory;
         return false;
     }
-    app->LibraryListMemory = memory;
     app->LibraryListText = text;
 
     // Names and paths were checked to fit their fields, so the key fits.
@@ -67,15 +63,15 @@ bool ReadLibraryList(AppRecord* app, bool* workLibraryInPlace)
 
     *workLibraryInPlace = MakeWorkLibrary(app);
 
-    DWORD used = (DWORD)strlen(text);
-    DWORD room = kLibraryListSize - used;
-    DWORD read = System().ProfileString("Application", key, "", text + used, room, app->IniPath);
+    uint32_t used = (uint32_t)strlen(text);
+    uint32_t room = kLibraryListSize - used;
+    uint32_t read = System().ProfileString("Application", key, "", text + used, room, app->IniPath);
     // A value that fills the room may have been cut: its last name would be wrong.
     if (read == 0 || read >= room - 1) {
         app->LastError = kErrNoLibraryList;
         return false;
     }
-    DWORD textLength = used + read;
+    uint32_t textLength = used + read;
 
     int32_t count = SplitLibraryList(app);
     if (count > kMaxLibraries || SessionSetLibraryList(app->Session, app->Libraries, count) != 0) {
@@ -84,9 +80,7 @@ bool ReadLibraryList(AppRecord* app, bool* workLibraryInPlace)
     }
     app->LibraryCount = count;
 
-    // Shrinking a locked block never moves it, so the names stay where they are.
-    HGLOBAL trimmed = GlobalReAlloc(memory, textLength + 1, 0);
-    if (trimmed) app->LibraryListMemory = trimmed;
+    ShrinkListMemory(&app->LibraryListMemory, textLength + 1);
     return true;
 }
 
@@ -130,16 +124,13 @@ void TearDownApp(AppRecord* app, bool deleteWorkLibrary)
     app->Session = nullptr;
     // After the session is closed, so that ORCA holds the file no more.
     if (deleteWorkLibrary && app->LibraryListText) {
-        char path[MAX_PATH];
+        char path[kWorkPathSize];
         WorkLibraryPath(app, path, sizeof path);
-        DeleteFileA(path);
+        System().RemoveFile(path);
     }
     // Only once the file is gone may another application take its name.
     UnlockWorkLibrary(app);
-    if (app->LibraryListMemory) {
-        GlobalUnlock(app->LibraryListMemory);
-        GlobalFree(app->LibraryListMemory);
-    }
+    FreeListMemory(app->LibraryListMemory);
     app->LibraryListMemory = nullptr;
     app->LibraryListText = nullptr;
     DestroyAppRecord(app);
@@ -178,8 +169,7 @@ void ORCA_CALL NotifyDirectoryEntry(OrcaDirEntry* entry, void* userData)
         return;
     }
     CopyOrcaComments(notice.Comments, info.Comments);
-    SendMessageA(static_cast<HWND>(app->Notify.Window), app->Notify.Message, 0,
-                 reinterpret_cast<LPARAM>(&notice));
+    SendToWindow(app->Notify.Window, app->Notify.Message, 0, reinterpret_cast<intptr_t>(&notice));
 }
 
 int32_t ListLibrary(AppRecord* app, int32_t index)
@@ -241,7 +231,7 @@ int32_t CloseAppRecord(AppRecord* app)
 
 int16_t RegisterNotification(AppRecord* app, void* window, int32_t message)
 {
-    if (app->Session == nullptr || !IsWindow(static_cast<HWND>(window))) return 0;
+    if (app->Session == nullptr || !WindowExists(window)) return 0;
     app->Notify.Window = window;
     app->Notify.Message = (uint16_t)(message & 0xFFFF);
     return (int16_t)app->Notify.Message;

@@ -1,8 +1,6 @@
 // Writes the application and object reports into "dump.out", lines ended by CR LF.
 #include "diag/dump_report.h"
 
-#include <windows.h>
-
 #include <stdio.h>
 #include <string.h>
 
@@ -21,24 +19,19 @@ const uint32_t kMaxDumpedName = 511;
 // write errors are not reported: the report is a diagnostic aid.
 class DumpFile {
 public:
-    DumpFile()
-    {
-        // An existing file is appended to, never emptied; only a missing one is made.
-        file_ = _lopen(kDumpFileName, OF_WRITE);
-        if (file_ == HFILE_ERROR) file_ = _lcreat(kDumpFileName, 0);
-        if (file_ != HFILE_ERROR) _llseek(file_, 0, FILE_END);
-    }
+    // An existing file is appended to, never emptied; only a missing one is made.
+    DumpFile() : file_(fopen(kDumpFileName, "ab")) {}
     ~DumpFile()
     {
-        if (file_ != HFILE_ERROR) _lclose(file_);
+        if (file_ != nullptr) fclose(file_);
     }
     DumpFile(const DumpFile&) = delete;
     DumpFile& operator=(const DumpFile&) = delete;
 
     void Bytes(const char* bytes, size_t n)
     {
-        if (file_ == HFILE_ERROR || n == 0) return;
-        _lwrite(file_, bytes, (UINT)n);
+        if (file_ == nullptr || n == 0) return;
+        fwrite(bytes, 1, n, file_);
     }
     void Text(const char* text) { Bytes(text, strlen(text)); }
     // A fixed-size text field: up to its first NUL, never past its end.
@@ -59,7 +52,7 @@ public:
     void EndLine() { Bytes("\r\n", 2); }
 
 private:
-    HFILE file_;
+    FILE* file_;
 };
 
 // The label written after a block's name, by the low byte of its code; none for codes

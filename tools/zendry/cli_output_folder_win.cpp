@@ -1,7 +1,9 @@
 // Writing an export's files: Windows paths, or Wine's Unix names for files not yet there.
 #include "cli_output_folder.h"
 
-#include "cli_targets.h"
+#include <windows.h>
+
+#include "tool_platform_win.h"
 
 namespace {
 
@@ -71,5 +73,5 @@ bool OutputFolder::Write(const std::string& name, const std::string& bytes, std:
     const std::wstring target =
         unheld ? UnixFolder + L"\\" + Widened(name) : WidePath(Folder + "\\" + name);
     Held.insert(upper);
-    return WriteFileAtomically(target, bytes, error, false);
+    return WriteFileAtomicallyWide(target, bytes, false, error);
 }

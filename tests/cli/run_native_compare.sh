@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The two builds of zendry give the same results: zendry.exe under Wine and the native zendry
+# (the sanitizer build) run the same commands, one by one, on copies of the example and of
+# every real library in ../shared/realpbl, each in a folder of its own. After every command the
+# exit codes, the standard outputs (JSON Lines where the command has them) and every file of
+# the two folders (libraries, exports, dump.out) must be the same, byte for byte.
+# Skipped (exit 77) when the native build is missing.
+# Usage: run_native_compare.sh <build dir> <source dir>; runs in the current (scratch) folder.
+set -uo pipefail
+build=$1
+source=$2
+native="$build/../native/bin/zendry"
+[ -x "$native" ] || { echo "SKIP: no native build at $native"; exit 77; }
+find . -mindepth 1 -delete
+cp "$build/bin/zendry.exe" "$build/bin/zendry32.dll" .
+export WINEPATH="Z:${build//\//\\}\\standin"
+# The times that the runs stamp into libraries and reports, and the zone they are shown in.
+export ZENDRY_NOW=1700000000 TZ=UTC
+real="$source/../shared/realpbl"
+
+fail() { printf 'FAIL: %b\n' "$*"; exit 1; }
+
+mkdir wine native
+for side in wine native; do
+  "$source/scripts/copy-example.sh" "$build" "$side"
+  if [ -d "$real" ]; then cp "$real"/*.[pP][bB][lL] "$side"/ && chmod u+w "$side"/*; fi
+done
+
+commands=0
+# both ARGS...: runs zendry ARGS in wine/ and in native/ and compares what they did.
+both() {
+  (cd wine && wine ../zendry.exe "$@" >../wine.out 2>../wine.err)
+  local wine_status=$?
+  (cd native && "$native" "$@" >../native.out 2>../native.err)
+  local native_status=$?
+  [ $wine_status -eq $native_status ] ||
+    fail "zendry $*: exit $wine_status under Wine, $native_status natively\nWine: $(head -3 wine.err)\nnative: $(head -3 native.err)"
+  cmp -s wine.out native.out ||
+    fail "zendry $*: the outputs differ (< Wine, > native):\n$(diff wine.out native.out | head -12)"
+  local files
+  files=$(diff -rq wine native) || fail "zendry $*: the folders differ:\n$(head -12 <<<"$files")"
+  commands=$((commands + 1))
+}
+
+# --- The example: every command, maintenance and a batch included.
+both list --json sales.pbl salesui.pbl salesdat.pbl
+both list --json --ini pb.ini
+for library in sales salesui salesdat; do both export --json $library.pbl --out ex; done
+both analyse --json ex sales.pbl salesui.pbl salesdat.pbl
+both search --json ii_count ex salesui.pbl
+both search --json --case II_COUNT ex
+both replace --json --dry-run ii_count ii_total salesui.pbl:w_main ex/w_main.srw
+both replace --json ii_count ii_total salesui.pbl:w_main ex/w_main.srw
+both replace --json "end event" "end evnt" salesui.pbl:w_base
+both import --json rebuilt.pbl ex
+both regenerate --json salesui.pbl:w_base rebuilt.pbl
+both dump salesui.pbl:w_main ex/w_base.srw
+both library create --json extra.pbl "Extra objects"
+both library comment --json extra.pbl "Another comment"
+both entry copy --json salesui.pbl:w_base extra.pbl
+both entry move --json rebuilt.pbl:m_main extra.pbl
+both entry delete --json extra.pbl:w_base
+both library delete --json rebuilt.pbl
+both list --json extra.pbl
+printf '%s\n' 'list salesui.pbl' 'analyse "ex/w_base.srw"' 'search zzz_nowhere ex' >native/job.zendry
+cp native/job.zendry wine/
+both run job.zendry
+both analyse --json missing.srw
+
+# Paths beyond the DLL's 127 characters: Windows' short names under Wine, links to the folder
+# natively; each writes the files themselves, and the deep folder keeps them after the run.
+deep=$(printf 'a_folder_with_quite_a_long_name_%02d/' 1 2 3 4 5)
+for side in wine native; do mkdir -p "$side/$deep" && cp "$side/salesui.pbl" "$side/ex/w_main.srw" "$side/$deep"; done
+both list --json "${deep}salesui.pbl"
+both replace --json is_customer is_client "${deep}w_main.srw" "${deep}salesui.pbl:w_main"
+both library create --json "${deep}made.pbl" "Made deep"
+both entry copy --json "${deep}salesui.pbl:w_main" "${deep}made.pbl"
+[ -f "native/${deep}made.pbl" ] && [ ! -L "native/${deep}salesui.pbl" ] || fail "the deep folder lost its files"
+
+# --- Every real library at its own version: read, export, analyse, search, compile back,
+# import its exports into a new library and regenerate.
+libraries=0
+for path in native/*.[pP][bB][lL]; do
+  library=$(basename "$path")
+  case $library in sales.pbl | salesui.pbl | salesdat.pbl | extra.pbl) continue ;; esac
+  version=$(head -c 20 "$path" | tail -c 1)
+  pb=(--json --pb "$version")
+  both list "${pb[@]}" "$library"
+  both export "${pb[@]}" "$library" --out "ex_$library"
+  both analyse "${pb[@]}" "$library" "ex_$library"
+  both search "${pb[@]}" return "$library" "ex_$library"
+  entry=$(cd "native/ex_$library" && ls | grep -iE '\.sr[wum]$' | head -1)
+  if [ -n "$entry" ]; then
+    both replace "${pb[@]}" return return "$library:$entry"
+    both regenerate "${pb[@]}" "$library:$entry"
+  fi
+  both import "${pb[@]}" "new_$library" "ex_$library"
+  libraries=$((libraries + 1))
+done
+[ -d "$real" ] && [ $libraries -eq 0 ] && fail "no real library was compared"
+echo "zendry: both builds agreed on $commands commands ($libraries real libraries)"
