@@ -49,6 +49,14 @@ inline int32_t PBVersionOfDigits(const char* digits, size_t count)
     return 0;
 }
 
+// The version of a library file by its first bytes: the first two of its header's version
+// digits, at offset 18; 0 when they name none or the bytes are too few.
+inline int32_t PBVersionOfHeader(const char* bytes, size_t size)
+{
+    const size_t kDigitsAt = 18;
+    return size < kDigitsAt + 2 ? 0 : PBVersionOfDigits(bytes + kDigitsAt, 2);
+}
+
 // The version a command-line word names ("3", "4" or "5"), or 0.
 inline int32_t PBVersionOfWord(const char* word)
 {

@@ -14,8 +14,6 @@ int32_t DetectVersion(const char* libraryFile)
     unsigned char header[32];
     size_t read = fread(header, 1, sizeof header, file);
     fclose(file);
-    // The header's bytes 18 and 19 are the first two of the version's digits ("05").
-    if (read < 20) return kUnrecognised;
-    int32_t version = PBVersionOfDigits(reinterpret_cast<const char*>(header) + 18, 2);
+    int32_t version = PBVersionOfHeader(reinterpret_cast<const char*>(header), read);
     return version != 0 ? version : kUnrecognised;
 }

@@ -5,21 +5,24 @@
 #include <string>
 #include <vector>
 
+#include "cli_application.h"
 #include "cli_session.h"
 
 struct Options {
     bool Json = false;
     bool MatchCase = false;
     bool DryRun = false;
-    int Version = 5;
+    int Version = 0;  // --pb; 0 when not given
     std::string Out;
     std::string Type;
-    std::string Ini;
+    ApplicationOptions Application;  // --ini, --app, --lib, --app-file
 };
 
 struct Context {
     Session& S;
     Options O;
+    Application A;                         // the application the options name
+    std::vector<LibraryName> AppLibraries;  // its libraries, as the DLL receives them
 };
 
 typedef int (*CommandFn)(Context& context, const std::vector<std::string>& args);
@@ -29,6 +32,8 @@ struct CommandInfo {
     const char* Usage;
     CommandFn Run;
     size_t MinArgs;
+    // The application's libraries stand for the one library argument it may leave out.
+    bool TakesApplication = false;
 };
 
 // Every command, in the order the help shows them.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 
+#include "cli_build.h"
 #include "cli_output.h"
 #include "cli_output_folder.h"
 #include "cli_targets.h"
@@ -177,72 +178,12 @@ void PrintAnalysis(Context& context, const Loaded& object)
     printf("\n");
 }
 
-// Every entry of the targets' libraries and entries, and the files, in the order given.
-struct WorkItem {
-    const Target* T;
-    std::string Entry;  // library entries
-};
-
-bool WorkItems(Context& context, const std::vector<Target>& targets, std::vector<WorkItem>* items)
-{
-    bool ok = true;
-    for (const Target& t : targets) {
-        if (t.Kind != Target::kLibrary) {
-            items->push_back({&t, t.Entry});
-            continue;
-        }
-        LibraryName library;
-        std::string error;
-        std::vector<DirectoryEntry> entries;
-        if (!context.S.NameLibrary(t.Path, &library, &error) || !context.S.ListEntries(library, &entries, &error)) {
-            ReportError(t.Path, error);
-            ok = false;
-            continue;
-        }
-        for (const DirectoryEntry& e : entries)
-            items->push_back({&t, e.Name + "." + EntryTypeExtension(e.Type)});
-    }
-    return ok;
-}
-
-bool LoadItem(Context& context, ZendryApp app, const WorkItem& item, int level, Loaded* out)
-{
-    if (item.T->Kind == Target::kFile) return LoadFile(context, app, item.T->Path, level, out);
-    LibraryName library;
-    std::string error;
-    if (!context.S.NameLibrary(item.T->Path, &library, &error)) {
-        ReportError(item.T->Path, error);
-        return false;
-    }
-    return LoadEntry(context, app, library, item.Entry, level, out);
-}
-
-// Opens the application over the targets' libraries and lists the work: false when nothing
-// can be done at all.
-ZendryApp Prepare(Context& context, const std::vector<std::string>& args, std::vector<Target>* targets,
-                  std::vector<WorkItem>* items, int* status)
-{
-    if (!ExpandTargets(args, targets)) *status = kExitFailure;
-    std::vector<LibraryName> libraries;
-    if (!TargetLibraries(context.S, *targets, &libraries)) {
-        *status = kExitFailure;
-        return nullptr;
-    }
-    ZendryApp app = OpenSessionApp(context, libraries);
-    if (app == nullptr) {
-        *status = kExitFailure;
-        return nullptr;
-    }
-    if (!WorkItems(context, *targets, items)) *status = kExitFailure;
-    return app;
-}
-
 int Analyse(Context& context, const std::vector<std::string>& args)
 {
     std::vector<Target> targets;
     std::vector<WorkItem> items;
     int status = kExitOk;
-    ZendryApp app = Prepare(context, args, &targets, &items, &status);
+    ZendryApp app = Prepare(context, args, true, &targets, &items, &status);
     if (app == nullptr) return status;
     Progress progress("analysed", items.size());
     for (const WorkItem& item : items) {
@@ -282,11 +223,9 @@ int Search(Context& context, const std::vector<std::string>& args)
         ReportError("search", "the text to find is empty");
         return kExitUsage;
     }
+    // The application's libraries join the paths.
     std::vector<std::string> paths(args.begin() + 1, args.end());
-    if (!context.O.Ini.empty()) {
-        // The libraries of a PB.INI join the paths.
-        if (!IniLibraries(context.O.Ini, &paths)) return kExitFailure;
-    }
+    for (const std::string& path : ApplicationPaths(context)) paths.push_back(path);
     if (paths.empty()) {
         ReportError("search", "no file, folder or library to search");
         return kExitUsage;
@@ -294,7 +233,7 @@ int Search(Context& context, const std::vector<std::string>& args)
     std::vector<Target> targets;
     std::vector<WorkItem> items;
     int status = kExitOk;
-    ZendryApp app = Prepare(context, paths, &targets, &items, &status);
+    ZendryApp app = Prepare(context, paths, false, &targets, &items, &status);
     if (app == nullptr) return status;
     Table table({"object", "source", "block", "line", "excerpt"});
     size_t total = 0;
@@ -386,7 +325,7 @@ void PrintChange(Context& context, const Change& change, Table* table)
 }
 
 // Stores the changed library objects: each library once, with all its changes or none.
-int StoreLibraryChanges(Context& context, ZendryApp app, std::vector<Change>* changes)
+int StoreLibraryChanges(Context& context, std::vector<Change>* changes)
 {
     int status = kExitOk;
     std::map<std::string, std::vector<size_t>> byLibrary;
@@ -403,7 +342,7 @@ int StoreLibraryChanges(Context& context, ZendryApp app, std::vector<Change>* ch
         std::vector<Loaded*> objects;
         for (size_t i : byLibrary[key]) objects.push_back((*changes)[i].Object.get());
         std::vector<std::string> results;
-        status = WorseStatus(status, CompileAllOrNothing(context, app, objects, &results));
+        status = WorseStatus(status, CompileAllOrNothing(context, objects, &results));
         for (size_t k = 0; k < objects.size(); ++k) (*changes)[byLibrary[key][k]].Result = results[k];
     }
     return status;
@@ -419,7 +358,8 @@ int Replace(Context& context, const std::vector<std::string>& args)
     std::vector<Target> targets;
     std::vector<WorkItem> items;
     int status = kExitOk;
-    ZendryApp app = Prepare(context, std::vector<std::string>(args.begin() + 2, args.end()), &targets, &items, &status);
+    ZendryApp app = Prepare(context, std::vector<std::string>(args.begin() + 2, args.end()), false, &targets, &items,
+                            &status);
     if (app == nullptr) return status;
     std::vector<BlockCount> counts;
     context.S.OnMatch([&](uintptr_t block, intptr_t count) { counts.push_back({(int32_t)block, (int32_t)count}); });
@@ -455,7 +395,7 @@ int Replace(Context& context, const std::vector<std::string>& args)
         changes.push_back(std::move(change));
     }
     context.S.OnMatch(nullptr);
-    if (!context.O.DryRun) status = WorseStatus(status, StoreLibraryChanges(context, app, &changes));
+    if (!context.O.DryRun) status = WorseStatus(status, StoreLibraryChanges(context, &changes));
     Table table({"object", "source", "block", "name", "replacements", "result"});
     for (const Change& change : changes) PrintChange(context, change, &table);
     if (!context.O.Json && !table.Empty() && total > 0) table.Print();
@@ -463,52 +403,51 @@ int Replace(Context& context, const std::vector<std::string>& args)
     return status;
 }
 
-int Export(Context& context, const std::vector<std::string>& args)
+// What export selects: name patterns (* and ?, a pattern with a '.' against NAME.ext) and a type.
+struct Selection {
+    std::vector<std::string> Patterns;
+    int32_t Type = -1;  // -1: every type
+    bool Takes(const DirectoryEntry& e, const std::string& fileName) const
+    {
+        if (Type >= 0 && Type != e.Type) return false;
+        for (const std::string& p : Patterns) {
+            if (WildcardMatch(p.c_str(), p.find('.') != std::string::npos ? fileName.c_str() : e.Name.c_str()))
+                return true;
+        }
+        return false;
+    }
+};
+
+// Makes the folder; false, reported, when it cannot be made.
+bool MadeFolder(const std::string& shown, const std::string& full)
 {
-    if (context.O.Out.empty()) {
-        ReportError("export", "--out DIR is needed");
-        return kExitUsage;
-    }
-    int32_t wantedType = -1;
-    if (!context.O.Type.empty() && (wantedType = EntryTypeFromText(context.O.Type)) < 0) {
-        ReportError("export", "unknown entry type " + context.O.Type);
-        return kExitUsage;
-    }
-    LibraryName library;
-    std::string error;
-    if (!context.S.NameLibrary(args[0], &library, &error)) {
-        ReportError(args[0], error);
-        return kExitFailure;
-    }
-    ZendryApp app = OpenSessionApp(context, {library});
-    if (app == nullptr) return kExitFailure;
-    std::vector<DirectoryEntry> entries;
-    if (!context.S.ListEntries(library, &entries, &error)) {
-        ReportError(args[0], error);
-        return kExitFailure;
-    }
-    std::vector<std::string> patterns(args.begin() + 1, args.end());
-    if (patterns.empty()) patterns.push_back("*");
-    std::string out = FullPath(context.O.Out);
     int32_t folderError = 0;
-    if (!MakeFolders(out, &folderError)) {
-        ReportError(context.O.Out, "the folder could not be made (" + SystemErrorText(folderError) + ")");
+    if (MakeFolders(full, &folderError)) return true;
+    ReportError(shown, "the folder could not be made (" + SystemErrorText(folderError) + ")");
+    return false;
+}
+
+// Exports the selected entries of a library into a folder (made once the library lists),
+// `shown` as the user names it; the exit status, with the files written added to *written.
+int ExportLibrary(Context& context, const LibraryName& library, const Selection& selection,
+                  const std::string& folderPath, const std::string& shown, Table* table, size_t* written)
+{
+    ZendryApp app = AppOfLibrary(context, library);
+    std::vector<DirectoryEntry> entries;
+    std::string error;
+    if (app == nullptr) return kExitFailure;
+    if (!context.S.ListEntries(library, &entries, &error)) {
+        ReportError(library.Given, error);
         return kExitFailure;
     }
-    OutputFolder folder(out);
+    if (!MadeFolder(shown, folderPath)) return kExitFailure;
+    OutputFolder folder(folderPath);
     int status = kExitOk;
-    size_t written = 0;
-    Table table({"entry", "type", "file", "bytes"});
     Progress progress("exported", entries.size());
     for (const DirectoryEntry& e : entries) {
         progress.Step();
         std::string fileName = e.Name + "." + EntryTypeExtension(e.Type);
-        bool wanted = wantedType < 0 || wantedType == e.Type;
-        bool matched = false;
-        for (const std::string& p : patterns) {
-            matched = matched || WildcardMatch(p.c_str(), p.find('.') != std::string::npos ? fileName.c_str() : e.Name.c_str());
-        }
-        if (!wanted || !matched) continue;
+        if (!selection.Takes(e, fileName)) continue;
         Loaded object;
         if (!LoadEntry(context, app, library, fileName, kLevelSource, &object)) {
             status = kExitFailure;
@@ -518,165 +457,105 @@ int Export(Context& context, const std::vector<std::string>& args)
         GetObjectComments(object.Obj, comments, 256);
         std::string bytes = ExportFileBytes(fileName, comments, object.Text());
         // Written into the folder's full path, shown as the user wrote the folder.
-        std::string path = JoinPath(context.O.Out, fileName);
+        std::string path = JoinPath(shown, fileName);
         if (!folder.Write(fileName, bytes, &error)) {
             ReportError(path, "could not be written " + error);
             status = kExitFailure;
             continue;
         }
-        ++written;
+        ++*written;
         if (context.O.Json) {
-            JsonRecord().Text("library", args[0]).Text("entry", e.Name).Number("type", e.Type)
+            JsonRecord().Text("library", library.Given).Text("entry", e.Name).Number("type", e.Type)
                 .Text("file", path).Number("bytes", (int64_t)bytes.size()).Print();
         } else {
-            table.Row({e.Name, EntryTypeName(e.Type), path, std::to_string(bytes.size())});
+            table->Row({e.Name, EntryTypeName(e.Type), path, std::to_string(bytes.size())});
         }
     }
-    if (!context.O.Json && written > 0) table.Print();
-    if (status == kExitOk && written == 0) status = kExitNone;
     return status;
 }
 
-// The ancestor named by "global type NAME from ANCESTOR" in an object's text, lower case.
-std::string AncestorOf(const std::string& text, const std::string& name)
+// The application's libraries, each into a folder of its own under --out, and the application
+// file that names them in order with their versions, folders and comments.
+int ExportApplication(Context& context, const Selection& selection, Table* table, size_t* written)
 {
-    std::string lower = text;
-    for (char& c : lower) c = (char)tolower((unsigned char)c);
-    std::string lowerName = name;
-    for (char& c : lowerName) c = (char)tolower((unsigned char)c);
-    std::string lead = "global type " + lowerName + " from ";
-    size_t at = lower.find(lead);
-    if (at == std::string::npos) return std::string();
-    size_t start = at + lead.size();
-    size_t end = lower.find_first_of(" \t\r\n`", start);
-    return lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-int Import(Context& context, const std::vector<std::string>& args)
-{
-    LibraryName library;
-    std::string error;
-    if (!context.S.NameLibrary(args[0], &library, &error)) {
-        ReportError(args[0], error);
-        return kExitFailure;
-    }
+    if (OpenSessionApp(context, context.AppLibraries) == nullptr) return kExitFailure;
+    Application manifest;
     int status = kExitOk;
-    std::vector<Target> targets;
-    for (size_t i = 1; i < args.size(); ++i) {
-        size_t before = targets.size();
-        if (!ExpandTargets({args[i]}, &targets)) {
-            status = kExitFailure;
-        } else if (targets.size() == before) {
-            // A folder without export files is no list of files to import.
-            ReportError(args[i], "the folder holds no export files (NAME.sr?)");
+    for (size_t i = 0; i < context.AppLibraries.size(); ++i) {
+        const LibraryName& library = context.AppLibraries[i];
+        const ListedLibrary& listed = context.A.Libraries[i];
+        ListedLibrary entry;
+        entry.Path = FileNameOf(library.Given);
+        if (FindListed(manifest.Libraries, entry.Path) != nullptr) {
+            ReportError(library.Given, "another library of the application has its file name; the folders of an "
+                                       "export are named after them");
             return kExitUsage;
         }
-    }
-    ZendryApp app = OpenSessionApp(context, {});
-    if (app == nullptr) return kExitFailure;
-    if (Probe(FullPath(args[0])) == PathKind::kMissing) {
-        int32_t created = VCreateLibrary(app, library.Dll.c_str(), "");
-        if (created != 0) {
-            ReportError(args[0], "the library could not be made: " + CodeText(created, app));
+        entry.Version = library.Version;
+        entry.Folder = listed.Folder.empty() ? BaseNameOf(library.Given) : listed.Folder;
+        std::string error;
+        if (!context.S.LibraryComment(library, &entry.Comment, &error)) {
+            ReportError(library.Given, error);
             return kExitFailure;
         }
+        entry.HasComment = true;
+        std::string shown = JoinPath(context.O.Out, entry.Folder);
+        status = WorseStatus(status, ExportLibrary(context, library, selection, FullPath(shown), shown, table, written));
+        manifest.Libraries.push_back(entry);
     }
-    app = OpenSessionApp(context, {library});
-    if (app == nullptr) return kExitFailure;
-    if (VGetReadOnly(app) == 1) {
-        ReportError("import", CodeText(ZENDRY_ERR_READ_ONLY, nullptr));
+    if (!context.A.Library.empty()) {
+        const ListedLibrary* appLibrary = FindListed(context.A.Libraries, context.A.Library);
+        int version = context.AppLibraries.empty() ? 0 : context.AppLibraries[0].Version;
+        manifest.Name = context.A.Name.empty() ? context.S.CurrentApplication(version) : context.A.Name;
+        if (!manifest.Name.empty()) manifest.Library = FileNameOf(appLibrary ? appLibrary->Path : context.A.Library);
+    }
+    std::string shown = JoinPath(context.O.Out, kApplicationFileName), error;
+    if (!MadeFolder(context.O.Out, FullPath(context.O.Out))) return kExitFailure;
+    if (!WriteFileAtomically(FullPath(shown), ApplicationFileText(manifest), false, &error)) {
+        ReportError(shown, "could not be written " + error);
         return kExitFailure;
     }
-    std::vector<std::unique_ptr<Loaded>> objects;
-    for (const Target& t : targets) {
-        if (t.Kind != Target::kFile) {
-            ReportError(t.Path, "not an export file");
-            status = kExitFailure;
-            continue;
-        }
-        std::unique_ptr<Loaded> object(new Loaded);
-        if (LoadFile(context, app, t.Path, kLevelSource, object.get())) objects.push_back(std::move(object));
-        else status = kExitFailure;
+    if (context.O.Json) {
+        JsonRecord().Text("application_file", shown).Number("libraries", (int64_t)manifest.Libraries.size()).Print();
+    } else {
+        table->Row({"(application)", "", shown, std::to_string(manifest.Libraries.size()) + " libraries"});
     }
-    // Ancestors first: each object after the objects of the batch it descends from.
-    std::map<std::string, size_t> byName;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        std::string lower = objects[i]->Name;
-        for (char& c : lower) c = (char)tolower((unsigned char)c);
-        byName[lower] = i;
-    }
-    std::vector<size_t> order;
-    std::vector<int> state(objects.size(), 0);  // 0 new, 1 visiting, 2 placed
-    std::function<void(size_t)> place = [&](size_t i) {
-        if (state[i] != 0) return;
-        state[i] = 1;
-        auto parent = byName.find(AncestorOf(objects[i]->Text(), objects[i]->Name));
-        if (parent != byName.end() && parent->second != i) place(parent->second);
-        state[i] = 2;
-        order.push_back(i);
-    };
-    for (size_t i = 0; i < objects.size(); ++i) place(i);
-    Table table({"file", "entry", "result"});
-    for (size_t i : order) {
-        Loaded& object = *objects[i];
-        VSetLibrary(object.Obj, library.Dll.c_str());
-        int32_t compiled = VCompileObject(app, object.Obj);
-        std::string result = "imported";
-        if (compiled != 0) {
-            std::vector<std::string> messages = CompileMessages(object.Obj);
-            PrintCompileMessages(context, object.Source, messages, object.HeaderLines);
-            ReportError(object.Source, std::string("not imported, nothing of it stored: ") +
-                                                  (messages.empty() ? "" : "compile errors, ") + CodeText(compiled, app));
-            result = "failed";
-            status = WorseStatus(status, messages.empty() ? kExitFailure : kExitNone);
-        }
-        if (context.O.Json) {
-            JsonRecord().Text("file", object.Source).Text("entry", object.Name).Number("type", object.Type)
-                .Text("library", args[0]).Bool("imported", compiled == 0).Print();
-        } else {
-            table.Row({object.Source, object.Name, result});
-        }
-    }
-    if (!context.O.Json && !order.empty()) table.Print();
     return status;
 }
 
-int Regenerate(Context& context, const std::vector<std::string>& args)
+int Export(Context& context, const std::vector<std::string>& args)
 {
-    std::vector<Target> targets;
-    std::vector<WorkItem> items;
-    int status = kExitOk;
-    ZendryApp app = Prepare(context, args, &targets, &items, &status);
-    if (app == nullptr) return status;
-    Table table({"entry", "result"});
-    for (const WorkItem& item : items) {
-        if (item.T->Kind == Target::kFile) {
-            ReportError(item.T->Path, "regenerate works on library entries");
-            status = kExitUsage;
-            continue;
-        }
-        LibraryName library;
-        std::string error, entry;
-        int32_t type = -1;
-        if (!context.S.NameLibrary(item.T->Path, &library, &error)) {
-            ReportError(item.T->Path, error);
-            status = kExitFailure;
-            continue;
-        }
-        if (!ResolveEntry(context, library, item.Entry, &entry, &type)) {
-            status = kExitFailure;
-            continue;
-        }
-        int32_t result = VRegenerateObject(app, library.Dll.c_str(), entry.c_str(), type);
-        std::string subject = item.T->Path + ":" + entry;
-        if (result != 0) {
-            ReportError(subject, "not regenerated: " + CodeText(result, app));
-            status = WorseStatus(status, kExitFailure);
-        }
-        if (context.O.Json) JsonRecord().Text("entry", subject).Number("type", type).Number("result", result).Print();
-        else table.Row({subject, result == 0 ? "regenerated" : "failed"});
+    if (context.O.Out.empty()) {
+        ReportError("export", "--out DIR is needed");
+        return kExitUsage;
     }
-    if (!context.O.Json) table.Print();
+    Selection selection;
+    if (!context.O.Type.empty() && (selection.Type = EntryTypeFromText(context.O.Type)) < 0) {
+        ReportError("export", "unknown entry type " + context.O.Type);
+        return kExitUsage;
+    }
+    // With an application every word is a pattern; else the first names the library.
+    bool application = context.A.Named();
+    selection.Patterns.assign(args.begin() + (application ? 0 : 1), args.end());
+    if (selection.Patterns.empty()) selection.Patterns.push_back("*");
+    std::string out = FullPath(context.O.Out);
+    Table table({"entry", "type", "file", "bytes"});
+    size_t written = 0;
+    int status;
+    if (application) {
+        status = ExportApplication(context, selection, &table, &written);
+    } else {
+        LibraryName library;
+        std::string error;
+        if (!context.S.NameLibrary(args[0], &library, &error)) {
+            ReportError(args[0], error);
+            return kExitFailure;
+        }
+        if (OpenSessionApp(context, {library}) == nullptr) return kExitFailure;
+        status = ExportLibrary(context, library, selection, out, context.O.Out, &table, &written);
+    }
+    if (!context.O.Json && !table.Empty()) table.Print();
+    if (status == kExitOk && written == 0) status = kExitNone;
     return status;
 }
 
@@ -685,7 +564,7 @@ int Dump(Context& context, const std::vector<std::string>& args)
     std::vector<Target> targets;
     std::vector<WorkItem> items;
     int status = kExitOk;
-    ZendryApp app = Prepare(context, args, &targets, &items, &status);
+    ZendryApp app = Prepare(context, args, false, &targets, &items, &status);
     if (app == nullptr) return status;
     // The DLL appends to dump.out in the current folder, which the run began in.
     const std::string where = "dump.out";
@@ -709,11 +588,11 @@ int Dump(Context& context, const std::vector<std::string>& args)
 
 // The commands of this file, for the table in zendry_main.cpp.
 extern const CommandInfo kObjectCommands[] = {
-    {"analyse", "analyse [--pb 3|4|5] PATH...   export files, folders, LIBRARY.pbl, LIBRARY.pbl:NAME", Analyse, 1},
+    {"analyse", "analyse [--pb 3|4|5] PATH...   export files, folders, LIBRARY.pbl, LIBRARY.pbl:NAME", Analyse, 1, true},
     {"search", "search [--case] TEXT PATH...   files, folders, libraries, entries, or --ini PB.INI", Search, 1},
     {"replace", "replace [--case] [--dry-run] FIND REPLACE TARGET...", Replace, 3},
-    {"export", "export LIBRARY [PATTERN...] [--type T] --out DIR", Export, 1},
-    {"import", "import LIBRARY FILE...", Import, 2},
-    {"regenerate", "regenerate LIBRARY[:NAME]...", Regenerate, 1},
+    {"export", "export LIBRARY [PATTERN...] [--type T] --out DIR | export --app ... --out DIR", Export, 1, true},
+    {"import", "import LIBRARY FILE... | import --app ... TREE", Import, 2, true},
+    {"regenerate", "regenerate LIBRARY[:NAME]... | regenerate --app ...", Regenerate, 1, true},
     {"dump", "dump [PATH...]                 appends to dump.out in the current folder", Dump, 0},
     {nullptr, nullptr, nullptr, 0}};

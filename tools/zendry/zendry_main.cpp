@@ -7,6 +7,8 @@
 
 #include "cli_commands.h"
 #include "cli_output.h"
+#include "cli_targets.h"
+#include "common/pb_versions.h"
 #include "tool_platform.h"
 
 extern const CommandInfo kObjectCommands[];
@@ -27,7 +29,7 @@ void PrintUsage(FILE* to)
 }
 
 // Splits options from words. Options: --json --case --dry-run --pb N --out DIR --type T
-// --ini FILE; "--" ends them. False (reported) on an unknown or incomplete option.
+// --ini FILE --app LIBRARY[:APPNAME] --lib LIBRARY --app-file FILE; "--" ends them. False (reported) on an unknown or incomplete option.
 bool ParseLine(const std::vector<std::string>& words, Options* options, std::vector<std::string>* rest)
 {
     bool optionsEnded = false;
@@ -44,21 +46,25 @@ bool ParseLine(const std::vector<std::string>& words, Options* options, std::vec
         else if (w == "--help") {
             PrintUsage(stdout);
             exit(0);
-        } else if (w == "--pb" || w == "--out" || w == "--type" || w == "--ini") {
+        } else if (w == "--pb" || w == "--out" || w == "--type" || w == "--ini" || w == "--app" ||
+                   w == "--lib" || w == "--app-file") {
             if (i + 1 >= words.size()) {
                 ReportError(w, "needs a value");
                 return false;
             }
             const std::string& value = words[++i];
             if (w == "--pb") {
-                if (value != "3" && value != "4" && value != "5") {
+                options->Version = PBVersionOfWord(value.c_str());
+                if (options->Version == 0) {
                     ReportError(w, "PowerBuilder version must be 3, 4 or 5");
                     return false;
                 }
-                options->Version = value[0] - '0';
             } else if (w == "--out") options->Out = value;
             else if (w == "--type") options->Type = value;
-            else options->Ini = value;
+            else if (w == "--ini") options->Application.Ini = value;
+            else if (w == "--app") options->Application.App = value;
+            else if (w == "--lib") options->Application.Libs.push_back(value);
+            else options->Application.AppFile = value;
         } else {
             ReportError(w, "unknown option");
             return false;
@@ -83,12 +89,15 @@ int Dispatch(Session& session, const Options& inherited, const std::vector<std::
             return kExitUsage;
         }
         std::vector<std::string> args(rest.begin() + 1, rest.end());
-        bool iniList = (rest[0] == "list" || rest[0] == "search") && !options.Ini.empty();
-        if (args.size() < c.MinArgs || (rest[0] == "list" && args.empty() && !iniList)) {
+        Context context{session, options, {}, {}};
+        int status = PrepareApplication(context);
+        if (status != kExitOk) return status;
+        // A command on the application needs no library named.
+        bool onApplication = context.A.Named() && c.TakesApplication;
+        if (args.size() < c.MinArgs && !(onApplication && args.size() + 1 >= c.MinArgs)) {
             fprintf(stderr, "usage: zendry %s\n", c.Usage);
             return kExitUsage;
         }
-        Context context{session, options};
         return c.Run(context, args);
     }
     ReportError(rest[0], "unknown command");
