@@ -18,9 +18,6 @@
 
 namespace {
 
-const int kLevelAnalysed = 3;
-const int kLevelSource = 2;
-
 struct Block {
     unsigned char Code = 0;
     int32_t Offset = 0, Length = 0;
@@ -237,7 +234,9 @@ ZendryApp Prepare(Context& context, const std::vector<std::string>& args, std::v
     return app;
 }
 
-int Analyse(Context& context, const std::vector<std::string>& args)
+}  // namespace
+
+int RunAnalyse(Context& context, const Arguments& args)
 {
     std::vector<Target> targets;
     std::vector<WorkItem> items;
@@ -247,13 +246,15 @@ int Analyse(Context& context, const std::vector<std::string>& args)
     Progress progress("analysed", items.size());
     for (const WorkItem& item : items) {
         Loaded object;
-        if (LoadItem(context, app, item, kLevelAnalysed, &object)) PrintAnalysis(context, object);
+        if (LoadItem(context, app, item, ZENDRY_LEVEL_ANALYSED, &object)) PrintAnalysis(context, object);
         else status = kExitFailure;
         progress.Step();
     }
     if (items.empty() && status == kExitOk) status = kExitNone;
     return status;
 }
+
+namespace {
 
 // Matches as the DLL counts them: from one character after the previous match, with letters
 // a to z compared without case unless the case must match.
@@ -275,7 +276,9 @@ std::vector<size_t> FindMatches(const std::string& text, const std::string& find
     return matches;
 }
 
-int Search(Context& context, const std::vector<std::string>& args)
+}  // namespace
+
+int RunSearch(Context& context, const Arguments& args)
 {
     std::string find = args[0];
     if (find.empty()) {
@@ -302,7 +305,7 @@ int Search(Context& context, const std::vector<std::string>& args)
     for (const WorkItem& item : items) {
         progress.Step();
         Loaded object;
-        if (!LoadItem(context, app, item, kLevelAnalysed, &object)) {
+        if (!LoadItem(context, app, item, ZENDRY_LEVEL_ANALYSED, &object)) {
             status = kExitFailure;
             continue;
         }
@@ -341,6 +344,8 @@ int Search(Context& context, const std::vector<std::string>& args)
     if (status == kExitOk && total == 0) status = kExitNone;
     return status;
 }
+
+namespace {
 
 // Per-block counts of one replacement run, in the order the DLL reports them.
 struct BlockCount {
@@ -409,7 +414,9 @@ int StoreLibraryChanges(Context& context, ZendryApp app, std::vector<Change>* ch
     return status;
 }
 
-int Replace(Context& context, const std::vector<std::string>& args)
+}  // namespace
+
+int RunReplace(Context& context, const Arguments& args)
 {
     std::string find = args[0], replacement = args[1];
     if (find.empty()) {
@@ -428,7 +435,7 @@ int Replace(Context& context, const std::vector<std::string>& args)
     std::vector<Change> changes;
     for (const WorkItem& item : items) {
         std::unique_ptr<Loaded> object(new Loaded);
-        if (!LoadItem(context, app, item, kLevelAnalysed, object.get())) {
+        if (!LoadItem(context, app, item, ZENDRY_LEVEL_ANALYSED, object.get())) {
             status = WorseStatus(status, kExitFailure);
             continue;
         }
@@ -463,7 +470,8 @@ int Replace(Context& context, const std::vector<std::string>& args)
     return status;
 }
 
-int Export(Context& context, const std::vector<std::string>& args)
+
+int RunExport(Context& context, const Arguments& args)
 {
     if (context.O.Out.empty()) {
         ReportError("export", "--out DIR is needed");
@@ -510,7 +518,7 @@ int Export(Context& context, const std::vector<std::string>& args)
         }
         if (!wanted || !matched) continue;
         Loaded object;
-        if (!LoadEntry(context, app, library, fileName, kLevelSource, &object)) {
+        if (!LoadEntry(context, app, library, fileName, ZENDRY_LEVEL_SOURCE, &object)) {
             status = kExitFailure;
             continue;
         }
@@ -537,6 +545,8 @@ int Export(Context& context, const std::vector<std::string>& args)
     return status;
 }
 
+namespace {
+
 // The ancestor named by "global type NAME from ANCESTOR" in an object's text, lower case.
 std::string AncestorOf(const std::string& text, const std::string& name)
 {
@@ -552,7 +562,9 @@ std::string AncestorOf(const std::string& text, const std::string& name)
     return lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-int Import(Context& context, const std::vector<std::string>& args)
+}  // namespace
+
+int RunImport(Context& context, const Arguments& args)
 {
     LibraryName library;
     std::string error;
@@ -595,7 +607,7 @@ int Import(Context& context, const std::vector<std::string>& args)
             continue;
         }
         std::unique_ptr<Loaded> object(new Loaded);
-        if (LoadFile(context, app, t.Path, kLevelSource, object.get())) objects.push_back(std::move(object));
+        if (LoadFile(context, app, t.Path, ZENDRY_LEVEL_SOURCE, object.get())) objects.push_back(std::move(object));
         else status = kExitFailure;
     }
     // Ancestors first: each object after the objects of the batch it descends from.
@@ -641,7 +653,8 @@ int Import(Context& context, const std::vector<std::string>& args)
     return status;
 }
 
-int Regenerate(Context& context, const std::vector<std::string>& args)
+
+int RunRegenerate(Context& context, const Arguments& args)
 {
     std::vector<Target> targets;
     std::vector<WorkItem> items;
@@ -680,7 +693,8 @@ int Regenerate(Context& context, const std::vector<std::string>& args)
     return status;
 }
 
-int Dump(Context& context, const std::vector<std::string>& args)
+
+int RunDump(Context& context, const Arguments& args)
 {
     std::vector<Target> targets;
     std::vector<WorkItem> items;
@@ -694,7 +708,7 @@ int Dump(Context& context, const std::vector<std::string>& args)
     }
     for (const WorkItem& item : items) {
         Loaded object;
-        if (!LoadItem(context, app, item, kLevelAnalysed, &object)) {
+        if (!LoadItem(context, app, item, ZENDRY_LEVEL_ANALYSED, &object)) {
             status = kExitFailure;
             continue;
         }
@@ -705,15 +719,3 @@ int Dump(Context& context, const std::vector<std::string>& args)
     return status;
 }
 
-}  // namespace
-
-// The commands of this file, for the table in zendry_main.cpp.
-extern const CommandInfo kObjectCommands[] = {
-    {"analyse", "analyse [--pb 3|4|5] PATH...   export files, folders, LIBRARY.pbl, LIBRARY.pbl:NAME", Analyse, 1},
-    {"search", "search [--case] TEXT PATH...   files, folders, libraries, entries, or --ini PB.INI", Search, 1},
-    {"replace", "replace [--case] [--dry-run] FIND REPLACE TARGET...", Replace, 3},
-    {"export", "export LIBRARY [PATTERN...] [--type T] --out DIR", Export, 1},
-    {"import", "import LIBRARY FILE...", Import, 2},
-    {"regenerate", "regenerate LIBRARY[:NAME]...", Regenerate, 1},
-    {"dump", "dump [PATH...]                 appends to dump.out in the current folder", Dump, 0},
-    {nullptr, nullptr, nullptr, 0}};
