@@ -254,9 +254,36 @@ printf 'forward\r\nend forward\r\n' > plain.srw
 z analyse plain.srw
 expect_status 3 "a file without an export header"
 err_has "not an exported source file" "a file without an export header"
-for usage in "frobnicate" "analyse" "analyse --pb 7 x.srw" "list" "export salesui.pbl --bogus" "entry rename a b"; do
+for usage in "frobnicate" "analyse" "analyse --pb 7 x.srw" "list" "export salesui.pbl --bogus" "entry rename a b" \
+             "analyse --out ex x.srw" "run --case job.zendry" "help frobnicate" ""; do
   z $usage
   expect_status 2 "usage error: $usage"
 done
+z analyse --case ex/w_main.srw
+err_has "analyse takes no --case" "an option the command does not take"
+
+# --- help: the commands, each command's forms and options (three ways), the version of VERSION
+z help
+expect_status 0 "help"
+has "zendry help COMMAND" "help"
+has "--pb 3|4|5" "help: the options of every command"
+z export --help
+expect_status 0 "export --help"
+export_help=$out
+[ "$(head -1 <<<"$out")" = "usage: zendry export LIBRARY [PATTERN...] --out DIR" ] || fail "export --help: $out"
+has "--type T" "export --help: its own options"
+has_not "--dry-run" "export --help: another command's options"
+for asked in "help export" "export -h" "--help export salesui.pbl --out ex"; do
+  z $asked
+  expect_status 0 "$asked"
+  [ "$out" = "$export_help" ] || fail "$asked differs from export --help: $out"
+done
+z --version
+[ "$out" = "zendry $(cat "$2/VERSION")" ] || fail "--version: $out"
+printf 'search --help\nlist salesui.pbl\n' >helped.zendry
+z run helped.zendry
+expect_status 0 "a script line asking for help"
+has "usage: zendry search TEXT PATH..." "a script line asking for help"
+has "salesui.pbl: 4 entries" "the script goes on after the help"
 ls zendry_*.pbd 2>/dev/null && fail "a work library was left behind"
 echo "zendry: every command behaved as expected"

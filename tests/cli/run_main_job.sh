@@ -20,9 +20,10 @@ for expected in "salesui.pbl: 4 entries" "Order entry window" "exported/w_main.s
 done
 grep -q w_main job/dump.out || { echo "FAIL: no dump of w_main in job/dump.out"; exit 1; }
 # The launchers themselves: help and a usage error's exit code, natively and under Wine.
-"$source/scripts/zendry" --help | grep -q "zendry run SCRIPT" || { echo "FAIL: launcher --help"; exit 1; }
+help=$(ZENDRY_BUILD_ROOT="$build/.." "$source/scripts/zendry" --help)
+grep -q "zendry help COMMAND" <<<"$help" || { echo "FAIL: launcher --help"; exit 1; }
 ZENDRY_BUILD_ROOT="$build/.." "$source/scripts/zendry" frobnicate 2>/dev/null
 [ $? -eq 2 ] || { echo "FAIL: launcher: a usage error must exit 2"; exit 1; }
-ZENDRY_BUILD_ROOT="$build/.." "$source/scripts/zendry-wine" --help | grep -q "zendry run SCRIPT" ||
-  { echo "FAIL: Wine launcher --help"; exit 1; }
+help=$(ZENDRY_BUILD_ROOT="$build/.." "$source/scripts/zendry-wine" --help)
+grep -q "zendry help COMMAND" <<<"$help" || { echo "FAIL: Wine launcher --help"; exit 1; }
 echo "main job: every zendry step reported as expected"

@@ -66,6 +66,9 @@ printf '%s\n' 'list salesui.pbl' 'analyse "ex/w_base.srw"' 'search zzz_nowhere e
 cp native/job.zendry wine/
 both run job.zendry
 both analyse --json missing.srw
+both help
+both replace --help
+both --version
 
 # Paths beyond the DLL's 127 characters: Windows' short names under Wine, links to the folder
 # natively; each writes the files themselves, and the deep folder keeps them after the run.

@@ -4,7 +4,7 @@
 
 #include <stdlib.h>
 
-#include "cli_commands.h"
+#include "cli_dispatch.h"
 #include "cli_output.h"
 #include "cli_session.h"
 #include "common/pb_versions.h"

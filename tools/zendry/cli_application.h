@@ -42,6 +42,7 @@ struct ApplicationOptions {
     std::string App;                // --app LIBRARY[:APPNAME]
     std::vector<std::string> Libs;  // --lib LIBRARY, in order
     std::string AppFile;            // --app-file FILE
+    bool Given() const { return !Ini.empty() || !App.empty() || !Libs.empty() || !AppFile.empty(); }
 };
 
 // The application that the options name, in list order: the application file's or the PB.INI's

@@ -498,7 +498,7 @@ std::vector<size_t> DependencyOrder(const std::vector<std::string>& names, const
     return order;
 }
 
-int Import(Context& context, const std::vector<std::string>& args)
+int RunImport(Context& context, const Arguments& args)
 {
     // With an application, a folder (not a library) is the tree to build it from.
     bool tree = context.A.Named() && args.size() == 1 && Probe(FullPath(args[0])) == PathKind::kFolder;
@@ -510,7 +510,7 @@ int Import(Context& context, const std::vector<std::string>& args)
     return ImportIntoLibrary(context, args);
 }
 
-int Regenerate(Context& context, const std::vector<std::string>& args)
+int RunRegenerate(Context& context, const Arguments& args)
 {
     std::vector<Target> targets;
     std::vector<WorkItem> items;

@@ -8,12 +8,9 @@
 
 #include "cli_commands.h"
 
-// import LIBRARY FILE..., and import --app ... TREE: every library of the application built
-// from the folders of an export --app tree.
-int Import(Context& context, const std::vector<std::string>& args);
-
-// regenerate TARGET..., or every entry of the application's libraries.
-int Regenerate(Context& context, const std::vector<std::string>& args);
+// RunImport (import LIBRARY FILE..., and import --app ... TREE: every library of the application
+// built from the folders of an export --app tree) and RunRegenerate (regenerate TARGET..., or
+// every entry of the application's libraries) are declared with the other commands.
 
 // The order in which to compile objects (names[i] and texts[i] are object i's): each after its
 // ancestor, and after the objects its text names where no cycle stands in the way; objects

@@ -8,9 +8,7 @@
 #include "cli_salvage.h"
 #include "cli_targets.h"
 
-namespace {
-
-int List(Context& context, const std::vector<std::string>& args)
+int RunList(Context& context, const Arguments& args)
 {
     // The application's libraries join those named.
     std::vector<std::string> paths = args;
@@ -81,6 +79,8 @@ int List(Context& context, const std::vector<std::string>& args)
     return status;
 }
 
+namespace {
+
 // Reports one maintenance result; 0 is success.
 int Outcome(Context& context, ZendryApp app, const std::string& action, const std::string& subject,
             int32_t result)
@@ -94,7 +94,9 @@ int Outcome(Context& context, ZendryApp app, const std::string& action, const st
     return kExitOk;
 }
 
-int LibraryCommand(Context& context, const std::vector<std::string>& args)
+}  // namespace
+
+int RunLibrary(Context& context, const Arguments& args)
 {
     const std::string& action = args[0];
     if (args.size() < 2 || (action == "comment" && args.size() != 3) ||
@@ -135,7 +137,8 @@ int LibraryCommand(Context& context, const std::vector<std::string>& args)
     return Outcome(context, app, "commented", args[1], VSetLibraryComment(app, library.Dll.c_str(), args[2].c_str()));
 }
 
-int EntryCommand(Context& context, const std::vector<std::string>& args)
+
+int RunEntry(Context& context, const Arguments& args)
 {
     const std::string& action = args[0];
     bool twoPlaces = action == "copy" || action == "move";
@@ -180,10 +183,3 @@ int EntryCommand(Context& context, const std::vector<std::string>& args)
     return Outcome(context, app, action == "copy" ? "copied" : "moved", subject + " -> " + args[2], result);
 }
 
-}  // namespace
-
-extern const CommandInfo kLibraryCommands[] = {
-    {"list", "list LIBRARY... | list --ini PB.INI", List, 0, true},
-    {"library", "library create LIBRARY [COMMENT] | delete LIBRARY | comment LIBRARY TEXT", LibraryCommand, 2},
-    {"entry", "entry copy|move LIBRARY.pbl:NAME LIBRARY.pbl | entry delete LIBRARY.pbl:NAME", EntryCommand, 2},
-    {nullptr, nullptr, nullptr, 0}};

@@ -10,7 +10,6 @@
 #include <memory>
 #include <set>
 
-#include "cli_build.h"
 #include "cli_output.h"
 #include "cli_output_folder.h"
 #include "cli_targets.h"
@@ -18,9 +17,6 @@
 #include "search/match_places.h"
 
 namespace {
-
-const int kLevelAnalysed = 3;
-const int kLevelSource = 2;
 
 struct Block {
     unsigned char Code = 0;
@@ -178,7 +174,9 @@ void PrintAnalysis(Context& context, const Loaded& object)
     printf("\n");
 }
 
-int Analyse(Context& context, const std::vector<std::string>& args)
+}  // namespace
+
+int RunAnalyse(Context& context, const Arguments& args)
 {
     std::vector<Target> targets;
     std::vector<WorkItem> items;
@@ -188,13 +186,15 @@ int Analyse(Context& context, const std::vector<std::string>& args)
     Progress progress("analysed", items.size());
     for (const WorkItem& item : items) {
         Loaded object;
-        if (LoadItem(context, app, item, kLevelAnalysed, &object)) PrintAnalysis(context, object);
+        if (LoadItem(context, app, item, ZENDRY_LEVEL_ANALYSED, &object)) PrintAnalysis(context, object);
         else status = kExitFailure;
         progress.Step();
     }
     if (items.empty() && status == kExitOk) status = kExitNone;
     return status;
 }
+
+namespace {
 
 // Matches as the DLL counts them: from one character after the previous match, with letters
 // a to z compared without case unless the case must match.
@@ -216,7 +216,9 @@ std::vector<size_t> FindMatches(const std::string& text, const std::string& find
     return matches;
 }
 
-int Search(Context& context, const std::vector<std::string>& args)
+}  // namespace
+
+int RunSearch(Context& context, const Arguments& args)
 {
     std::string find = args[0];
     if (find.empty()) {
@@ -241,7 +243,7 @@ int Search(Context& context, const std::vector<std::string>& args)
     for (const WorkItem& item : items) {
         progress.Step();
         Loaded object;
-        if (!LoadItem(context, app, item, kLevelAnalysed, &object)) {
+        if (!LoadItem(context, app, item, ZENDRY_LEVEL_ANALYSED, &object)) {
             status = kExitFailure;
             continue;
         }
@@ -280,6 +282,8 @@ int Search(Context& context, const std::vector<std::string>& args)
     if (status == kExitOk && total == 0) status = kExitNone;
     return status;
 }
+
+namespace {
 
 // Per-block counts of one replacement run, in the order the DLL reports them.
 struct BlockCount {
@@ -348,7 +352,9 @@ int StoreLibraryChanges(Context& context, std::vector<Change>* changes)
     return status;
 }
 
-int Replace(Context& context, const std::vector<std::string>& args)
+}  // namespace
+
+int RunReplace(Context& context, const Arguments& args)
 {
     std::string find = args[0], replacement = args[1];
     if (find.empty()) {
@@ -368,7 +374,7 @@ int Replace(Context& context, const std::vector<std::string>& args)
     std::vector<Change> changes;
     for (const WorkItem& item : items) {
         std::unique_ptr<Loaded> object(new Loaded);
-        if (!LoadItem(context, app, item, kLevelAnalysed, object.get())) {
+        if (!LoadItem(context, app, item, ZENDRY_LEVEL_ANALYSED, object.get())) {
             status = WorseStatus(status, kExitFailure);
             continue;
         }
@@ -402,6 +408,8 @@ int Replace(Context& context, const std::vector<std::string>& args)
     if (status == kExitOk && total == 0) status = kExitNone;
     return status;
 }
+
+namespace {
 
 // What export selects: name patterns (* and ?, a pattern with a '.' against NAME.ext) and a type.
 struct Selection {
@@ -449,7 +457,7 @@ int ExportLibrary(Context& context, const LibraryName& library, const Selection&
         std::string fileName = e.Name + "." + EntryTypeExtension(e.Type);
         if (!selection.Takes(e, fileName)) continue;
         Loaded object;
-        if (!LoadEntry(context, app, library, fileName, kLevelSource, &object)) {
+        if (!LoadEntry(context, app, library, fileName, ZENDRY_LEVEL_SOURCE, &object)) {
             status = kExitFailure;
             continue;
         }
@@ -523,7 +531,9 @@ int ExportApplication(Context& context, const Selection& selection, Table* table
     return status;
 }
 
-int Export(Context& context, const std::vector<std::string>& args)
+}  // namespace
+
+int RunExport(Context& context, const Arguments& args)
 {
     if (context.O.Out.empty()) {
         ReportError("export", "--out DIR is needed");
@@ -559,7 +569,7 @@ int Export(Context& context, const std::vector<std::string>& args)
     return status;
 }
 
-int Dump(Context& context, const std::vector<std::string>& args)
+int RunDump(Context& context, const Arguments& args)
 {
     std::vector<Target> targets;
     std::vector<WorkItem> items;
@@ -573,7 +583,7 @@ int Dump(Context& context, const std::vector<std::string>& args)
     }
     for (const WorkItem& item : items) {
         Loaded object;
-        if (!LoadItem(context, app, item, kLevelAnalysed, &object)) {
+        if (!LoadItem(context, app, item, ZENDRY_LEVEL_ANALYSED, &object)) {
             status = kExitFailure;
             continue;
         }
@@ -583,16 +593,3 @@ int Dump(Context& context, const std::vector<std::string>& args)
     else printf("dump appended to %s\n", Utf8FromWindows1252(where).c_str());
     return status;
 }
-
-}  // namespace
-
-// The commands of this file, for the table in zendry_main.cpp.
-extern const CommandInfo kObjectCommands[] = {
-    {"analyse", "analyse [--pb 3|4|5] PATH...   export files, folders, LIBRARY.pbl, LIBRARY.pbl:NAME", Analyse, 1, true},
-    {"search", "search [--case] TEXT PATH...   files, folders, libraries, entries, or --ini PB.INI", Search, 1},
-    {"replace", "replace [--case] [--dry-run] FIND REPLACE TARGET...", Replace, 3},
-    {"export", "export LIBRARY [PATTERN...] [--type T] --out DIR | export --app ... --out DIR", Export, 1, true},
-    {"import", "import LIBRARY FILE... | import --app ... TREE", Import, 2, true},
-    {"regenerate", "regenerate LIBRARY[:NAME]... | regenerate --app ...", Regenerate, 1, true},
-    {"dump", "dump [PATH...]                 appends to dump.out in the current folder", Dump, 0},
-    {nullptr, nullptr, nullptr, 0}};

@@ -30,7 +30,9 @@ void PrintLines(const char* title, const std::vector<std::string>& lines)
     fwrite(out.data(), 1, out.size(), stdout);
 }
 
-int Salvage(Context& context, const std::vector<std::string>& args)
+}  // namespace
+
+int RunSalvage(Context& context, const Arguments& args)
 {
     if (context.O.Out.empty() || args.size() != 1) {
         ReportError("salvage", "use: salvage LIBRARY --out DIR");
@@ -99,22 +101,9 @@ int Salvage(Context& context, const std::vector<std::string>& args)
     return status;
 }
 
-}  // namespace
-
 std::string LibraryDamage(const std::string& path)
 {
-    std::string bytes, problem;
-    LibraryFile file;
-    if (ReadWholeFile(FullPath(path), &bytes, &problem) != 0) return std::string();
-    int32_t version = LibraryHeaderVersion(bytes);
-    if (version == 0 || ParseLibrary(bytes, version, &file, &problem) != 0) return std::string();
-    std::string damage = file.Damage;
-    for (const PblRecord& r : file.Records) {
-        if (!r.Damage.empty()) damage += (damage.empty() ? "" : "; ") + ("entry " + r.Name + ": " + r.Damage);
-    }
-    return damage;
+    std::string bytes;
+    if (ReadWholeFile(FullPath(path), &bytes) != 0) return std::string();
+    return DamageOfLibrary(bytes);
 }
-
-// The command of this file, for the table in zendry_main.cpp.
-extern const CommandInfo kSalvageCommand = {
-    "salvage", "salvage LIBRARY --out DIR      the sources a damaged library still holds", Salvage, 1};
