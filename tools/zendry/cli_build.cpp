@@ -183,7 +183,7 @@ int RegenerateEntries(Context& context, const std::vector<EntryRef>& entries, si
         if (context.O.Json) JsonRecord().Text("entry", subject).Number("type", e.Type).Number("result", result).Print();
         else table.Row({subject, result == 0 ? "regenerated" : "failed"});
     }
-    if (!context.O.Json) table.Print();
+    if (!context.O.Json && !entries.empty()) table.Print();
     return status;
 }
 

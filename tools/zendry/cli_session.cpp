@@ -410,8 +410,17 @@ ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, s
     size_t listed[kPBVersionCount];
     for (int i = 0; i < kPBVersionCount; ++i) listed[i] = apps_[i].Libraries.size();
     for (const LibraryName& library : libraries) {
+        // A library joined the application of its version, or, while it named none (it was
+        // still to be made), that of the version asked for; one made since moves to its own.
         int joined = 0;
-        if (Holding(library, &joined) != nullptr) continue;
+        VersionApp* held = Holding(library, &joined);
+        if (held != nullptr && (library.Version == 0 || library.Version == joined)) continue;
+        if (held != nullptr) {
+            held->Libraries.erase(std::remove_if(held->Libraries.begin(), held->Libraries.end(),
+                                                 [&](const LibraryName& l) { return SameName(l.Dll, library.Dll); }),
+                                  held->Libraries.end());
+            held->Stale = true;
+        }
         VersionApp* own = ForVersion(library.Version);
         VersionApp& v = own != nullptr ? *own : *wanted;
         v.Libraries.push_back(library);
@@ -437,7 +446,8 @@ ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, s
 ZendryApp Session::AppFor(const LibraryName& library, int version, std::string* error)
 {
     int joined = 0;
-    if (Holding(library, &joined) != nullptr) return App(joined, {}, error);
+    if (Holding(library, &joined) != nullptr && (library.Version == 0 || library.Version == joined))
+        return App(joined, {}, error);
     return App(library.Version != 0 ? library.Version : version, {library}, error);
 }
 
