@@ -31,17 +31,23 @@ std::string FromListFolder(const std::string& listFile, const std::string& path)
     return IsAbsolutePath(path) ? path : JoinPath(FolderOf(listFile), path);
 }
 
+// The text of a file that lists libraries; false, reported as no such `what`, when it cannot be
+// read.
+bool ReadListText(const std::string& file, const char* what, std::string* text)
+{
+    int32_t error = 0;
+    if (ReadBytes(FullPath(file), 0, text, &error)) return true;
+    ReportError(file, std::string("no such ") + what + " (" + SystemErrorText(error) + ")");
+    return false;
+}
+
 // The libraries and the application that a PB.INI's [Application] section lists: each key
 // $LIBRARY(APPNAME) holds one application's library list; with several, the lists are joined
 // and no application is taken unless --app names one of them.
 bool ReadIni(const std::string& ini, Application* app)
 {
     std::string text;
-    int32_t error = 0;
-    if (!ReadBytes(FullPath(ini), 0, &text, &error)) {
-        ReportError(ini, "no such PB.INI (" + SystemErrorText(error) + ")");
-        return false;
-    }
+    if (!ReadListText(ini, "PB.INI", &text)) return false;
     size_t before = app->Libraries.size();
     int applications = 0;
     std::string name, library;
@@ -155,11 +161,7 @@ int LibraryVersion(const std::string& path)
 bool ReadApplicationFile(const std::string& file, Application* app)
 {
     std::string text;
-    int32_t error = 0;
-    if (!ReadBytes(FullPath(file), 0, &text, &error)) {
-        ReportError(file, "no such application file (" + SystemErrorText(error) + ")");
-        return false;
-    }
+    if (!ReadListText(file, "application file", &text)) return false;
     size_t before = app->Libraries.size();
     size_t start = 0;
     int number = 0;

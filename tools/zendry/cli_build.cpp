@@ -305,7 +305,7 @@ int ImportIntoLibrary(Context& context, const std::vector<std::string>& args)
                 guessed = false;
             }
         }
-        if (OpenSessionApp(context, {}) == nullptr || !CreateLibrary(context, library, version, comment, guessed))
+        if (!VersionsAgree(context, {}) || !CreateLibrary(context, library, version, comment, guessed))
             return kExitFailure;
         context.S.NameLibrary(args[0], &library, &error);
     }
@@ -377,7 +377,7 @@ int ImportApplication(Context& context, const std::string& tree)
             break;
         }
     }
-    if (OpenSessionApp(context, {}) == nullptr) return kExitFailure;
+    if (!VersionsAgree(context, {})) return kExitFailure;
     for (const ListedLibrary& l : sources.Libraries) {
         if (FindListed(context.A.Libraries, l.Path) == nullptr)
             ReportError(manifest, "its library " + l.Path + " is not on the application's list; its sources stay out");
@@ -387,11 +387,20 @@ int ImportApplication(Context& context, const std::string& tree)
         if (Probe(FullPath(library.Given)) != PathKind::kMissing) continue;
         const ListedLibrary* entry = nullptr;
         SourceFolderOf(sources, library.Given, &entry);
+        // A new library's folder is made with it.
+        std::string folder = FolderOf(FullPath(library.Given));
+        int32_t folderError = 0;
+        if (!folder.empty() && !MakeFolders(folder, &folderError)) {
+            ReportError(library.Given, "its folder could not be made (" + SystemErrorText(folderError) + ")");
+            return kExitFailure;
+        }
         if (!CreateLibrary(context, library, version, entry ? entry->Comment : std::string(), guessed))
             return kExitFailure;
     }
-    // The libraries exist now, with their versions: the application again, with all of them.
+    // The libraries exist now, with their versions: the application again, with all of them,
+    // and the scratch application current until the application object is imported.
     int status = PrepareApplication(context);
+    context.S.UseApplication(std::string(), LibraryName());
     if (status != kExitOk || OpenSessionApp(context, {}) == nullptr) return kExitFailure;
 
     // The files of each library, and the application object among them.

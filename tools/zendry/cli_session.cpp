@@ -433,8 +433,13 @@ ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, s
     v.Stale = false;
     std::string appName = UserApplicationName(version, v);
     if (!appName.empty()) {
-        std::string ignored;
-        if (OpenWith(version, v, appName, userAppLibrary_.Dll, &ignored)) return v.App;
+        std::string why;
+        if (OpenWith(version, v, appName, userAppLibrary_.Dll, &why)) return v.App;
+        if (!userAppNoted_) {
+            userAppNoted_ = true;
+            ReportError(userAppLibrary_.Given, "its application " + appName + " did not open (" + why +
+                                                   "); the scratch application is current");
+        }
     }
     if (OpenWith(version, v, std::string(), std::string(), error)) return v.App;
     // Libraries that keep the application from opening leave the lists as they were, so the

@@ -215,26 +215,31 @@ void NoteGuessedVersion(const std::string& library, int version)
                              " library: neither --pb nor an application names its version");
 }
 
-ZendryApp OpenSessionApp(Context& context, const std::vector<LibraryName>& libraries)
+bool VersionsAgree(const Context& context, const std::vector<LibraryName>& libraries)
 {
-    std::vector<LibraryName> all = context.AppLibraries;
-    all.insert(all.end(), libraries.begin(), libraries.end());
     bool several = false;
     CommonVersion(context.AppLibraries, &several);
     if (several) {
         ReportError("application", "its libraries are of several PowerBuilder versions (" +
                                         VersionsOf(context.AppLibraries) + "); an application is of one");
-        return nullptr;
+        return false;
     }
-    if (context.O.Version != 0) {
-        for (const LibraryName& l : all) {
-            if (l.Version == 0 || l.Version == context.O.Version) continue;
-            ReportError(l.Given, "a PowerBuilder " + std::to_string(l.Version) +
-                                     " library by its header; --pb " + std::to_string(context.O.Version) +
-                                     " names another version");
-            return nullptr;
-        }
+    std::vector<LibraryName> all = context.AppLibraries;
+    all.insert(all.end(), libraries.begin(), libraries.end());
+    for (const LibraryName& l : all) {
+        if (context.O.Version == 0 || l.Version == 0 || l.Version == context.O.Version) continue;
+        ReportError(l.Given, "a PowerBuilder " + std::to_string(l.Version) + " library by its header; --pb " +
+                                 std::to_string(context.O.Version) + " names another version");
+        return false;
     }
+    return true;
+}
+
+ZendryApp OpenSessionApp(Context& context, const std::vector<LibraryName>& libraries)
+{
+    if (!VersionsAgree(context, libraries)) return nullptr;
+    std::vector<LibraryName> all = context.AppLibraries;
+    all.insert(all.end(), libraries.begin(), libraries.end());
     std::string error;
     for (const PBVersion& v : kPBVersions) {
         bool used = std::any_of(all.begin(), all.end(), [&](const LibraryName& l) { return l.Version == v.Number; });

@@ -47,10 +47,15 @@ int FileVersion(const Context& context, const std::vector<LibraryName>& librarie
 // Tells that a new library was made at a guessed version (FileVersion's last rule).
 void NoteGuessedVersion(const std::string& library, int version);
 
+// Whether the versions of the application's libraries and of `libraries` can be worked with:
+// no library's header contradicts --pb, and the application's libraries share one version.
+// Reported when not.
+bool VersionsAgree(const Context& context, const std::vector<LibraryName>& libraries);
+
 // Opens the applications of the versions of the command's application and of `libraries` with
 // those libraries in their lists, and returns the one for loose files (FileVersion). Reports and
-// returns null on failure: a library whose header contradicts --pb, an application of
-// libraries of several versions, an application that does not open.
+// returns null on failure: versions that do not agree (VersionsAgree), an application that does
+// not open.
 ZendryApp OpenSessionApp(Context& context, const std::vector<LibraryName>& libraries);
 
 // The paths of the application's libraries, which commands on the application work through.
