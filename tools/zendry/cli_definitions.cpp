@@ -78,9 +78,9 @@ const std::vector<CommandDefinition>& CommandDefinitions()
          true, RunAnalyse, 1},
         {"list", {"LIBRARY...", "--ini PB.INI"}, "every entry of libraries with its type, time, sizes and comments",
          "Lists every entry of each library, in name order, with its type, its time (local time, as "
-         "`2003-09-11 13:07:04`), its size as the "
-         "library's directory gives it, its compiled and source sizes and its comments. A library whose "
-         "directory has lost entries is named on standard error (`zendry salvage` recovers what it holds).",
+         "`2003-09-11 13:07:04`), its size as the library's directory gives it, its compiled and source "
+         "sizes and its comments. A library whose directory has lost entries is named on standard error "
+         "(`zendry salvage` recovers what it holds).",
          false, RunList, 0},
         {"export", {"LIBRARY... [PATTERN...] --out DIR"}, "entries of libraries written as export files",
          "Writes the entries of the libraries as export files `NAME.EXT` into the folder DIR. Each file "
