@@ -16,6 +16,8 @@ struct LibraryEntry {
     int32_t CreateTime = 0;  // seconds since 1970
     int32_t ObjectSize = 0;  // the compiled size
     std::string Source;      // the stored source, every byte of it (NULs too)
+    // Why the comment and source cannot be read (both are empty then); empty when they can.
+    std::string Damage;
 };
 
 constexpr size_t kMaxEntryNameLength = 40;

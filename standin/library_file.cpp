@@ -35,9 +35,10 @@ std::string VersionTag(int32_t version) { return std::string("0") + char('0' + v
 // structures sharing a block end the walk instead of repeating it.
 class Reader {
 public:
-    Reader(const std::string& bytes, std::string* problem)
+    // bodies false: records get their names, comments and damage but no bodies.
+    Reader(const std::string& bytes, std::string* problem, bool bodies = true)
         : b_(bytes), blocks_(bytes.size() / kBlockSize), claimed_(blocks_, false),
-          problem_(problem) {}
+          problem_(problem), bodies_(bodies) {}
 
     bool Fail(const std::string& what)
     {
@@ -65,7 +66,10 @@ public:
         return true;
     }
 
-    bool Chain(uint32_t first, uint32_t length, const std::string& what, std::string* out)
+    // Reads a chain of `length` bytes into *out, all of them or, with `keep`, the first `keep`:
+    // the whole chain is walked and checked either way.
+    bool Chain(uint32_t first, uint32_t length, const std::string& what, std::string* out,
+               size_t keep = SIZE_MAX)
     {
         out->clear();
         if (first == 0) {
@@ -73,7 +77,8 @@ public:
             return true;
         }
         if (length > b_.size()) return Fail(what + ": length " + Number(length) + " exceeds the file");
-        out->reserve(length);
+        out->reserve(std::min<size_t>(length, keep));
+        size_t walked = 0;
         for (uint32_t at = first; at != 0; at = U32(b_, at + 4)) {
             if (!Claim(at, 1, what, ": data block")) return false;
             if (memcmp(b_.data() + at, "DAT*", 4) != 0)
@@ -81,13 +86,14 @@ public:
             size_t used = U16(b_, at + 8);
             if (used > kPayloadSize)
                 return Fail(what + ": data block at " + Hex(at) + " claims " + Number(used) + " bytes");
-            if (out->size() + used > length)
+            if (walked + used > length)
                 return Fail(what + ": the data chain is longer than the entry's " +
                             Number(length) + " bytes");
-            out->append(b_, at + 10, used);
+            if (out->size() < keep) out->append(b_, at + 10, std::min(used, keep - out->size()));
+            walked += used;
         }
-        if (out->size() != length)
-            return Fail(what + ": the data chain holds " + Number(out->size()) + " bytes, the entry " +
+        if (walked != length)
+            return Fail(what + ": the data chain holds " + Number(walked) + " bytes, the entry " +
                         Number(length));
         return true;
     }
@@ -121,9 +127,11 @@ public:
                 return Fail(rec + ": a comment of " + Number(commentLength) +
                             " bytes is longer than the entry's " + Number(length));
             std::string data;
-            if (!Chain(U32(b_, e + 8), length, rec, &data)) return false;
-            r.Comment = data.substr(0, commentLength);
-            r.Body = data.substr(commentLength);
+            if (!Chain(U32(b_, e + 8), length, rec, &data, bodies_ ? SIZE_MAX : commentLength))
+                return false;
+            r.Comment.assign(data, 0, commentLength);
+            data.erase(0, commentLength);
+            r.Body = std::move(data);
             r.Damage = CommentMisfit(r);
             out->push_back(std::move(r));
             pos += kRecordHeaderSize + nameLength;
@@ -217,6 +225,7 @@ private:
     size_t blocks_;
     std::vector<bool> claimed_;
     std::string* problem_;
+    bool bodies_;
 };
 
 bool NameBefore(const PblRecord& a, const PblRecord& b) { return a.Name.compare(b.Name) < 0; }
@@ -296,14 +305,6 @@ const LibraryEntry* LibraryFile::Find(const std::string& name, int32_t type) con
     return at != Entries.end() && at->Type == type && SameName(at->Name, name) ? &*at : nullptr;
 }
 
-std::string LibraryFile::DamageOf(const LibraryEntry& entry) const
-{
-    std::string sourceName = entry.Name + "." + ExtensionOfType(entry.Type);
-    for (const PblRecord& r : Records) {
-        if (SameName(r.Name, sourceName)) return r.Damage;
-    }
-    return std::string();
-}
 
 std::vector<PblRecord> LibraryFile::ObjectRecords(const std::string& name, int32_t type) const
 {
@@ -374,6 +375,7 @@ void LibraryFile::Refresh()
         e.Type = SourceTypeOfName(r.Name, &e.Name);
         if (e.Type < 0) continue;
         // A damaged entry's comment and source are not what they seem: neither is handed out.
+        e.Damage = r.Damage;
         if (r.Damage.empty()) {
             e.Comments = r.Comment;
             e.Source = r.Body;
@@ -401,8 +403,11 @@ int32_t LibraryHeaderVersion(const std::string& bytes)
     return VersionOfDigits(bytes.data() + 18);
 }
 
-int32_t ParseLibrary(const std::string& bytes, int32_t expectedVersion, LibraryFile* library,
-                     std::string* problem)
+namespace {
+
+// ParseLibrary's work; without bodies, for a check of the structure alone.
+int32_t ReadLibraryFile(const std::string& bytes, int32_t expectedVersion, bool bodies,
+                        LibraryFile* library, std::string* problem)
 {
     auto refuse = [&](const std::string& what) {
         if (problem) *problem = what;
@@ -428,7 +433,7 @@ int32_t ParseLibrary(const std::string& bytes, int32_t expectedVersion, LibraryF
     read.Header = bytes.substr(0, kBlockSize);
     const char* comment = bytes.data() + 28;
     read.Comment.assign(comment, strnlen(comment, kCommentField - 1));
-    Reader reader(bytes, problem);
+    Reader reader(bytes, problem, bodies);
     if (!reader.Claim(0, 2, "the header and bitmap")) return kErrNotALibrary;
     if (!reader.Tree(2 * kBlockSize, &read.Records)) return kErrNotALibrary;
     uint32_t sccOffset = U32(bytes, kSccOffsetAt), sccLength = U32(bytes, kSccLengthAt);
@@ -443,6 +448,28 @@ int32_t ParseLibrary(const std::string& bytes, int32_t expectedVersion, LibraryF
     *library = std::move(read);
     return kStandinOk;
 }
+
+}  // namespace
+
+int32_t ParseLibrary(const std::string& bytes, int32_t expectedVersion, LibraryFile* library,
+                     std::string* problem)
+{
+    return ReadLibraryFile(bytes, expectedVersion, true, library, problem);
+}
+
+std::string DamageOfLibrary(const std::string& bytes)
+{
+    LibraryFile file;
+    int32_t version = LibraryHeaderVersion(bytes);
+    if (version == 0 || ReadLibraryFile(bytes, version, false, &file, nullptr) != kStandinOk)
+        return std::string();
+    std::string damage = file.Damage;
+    for (const PblRecord& r : file.Records) {
+        if (!r.Damage.empty()) damage += (damage.empty() ? "" : "; ") + ("entry " + r.Name + ": " + r.Damage);
+    }
+    return damage;
+}
+
 
 std::string SerializeLibrary(const LibraryFile& library)
 {

@@ -51,9 +51,6 @@ struct LibraryFile {
     static LibraryFile Empty(int32_t version, uint32_t now, const std::string& comment);
 
     const LibraryEntry* Find(const std::string& name, int32_t type) const;
-    // Why the entry's comment and source cannot be read (both are empty then); empty when
-    // they can.
-    std::string DamageOf(const LibraryEntry& entry) const;
     // The records of an object: its source record and its compiled one when there is one.
     std::vector<PblRecord> ObjectRecords(const std::string& name, int32_t type) const;
     // Stores records, each replacing a record of the same name (case ignored).
@@ -73,6 +70,11 @@ struct LibraryFile {
 // the file readable.
 int32_t ParseLibrary(const std::string& bytes, int32_t expectedVersion, LibraryFile* library,
                      std::string* problem);
+
+// The damage of a readable library of any version, in one text: its Damage and each record's,
+// "entry NAME: …", joined by "; ". Empty when it is sound, or when it cannot be read at all
+// (the reader's refusal says why then). Checks the whole structure without keeping bodies.
+std::string DamageOfLibrary(const std::string& bytes);
 
 // The file's bytes for the library, in the library's header version.
 std::string SerializeLibrary(const LibraryFile& library);

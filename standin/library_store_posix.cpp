@@ -142,7 +142,8 @@ std::string HolderOf(const std::string& lockPath)
     return got > 0 ? std::string(text, (size_t)got) : std::string();
 }
 
-// Writes who holds the lock into its file: the process, its program and the time.
+// Writes who holds the lock into its file: the process, its program and the time. Other
+// processes read it from the system's cache, so it is not flushed to the disk.
 void NameHolder(int lock)
 {
     char program[4096];
@@ -156,8 +157,7 @@ void NameHolder(int lock)
                      (long)getpid(), program, local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
                      local.tm_hour, local.tm_min, local.tm_sec);
     if (n <= 0) return;
-    if (ftruncate(lock, 0) == 0 && write(lock, text, std::min<size_t>((size_t)n, sizeof text - 1)) > 0)
-        fsync(lock);
+    if (ftruncate(lock, 0) == 0) (void)!write(lock, text, std::min<size_t>((size_t)n, sizeof text - 1));
 }
 
 // One try at a lock: held (true), held by another (false, *busy), or no lock file can be made

@@ -148,7 +148,8 @@ std::string HolderOf(const std::string& lockPath)
     return std::string(text, got);
 }
 
-// Writes who holds the lock into its file: the process, its program and the time.
+// Writes who holds the lock into its file: the process, its program and the time. Other
+// processes read it from the system's cache, so it is not flushed to the disk.
 void NameHolder(HANDLE lock)
 {
     char program[MAX_PATH] = "";
@@ -161,7 +162,6 @@ void NameHolder(HANDLE lock)
                      now.wDay, now.wHour, now.wMinute, now.wSecond);
     DWORD written = 0;
     if (n > 0) WriteFile(lock, text, (DWORD)std::min<int>(n, sizeof text - 1), &written, nullptr);
-    FlushFileBuffers(lock);
 }
 
 }  // namespace

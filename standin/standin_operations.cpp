@@ -160,7 +160,7 @@ int32_t ReadSound(StandinSession& s, const char* path, const char* entry, int32_
 {
     int32_t result = ReadEntry(s, path, entry, type, library, found);
     if (result != kStandinOk) return result;
-    std::string damage = (*library)->DamageOf(**found);
+    const std::string& damage = (*found)->Damage;
     if (damage.empty()) return kStandinOk;
     return s.Fail(kErrNotALibrary, Describe((*found)->Name, type, path) + " is damaged: " + damage +
                                        "; its source cannot be read");

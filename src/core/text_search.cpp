@@ -2,6 +2,34 @@
 
 #include <string.h>
 
+#include <algorithm>
+
+namespace {
+
+// The first character from `from` on, before end and before a NUL, that is `one` or `other`.
+// Read in short blocks with the library's fast scans, so that a call looks little further
+// than its answer, however rare one of the two is.
+const char* FindEither(const char* from, const char* end, char one, char other)
+{
+    const size_t kBlock = 256;
+    while (from < end) {
+        size_t span = std::min<size_t>(kBlock, (size_t)(end - from));
+        size_t n = strnlen(from, span);
+        const char* a = static_cast<const char*>(memchr(from, one, n));
+        size_t before = a ? (size_t)(a - from) : n;
+        const char* b = other != one ? static_cast<const char*>(memchr(from, other, before)) : nullptr;
+        if (b) return b;
+        if (a) return a;
+        if (n < span) return nullptr;
+        from += span;
+    }
+    return nullptr;
+}
+
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
+
+}  // namespace
+
 int32_t FindAnyOf(const char* text, const char* set, int32_t limit)
 {
     if (text == nullptr || set == nullptr || set[0] == '\0' || limit < 0 || text[0] == '\0')
@@ -90,8 +118,9 @@ const char* FindTextNoCase(const char* text, const char* pattern, int32_t limit)
     const char* end = text + limit;
     const char* cursor = text + patternLength - 1;
     char last = pattern[patternLength - 1];
-    while (cursor <= end) {
-        const char* found = FindCharNoCase(cursor, last, (int32_t)(end - cursor));
+    char upper = UpperAscii(last), lower = LowerAscii(last);
+    while (cursor < end) {
+        const char* found = FindEither(cursor, end, upper, lower);
         if (found == nullptr) return nullptr;
         int32_t i = patternLength - 2;
         const char* p = found - 1;

@@ -103,14 +103,7 @@ int RunSalvage(Context& context, const Arguments& args)
 
 std::string LibraryDamage(const std::string& path)
 {
-    std::string bytes, problem;
-    LibraryFile file;
-    if (ReadWholeFile(FullPath(path), &bytes, &problem) != 0) return std::string();
-    int32_t version = LibraryHeaderVersion(bytes);
-    if (version == 0 || ParseLibrary(bytes, version, &file, &problem) != 0) return std::string();
-    std::string damage = file.Damage;
-    for (const PblRecord& r : file.Records) {
-        if (!r.Damage.empty()) damage += (damage.empty() ? "" : "; ") + ("entry " + r.Name + ": " + r.Damage);
-    }
-    return damage;
+    std::string bytes;
+    if (ReadWholeFile(FullPath(path), &bytes) != 0) return std::string();
+    return DamageOfLibrary(bytes);
 }

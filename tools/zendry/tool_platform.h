@@ -76,8 +76,10 @@ std::string SystemErrorText(int32_t error);
 // The system's message for a Windows error number that the DLL passes on; empty when it has
 // none (natively there is no message table).
 std::string WindowsErrorMessage(int32_t code);
-// Standard output and error carry bytes as they are (no line-end translation).
-void UseBinaryStreams();
+// Readies the process, once at its start: standard output and error carry bytes as they are
+// (no line-end translation); natively also the time zone read once, and the heap grown in large
+// steps on huge pages, since libraries are read whole.
+void PrepareProcess();
 bool IsTerminal(FILE* stream);
 
 // ---- The window for the DLL's reports

@@ -6,9 +6,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <malloc.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -263,7 +265,27 @@ std::string SystemErrorText(int32_t error)
 
 std::string WindowsErrorMessage(int32_t) { return std::string(); }
 
-void UseBinaryStreams() {}
+void PrepareProcess()
+{
+    // Without TZ the C library looks at /etc/localtime again for every time it converts.
+    setenv("TZ", ":/etc/localtime", 0);
+    // A fresh 4 KB page costs a fault, and a library is read, parsed and copied whole: a heap
+    // that grows in 64 MB steps and keeps what is freed, on huge pages where the system gives
+    // them on request, takes a fraction of the faults. Large blocks come from it too, instead of
+    // from mappings of their own that each free gives back.
+    const size_t kStep = 64u << 20, kHuge = 2u << 20;
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    mallopt(M_TOP_PAD, (int)kStep);
+    // The heap's next 64 MB, untouched but at its ends: a huge page is given at a fault only
+    // where no small page of its 2 MB is mapped yet, so the request comes before any use.
+    char* volatile grown = (char*)malloc(kStep);
+    if (grown == nullptr) return;
+    uintptr_t first = ((uintptr_t)grown + kHuge - 1) & ~(uintptr_t)(kHuge - 1);
+    uintptr_t last = ((uintptr_t)grown + kStep) & ~(uintptr_t)(kHuge - 1);
+    if (last > first) madvise((void*)first, last - first, MADV_HUGEPAGE);
+    free(grown);
+}
 
 bool IsTerminal(FILE* stream) { return isatty(fileno(stream)) != 0; }
 

@@ -232,7 +232,7 @@ std::string WindowsErrorMessage(int32_t code)
     return message;
 }
 
-void UseBinaryStreams()
+void PrepareProcess()
 {
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);

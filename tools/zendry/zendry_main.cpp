@@ -18,7 +18,7 @@ int main(int argc, char** argv)
         return kExitUsage;
     }
     // Output is bytes: UTF-8 text with line feeds, written as it is.
-    UseBinaryStreams();
+    PrepareProcess();
     setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     int status;
     {

@@ -120,7 +120,8 @@ TEST(FindTextNoCase, LeftmostMatchWithinTheLimitAndBeforeAnyNul)
 }
 
 // The exact searches against the plain definition on random texts: windows of every size,
-// patterns found by a character inside them, matches near the NUL, texts longer than a window.
+// patterns found by a character inside them, matches near the NUL, texts longer than a window;
+// and the search that ignores case, whose scan reads the text in blocks.
 TEST(ExactSearches, AgreeWithTheDefinitionOnRandomTexts)
 {
     uint32_t state = 17;
@@ -130,7 +131,7 @@ TEST(ExactSearches, AgreeWithTheDefinitionOnRandomTexts)
         state ^= state << 5;
         return state % n;
     };
-    const char alphabet[] = "aab\r\n ey`";
+    const char alphabet[] = "aAbB\r\n eY`";
     for (int round = 0; round < 3000; ++round) {
         size_t length = below(4) == 0 ? 300 + below(9000) : below(40);
         std::string text;
@@ -147,7 +148,14 @@ TEST(ExactSearches, AgreeWithTheDefinitionOnRandomTexts)
         for (size_t i = 0; i + sub.size() <= ends && expected == nullptr; ++i) {
             if (memcmp(bytes.data() + i, sub.data(), sub.size()) == 0) expected = bytes.data() + i;
         }
+        const char* expectedNoCase = nullptr;
+        for (size_t i = 0; i + sub.size() <= ends && expectedNoCase == nullptr; ++i) {
+            size_t k = 0;
+            while (k < sub.size() && UpperAscii(bytes[i + k]) == UpperAscii(sub[k])) ++k;
+            if (k == sub.size()) expectedNoCase = bytes.data() + i;
+        }
         SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(FindTextNoCase(bytes.data(), sub.c_str(), n), expectedNoCase);
         EXPECT_EQ(FindWithin(bytes.data(), sub.c_str(), n), expected);
         ExactSearch search(sub.c_str());
         EXPECT_EQ(search.Find(bytes.data(), ends), expected);

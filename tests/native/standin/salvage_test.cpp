@@ -149,13 +149,13 @@ TEST(DamagedLibrary, ACommentLengthThatDoesNotFitFailsItsEntryOnly)
         ASSERT_EQ(ParseLibrary(FixtureWithCommentLength(length), 5, &read, nullptr), kStandinOk);
         const LibraryEntry* w = read.Find("w_main", 7);
         ASSERT_NE(w, nullptr) << "the entry is still listed";
-        EXPECT_NE(read.DamageOf(*w).find("comment length of " + std::to_string(length)), std::string::npos)
-            << read.DamageOf(*w);
+        EXPECT_NE(w->Damage.find("comment length of " + std::to_string(length)), std::string::npos)
+            << w->Damage;
         EXPECT_EQ(w->Source, "") << "no source cut into a comment line";
         EXPECT_EQ(w->Comments, "");
         const LibraryEntry* d = read.Find("d_list", 1);
         ASSERT_NE(d, nullptr);
-        EXPECT_EQ(read.DamageOf(*d), "");
+        EXPECT_EQ(d->Damage, "");
         EXPECT_EQ(d->Source, "release 5;\r\n");
         EXPECT_EQ(read.Damage, "") << "the rest of the library is sound";
     }
@@ -286,6 +286,33 @@ const std::vector<std::pair<const char*, Damage>>& Damages()
          }},
     };
     return all;
+}
+
+// The check that reads no bodies tells the same damage as the whole read, and nothing where
+// the whole read refuses the library.
+TEST(DamagedLibrary, TheStructureCheckTellsWhatTheWholeReadTells)
+{
+    SKIP_WITHOUT_REAL_LIBRARIES();
+    for (const Real& real : RealLibraries()) {
+        for (int round = 0; round < 40; ++round) {
+            std::mt19937 random((uint32_t)(round * 104729 + real.Bytes.size()));
+            const auto& damage = Damages()[Pick(random, Damages().size())];
+            std::string bytes = real.Bytes;
+            if (round > 0) damage.second(bytes, real.Lib, random);
+            SCOPED_TRACE(real.Name + ", round " + std::to_string(round) + ": " + damage.first);
+            LibraryFile whole;
+            std::string expected;
+            int32_t version = LibraryHeaderVersion(bytes);
+            if (version != 0 && ParseLibrary(bytes, version, &whole, nullptr) == kStandinOk) {
+                expected = whole.Damage;
+                for (const PblRecord& r : whole.Records) {
+                    if (!r.Damage.empty())
+                        expected += (expected.empty() ? "" : "; ") + ("entry " + r.Name + ": " + r.Damage);
+                }
+            }
+            EXPECT_EQ(DamageOfLibrary(bytes), expected);
+        }
+    }
 }
 
 struct Tally {

@@ -204,7 +204,7 @@ TEST(LibraryFormat, ManyEntriesGrowTheTreeAndLargeOnesTheBitmap)
         for (int i = 0; i < 640; ++i) {
             char name[32];
             snprintf(name, sizeof name, "w_%03d_%s", (i * 7919) % 1000, i % 2 ? "Odd" : "even");
-            library.Put({name, 7, i % 3 ? "" : "commented", 1000 + i, 0, Source(bodySize)});
+            library.Put({name, 7, i % 3 ? "" : "commented", 1000 + i, 0, Source(bodySize), ""});
         }
         std::string bytes = SerializeLibrary(library);
         ExpectValid(bytes, "grown library");
@@ -276,7 +276,7 @@ TEST(LibraryFormat, TheSccDataAndTheHeaderFieldsSurviveAChange)
     std::string bytes = pblverify::BuildLibrary(spec);
     LibraryFile library;
     ASSERT_EQ(ParseLibrary(bytes, 5, &library, nullptr), kStandinOk);
-    library.Put({"w_other", 7, "", 5, 0, "global type w_other from window\r\nend type\r\n"});
+    library.Put({"w_other", 7, "", 5, 0, "global type w_other from window\r\nend type\r\n", ""});
     std::string written = SerializeLibrary(library);
     ExpectValid(written, "with SCC data");
     pblverify::Library after = pblverify::VerifyLibrary(written).Lib;
