@@ -77,15 +77,21 @@ const std::vector<CommandDefinition>& CommandDefinitions()
          "ancestors, nearest first.",
          true, RunAnalyse, 1},
         {"list", {"LIBRARY...", "--ini PB.INI"}, "every entry of libraries with its type, time, sizes and comments",
-         "Lists every entry of each library, in name order, with its type, its time, its size as the "
-         "library's directory gives it, its compiled and source sizes and its comments. A library whose "
-         "directory has lost entries is named on standard error (`zendry salvage` recovers what it holds).",
+         "Lists every entry of each library, in name order, with its type, its time (local time, as "
+         "`2003-09-11 13:07:04`), its size as the library's directory gives it, its compiled and source "
+         "sizes and its comments. A library whose directory has lost entries is named on standard error "
+         "(`zendry salvage` recovers what it holds).",
          false, RunList, 0},
-        {"export", {"LIBRARY [PATTERN...] --out DIR"}, "entries of a library written as export files",
-         "Writes the entries of the library as export files `NAME.EXT` into the folder DIR. Each file begins "
-         "with `$PBExportHeader$NAME.EXT` and, when the entry has comments, `$PBExportComments$COMMENTS`. "
-         "Patterns take `*` and `?`, case ignored; a pattern that holds a dot matches `NAME.EXT`, one "
-         "without it the name. Without a pattern every entry is written.",
+        {"export", {"LIBRARY... [PATTERN...] --out DIR"}, "entries of libraries written as export files",
+         "Writes the entries of the libraries as export files `NAME.EXT` into the folder DIR. Each file "
+         "begins with `$PBExportHeader$NAME.EXT` and, when the entry has comments, "
+         "`$PBExportComments$COMMENTS`.\n\n"
+         "The first argument is a library, and so is every other that ends in `.pbl` or `.pbd` (case "
+         "ignored) or is an existing file that begins with a library's header; the other arguments are "
+         "patterns, which every library's entries are matched with. Patterns take `*` and `?`, case "
+         "ignored; a pattern that holds a dot matches `NAME.EXT`, one without it the name. Without a "
+         "pattern every entry is written. An entry whose file name (case ignored) an entry of an "
+         "earlier library took in the same run is not written, and the error names both.",
          false, RunExport, 1},
         {"import", {"LIBRARY FILE..."}, "export files compiled into a library",
          "Compiles export files, or folders of them, into the library (made when missing). Ancestors go "

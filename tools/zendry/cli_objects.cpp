@@ -471,32 +471,107 @@ int RunReplace(Context& context, const Arguments& args)
 }
 
 
+namespace {
+
+// One export run over its libraries: what it takes, and the files it has written (by their names
+// folded to lower case: a folder holds each name once, and both builds refuse the same ones).
+struct ExportRun {
+    int32_t WantedType = -1;
+    std::vector<std::string> Patterns;
+    std::map<std::string, std::string> Written;  // the library each file came from
+    int Status = kExitOk;
+};
+
+bool Wanted(const ExportRun& run, const DirectoryEntry& e, const std::string& fileName)
+{
+    if (run.WantedType >= 0 && run.WantedType != e.Type) return false;
+    for (const std::string& p : run.Patterns) {
+        if (WildcardMatch(p.c_str(), p.find('.') != std::string::npos ? fileName.c_str() : e.Name.c_str())) return true;
+    }
+    return false;
+}
+
+// Writes the wanted entries of one library into the folder, a row or record per file.
+void ExportLibrary(Context& context, ZendryApp app, const LibraryName& library, OutputFolder& folder,
+                   ExportRun* run, Table* table, bool showLibrary)
+{
+    std::vector<DirectoryEntry> entries;
+    std::string error;
+    if (!context.S.ListEntries(library, &entries, &error)) {
+        ReportError(library.Given, error);
+        run->Status = WorseStatus(run->Status, kExitFailure);
+        return;
+    }
+    Progress progress("exported", entries.size());
+    for (const DirectoryEntry& e : entries) {
+        progress.Step();
+        std::string fileName = e.Name + "." + EntryTypeExtension(e.Type);
+        if (!Wanted(*run, e, fileName)) continue;
+        // Written into the folder's full path, shown as the user wrote the folder.
+        std::string path = JoinPath(context.O.Out, fileName), key = fileName;
+        for (char& c : key) c = (char)tolower((unsigned char)c);
+        auto earlier = run->Written.find(key);
+        if (earlier != run->Written.end()) {
+            ReportError(library.Given + ":" + e.Name, "not written: " + path + " holds the entry of " + earlier->second);
+            run->Status = WorseStatus(run->Status, kExitFailure);
+            continue;
+        }
+        Loaded object;
+        if (!LoadEntry(context, app, library, fileName, ZENDRY_LEVEL_SOURCE, &object)) {
+            run->Status = WorseStatus(run->Status, kExitFailure);
+            continue;
+        }
+        char comments[257] = "";
+        GetObjectComments(object.Obj, comments, 256);
+        std::string bytes = ExportFileBytes(fileName, comments, object.Text());
+        if (!folder.Write(fileName, bytes, &error)) {
+            ReportError(path, "could not be written " + error);
+            run->Status = WorseStatus(run->Status, kExitFailure);
+            continue;
+        }
+        run->Written[key] = library.Given;
+        if (context.O.Json) {
+            JsonRecord().Text("library", library.Given).Text("entry", e.Name).Number("type", e.Type)
+                .Text("file", path).Number("bytes", (int64_t)bytes.size()).Print();
+        } else {
+            std::vector<std::string> row = {e.Name, EntryTypeName(e.Type), path, std::to_string(bytes.size())};
+            if (showLibrary) row.insert(row.begin(), library.Given);
+            table->Row(row);
+        }
+    }
+}
+
+}  // namespace
+
 int RunExport(Context& context, const Arguments& args)
 {
     if (context.O.Out.empty()) {
         ReportError("export", "--out DIR is needed");
         return kExitUsage;
     }
-    int32_t wantedType = -1;
-    if (!context.O.Type.empty() && (wantedType = EntryTypeFromText(context.O.Type)) < 0) {
+    ExportRun run;
+    if (!context.O.Type.empty() && (run.WantedType = EntryTypeFromText(context.O.Type)) < 0) {
         ReportError("export", "unknown entry type " + context.O.Type);
         return kExitUsage;
     }
-    LibraryName library;
-    std::string error;
-    if (!context.S.NameLibrary(args[0], &library, &error)) {
-        ReportError(args[0], error);
-        return kExitFailure;
+    // The first argument is a library, and so is every other that names one; the rest are patterns.
+    std::vector<LibraryName> libraries;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (i > 0 && !NamesLibrary(args[i])) {
+            run.Patterns.push_back(args[i]);
+            continue;
+        }
+        LibraryName library;
+        std::string error;
+        if (!context.S.NameLibrary(args[i], &library, &error)) {
+            ReportError(args[i], error);
+            return kExitFailure;
+        }
+        libraries.push_back(library);
     }
-    ZendryApp app = OpenSessionApp(context, {library});
+    if (run.Patterns.empty()) run.Patterns.push_back("*");
+    ZendryApp app = OpenSessionApp(context, libraries);
     if (app == nullptr) return kExitFailure;
-    std::vector<DirectoryEntry> entries;
-    if (!context.S.ListEntries(library, &entries, &error)) {
-        ReportError(args[0], error);
-        return kExitFailure;
-    }
-    std::vector<std::string> patterns(args.begin() + 1, args.end());
-    if (patterns.empty()) patterns.push_back("*");
     std::string out = FullPath(context.O.Out);
     int32_t folderError = 0;
     if (!MakeFolders(out, &folderError)) {
@@ -504,45 +579,14 @@ int RunExport(Context& context, const Arguments& args)
         return kExitFailure;
     }
     OutputFolder folder(out);
-    int status = kExitOk;
-    size_t written = 0;
-    Table table({"entry", "type", "file", "bytes"});
-    Progress progress("exported", entries.size());
-    for (const DirectoryEntry& e : entries) {
-        progress.Step();
-        std::string fileName = e.Name + "." + EntryTypeExtension(e.Type);
-        bool wanted = wantedType < 0 || wantedType == e.Type;
-        bool matched = false;
-        for (const std::string& p : patterns) {
-            matched = matched || WildcardMatch(p.c_str(), p.find('.') != std::string::npos ? fileName.c_str() : e.Name.c_str());
-        }
-        if (!wanted || !matched) continue;
-        Loaded object;
-        if (!LoadEntry(context, app, library, fileName, ZENDRY_LEVEL_SOURCE, &object)) {
-            status = kExitFailure;
-            continue;
-        }
-        char comments[257] = "";
-        GetObjectComments(object.Obj, comments, 256);
-        std::string bytes = ExportFileBytes(fileName, comments, object.Text());
-        // Written into the folder's full path, shown as the user wrote the folder.
-        std::string path = JoinPath(context.O.Out, fileName);
-        if (!folder.Write(fileName, bytes, &error)) {
-            ReportError(path, "could not be written " + error);
-            status = kExitFailure;
-            continue;
-        }
-        ++written;
-        if (context.O.Json) {
-            JsonRecord().Text("library", args[0]).Text("entry", e.Name).Number("type", e.Type)
-                .Text("file", path).Number("bytes", (int64_t)bytes.size()).Print();
-        } else {
-            table.Row({e.Name, EntryTypeName(e.Type), path, std::to_string(bytes.size())});
-        }
-    }
-    if (!context.O.Json && written > 0) table.Print();
-    if (status == kExitOk && written == 0) status = kExitNone;
-    return status;
+    bool several = libraries.size() > 1;
+    std::vector<std::string> headings = {"entry", "type", "file", "bytes"};
+    if (several) headings.insert(headings.begin(), "library");
+    Table table(headings);
+    for (const LibraryName& library : libraries) ExportLibrary(context, app, library, folder, &run, &table, several);
+    if (!context.O.Json && !run.Written.empty()) table.Print();
+    if (run.Status == kExitOk && run.Written.empty()) run.Status = kExitNone;
+    return run.Status;
 }
 
 namespace {

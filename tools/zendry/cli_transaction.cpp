@@ -39,6 +39,7 @@ int CompileAllOrNothing(Context& context, ZendryApp app, const std::vector<Loade
     // The copy lies in the scratch folder, whose short path the DLL's fields take.
     static int copies = 0;
     std::string copy = JoinPath(context.S.ScratchDirectory(), "change" + std::to_string(++copies) + ".pbl");
+    ShowPathAs(copy, library.Given);
     std::string error;
     if (!WriteFileAtomically(copy, bytes, false, &error)) {
         ReportError(library.Given, "not changed: its copy could not be made " + error);
