@@ -276,83 +276,125 @@ public:
     }
 
 private:
-    struct Node {
+    // The trie is built with linked children, then laid out so that a node's children stand
+    // side by side, each child's own children soon after it, and a run of nodes with one child
+    // each (the tail of a long key) in a row; what the scan reads of a node fits in a few bytes.
+    // The automaton of many keys then stays small in the cache and is walked mostly forward.
+    struct BuildNode {
         int32_t FirstChild = -1;
         int32_t Sibling = -1;
-        int32_t Fail = 0;
-        int32_t Output = -1;    // the nearest node on the fail chain (itself included) ending a key
-        int32_t Depth = 0;
-        int32_t Found = -1;     // the first start of its key in the text
         unsigned char Byte = 0;
-        bool Ends = false;      // whether a key ends here
-        bool Done = false;      // its key and every shorter one on its fail chain are found
+        bool Ends = false;
+    };
+
+    struct Node {
+        int32_t Children = 0;       // its first child; the others follow it
+        int32_t Fail = 0;
+        int32_t Output = -1;        // the nearest node on the fail chain (itself included) ending a key
+        uint16_t ChildCount = 0;
+        bool Ends = false;          // whether a key ends here
+        bool Done = false;          // its key and every shorter one on its fail chain are found
     };
 
     int32_t Child(int32_t node, unsigned char c) const
     {
         if (node == 0) return RootNext[c];
-        for (int32_t k = Nodes[(size_t)node].FirstChild; k >= 0; k = Nodes[(size_t)k].Sibling) {
-            if (Nodes[(size_t)k].Byte == c) return k;
+        const Node& n = Nodes[(size_t)node];
+        const unsigned char* bytes = Bytes.data() + n.Children;
+        for (uint16_t k = 0; k < n.ChildCount; ++k) {
+            if (bytes[k] == c) return n.Children + k;
         }
         return -1;
     }
 
-    int32_t AddChild(int32_t node, unsigned char c)
+    // Builds the trie of the keys and lays it out; ends[i] is the node where key i ends.
+    void Build(const std::vector<Key>& keys, std::vector<int32_t>* ends)
     {
-        Node child;
-        child.Byte = c;
-        child.Depth = Nodes[(size_t)node].Depth + 1;
-        Nodes.push_back(child);
-        int32_t k = (int32_t)Nodes.size() - 1;
-        if (node == 0) {
-            RootNext[c] = k;
-        }
-        Nodes[(size_t)k].Sibling = Nodes[(size_t)node].FirstChild;
-        Nodes[(size_t)node].FirstChild = k;
-        return k;
-    }
-
-    std::vector<int32_t> Run(const SourceView& view, const std::vector<Key>& keys, int32_t from,
-                             KeyEnd rule)
-    {
-        std::fill(RootNext, RootNext + 256, -1);
         size_t keyBytes = 0;
         for (const Key& key : keys) keyBytes += key.Length;
-        Nodes.reserve(keyBytes + 1);  // a node per key byte at most
-        Nodes.push_back(Node());
-        std::vector<int32_t> ends(keys.size(), -1);
+        std::vector<BuildNode> built;
+        built.reserve(keyBytes + 1);  // a node per key byte at most
+        built.push_back(BuildNode());
+        std::vector<int32_t> builtEnds(keys.size(), -1);
         for (size_t i = 0; i < keys.size(); ++i) {
             if (keys[i].Length == 0) continue;
             int32_t node = 0;
             for (size_t j = 0; j < keys[i].Length; ++j) {
                 unsigned char c = (unsigned char)keys[i].Text[j];
-                int32_t next = Child(node, c);
-                node = next >= 0 ? next : AddChild(node, c);
+                int32_t next = built[(size_t)node].FirstChild;
+                while (next >= 0 && built[(size_t)next].Byte != c) next = built[(size_t)next].Sibling;
+                if (next < 0) {
+                    BuildNode child;
+                    child.Byte = c;
+                    child.Sibling = built[(size_t)node].FirstChild;
+                    built.push_back(child);
+                    next = (int32_t)built.size() - 1;
+                    built[(size_t)node].FirstChild = next;
+                }
+                node = next;
             }
-            Nodes[(size_t)node].Ends = true;
-            ends[i] = node;
+            built[(size_t)node].Ends = true;
+            builtEnds[i] = node;
         }
+        // The place of each built node in the layout, block of children by block, depth first.
+        std::vector<int32_t> order = {0}, place(built.size(), 0), pending = {0}, children;
+        order.reserve(built.size());
+        Nodes.assign(built.size(), Node());
+        Bytes.assign(built.size(), 0);
+        while (!pending.empty()) {
+            const int32_t from = pending.back();
+            pending.pop_back();
+            Node& n = Nodes[(size_t)place[(size_t)from]];
+            n.Ends = built[(size_t)from].Ends;
+            n.Children = (int32_t)order.size();
+            children.clear();
+            for (int32_t k = built[(size_t)from].FirstChild; k >= 0; k = built[(size_t)k].Sibling)
+                children.push_back(k);
+            for (int32_t k : children) {
+                place[(size_t)k] = (int32_t)order.size();
+                Bytes[order.size()] = built[(size_t)k].Byte;
+                order.push_back(k);
+                ++n.ChildCount;
+            }
+            // The first child's block is laid out next, right after this one.
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+        std::fill(RootNext, RootNext + 256, -1);
+        for (uint16_t k = 0; k < Nodes[0].ChildCount; ++k)
+            RootNext[Bytes[(size_t)Nodes[0].Children + k]] = Nodes[0].Children + k;
+        Depth.assign(Nodes.size(), 0);
+        Found.assign(Nodes.size(), -1);
+        ends->assign(keys.size(), -1);
+        for (size_t i = 0; i < keys.size(); ++i) {
+            if (builtEnds[i] >= 0) (*ends)[i] = place[(size_t)builtEnds[i]];
+        }
+    }
+
+    std::vector<int32_t> Run(const SourceView& view, const std::vector<Key>& keys, int32_t from,
+                             KeyEnd rule)
+    {
+        std::vector<int32_t> ends;
+        Build(keys, &ends);
         // Fail links breadth first, so that a node's fail target is complete before it.
-        std::vector<int32_t> queue;
+        std::vector<int32_t> queue = {0};
         queue.reserve(Nodes.size());
-        for (int32_t k = Nodes[0].FirstChild; k >= 0; k = Nodes[(size_t)k].Sibling) {
-            Nodes[(size_t)k].Fail = 0;
-            queue.push_back(k);
-        }
         for (size_t q = 0; q < queue.size(); ++q) {
-            int32_t node = queue[q];
+            const int32_t node = queue[q];
             Node& n = Nodes[(size_t)node];
-            n.Output = n.Ends ? node : Nodes[(size_t)n.Fail].Output;
-            for (int32_t k = n.FirstChild; k >= 0; k = Nodes[(size_t)k].Sibling) {
-                unsigned char c = Nodes[(size_t)k].Byte;
-                int32_t f = Nodes[(size_t)node].Fail;
+            n.Output = n.Ends ? node : (node == 0 ? -1 : Nodes[(size_t)n.Fail].Output);
+            for (uint16_t j = 0; j < n.ChildCount; ++j) {
+                const int32_t k = n.Children + j;
+                queue.push_back(k);
+                Depth[(size_t)k] = Depth[(size_t)node] + 1;
+                if (node == 0) continue;  // the root's children fail to the root
+                unsigned char c = Bytes[(size_t)k];
+                int32_t f = n.Fail;
                 int32_t target = Child(f, c);
                 while (target < 0 && f != 0) {
                     f = Nodes[(size_t)f].Fail;
                     target = Child(f, c);
                 }
                 Nodes[(size_t)k].Fail = target >= 0 && target != k ? target : 0;
-                queue.push_back(k);
             }
         }
         size_t missing = 0;
@@ -375,20 +417,21 @@ private:
             if (rule == KeyEnd::NameEnd && !EndsName(view, i + 1)) continue;
             for (int32_t k = Nodes[(size_t)state].Output; k >= 0 && !Nodes[(size_t)k].Done;
                  k = Nodes[(size_t)Nodes[(size_t)k].Fail].Output) {
-                Node& n = Nodes[(size_t)k];
-                n.Found = i - n.Depth + 1;
-                n.Done = true;
+                Nodes[(size_t)k].Done = true;
+                Found[(size_t)k] = i - Depth[(size_t)k] + 1;
                 --missing;
             }
         }
         std::vector<int32_t> found(keys.size(), -1);
         for (size_t i = 0; i < keys.size(); ++i) {
-            if (ends[i] >= 0) found[i] = Nodes[(size_t)ends[i]].Found;
+            if (ends[i] >= 0) found[i] = Found[(size_t)ends[i]];
         }
         return found;
     }
 
-    std::vector<Node> Nodes;
+    std::vector<Node> Nodes;            // 0 is the root
+    std::vector<unsigned char> Bytes;   // the byte that leads to each node
+    std::vector<int32_t> Depth, Found;  // the length of each node's key, its first start
     int32_t RootNext[256];
 };
 

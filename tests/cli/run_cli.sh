@@ -31,6 +31,12 @@ expect_status 0 "list --json"
 every_line "$ENTRY" "list --json"
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 8 ] || fail "list --json: 8 entries expected: $out"
 has '"entry":"w_main","type":7' "list --json"
+# Times as ISO dates in the local time, in tables and in JSON.
+out=$(TZ=UTC wine ./zendry.exe list --json salesui.pbl) || fail "list in UTC"
+time=$(head -1 <<<"$out" | sed 's/.*"time":\([0-9]*\).*/\1/')
+has "\"time_text\":\"$(date -u -d "@$time" '+%Y-%m-%d %H:%M:%S')\"" "list --json: time_text"
+z list salesui.pbl
+grep -Eq '^w_main +window +[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} ' <<<"$out" || fail "list: the time: $out"
 
 # --- export: patterns, --type, the two header lines
 z export salesui.pbl 'w_*' --out ex
@@ -49,6 +55,19 @@ z export salesui.pbl w_main w_base --out some
   fail "export over another spelling: $(ls some)"
 z export salesui.pbl 'zz*' --out none
 expect_status 1 "export with no entry matched"
+# Several libraries: each word after the first that names one, by its extension or its header, is
+# a library; the others are patterns for all of them. A file name that an earlier library's entry
+# took is not written again.
+cp salesdat.pbl datalib
+z export --json sales.pbl salesui.pbl datalib 's_*' 'w_b*' 'd_*' --out multi
+expect_status 0 "export of several libraries"
+[ "$(ls multi | tr '\n' ' ')" = "d_orders.srd s_order.srs w_base.srw " ] || fail "export of several libraries: $(ls multi)"
+has '"library":"datalib","entry":"d_orders"' "export of several libraries"
+cp salesui.pbl again.pbl
+z export salesui.pbl again.pbl w_base --out twice
+expect_status 3 "export of one name from two libraries"
+err_has "again.pbl:w_base: not written: twice/w_base.srw holds the entry of salesui.pbl" "export of one name twice"
+grep -q w_base twice/w_base.srw || fail "export of one name twice: the first is lost"
 z export salesui.pbl
 expect_status 2 "export without --out"
 
@@ -250,6 +269,13 @@ err_has "ORCA result" "a damaged library names ORCA's code"
 z list --pb 4 sales.pbl
 expect_status 3 "a library of another PowerBuilder version"
 err_has "sales.pbl" "a library of another PowerBuilder version"
+# Paths in errors as given, not as the DLL and ORCA were handed them (no drive of Wine's).
+z import nofolder/new.pbl ex/w_base.srw
+expect_status 3 "import into a missing folder"
+err_has "Library I/O error: nofolder/new.pbl: its folder does not exist (its lock file nofolder/new.pbl.lck" "paths as given"
+z list nofolder/none.pbl
+err_has "Bad library: nofolder/none.pbl: its folder does not exist" "paths as given"
+! grep -q ':\\' <<<"$err" || fail "an error names a Windows path: $err"
 printf 'forward\r\nend forward\r\n' > plain.srw
 z analyse plain.srw
 expect_status 3 "a file without an export header"
@@ -270,7 +296,7 @@ has "--pb 3|4|5" "help: the options of every command"
 z export --help
 expect_status 0 "export --help"
 export_help=$out
-[ "$(head -1 <<<"$out")" = "usage: zendry export LIBRARY [PATTERN...] --out DIR" ] || fail "export --help: $out"
+[ "$(head -1 <<<"$out")" = "usage: zendry export LIBRARY... [PATTERN...] --out DIR" ] || fail "export --help: $out"
 has "--type T" "export --help: its own options"
 has_not "--dry-run" "export --help: another command's options"
 for asked in "help export" "export -h" "--help export salesui.pbl --out ex"; do

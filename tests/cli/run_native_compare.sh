@@ -46,6 +46,7 @@ both() {
 both list --json sales.pbl salesui.pbl salesdat.pbl
 both list --json --ini pb.ini
 for library in sales salesui salesdat; do both export --json $library.pbl --out ex; done
+both export sales.pbl salesui.pbl 's_*' 'w_*' --out several
 both analyse --json ex sales.pbl salesui.pbl salesdat.pbl
 both search --json ii_count ex salesui.pbl
 both search --json --case II_COUNT ex

@@ -125,21 +125,28 @@ const std::vector<CommandDefinition>& CommandDefinitions()
          "without paths every object of its libraries is analysed.",
          true, RunAnalyse, 1, true},
         {"list", {"LIBRARY...", "APPLICATION"}, "every entry of libraries with its type, time, sizes and comments",
-         "Lists every entry of each library, in name order, with its type, its time, its size as the "
-         "library's directory gives it, its compiled and source sizes and its comments. A library whose "
-         "directory has lost entries is named on standard error (`zendry salvage` recovers what it holds). "
-         "The libraries of an application are listed after those named.",
+         "Lists every entry of each library, in name order, with its type, its time (local time, as "
+         "`2003-09-11 13:07:04`), its size as the library's directory gives it, its compiled and source "
+         "sizes and its comments. A library whose directory has lost entries is named on standard error "
+         "(`zendry salvage` recovers what it holds). The libraries of an application are listed after "
+         "those named.",
          false, RunList, 0, true},
-        {"export", {"LIBRARY [PATTERN...] --out DIR", "APPLICATION [PATTERN...] --out DIR"},
-         "entries of a library, or every library of an application, written as export files",
-         "Writes the entries of the library as export files `NAME.EXT` into the folder DIR. Each file begins "
-         "with `$PBExportHeader$NAME.EXT` and, when the entry has comments, `$PBExportComments$COMMENTS`. "
-         "Patterns take `*` and `?`, case ignored; a pattern that holds a dot matches `NAME.EXT`, one "
-         "without it the name. Without a pattern every entry is written.\n\n"
-         "With an application each of its libraries goes into a folder of its own, `DIR/NAME` after the "
-         "library's file name without its extension, and `DIR/application.zendry` names the libraries in "
-         "the order of the list with their versions, folders and comments, and the application object: a "
-         "tree for version control, which `import` builds the application from again.",
+        {"export", {"LIBRARY... [PATTERN...] --out DIR", "APPLICATION [PATTERN...] --out DIR"},
+         "entries of libraries, or every library of an application, written as export files",
+         "Writes the entries of the libraries as export files `NAME.EXT` into the folder DIR. Each file "
+         "begins with `$PBExportHeader$NAME.EXT` and, when the entry has comments, "
+         "`$PBExportComments$COMMENTS`.\n\n"
+         "The first argument is a library, and so is every other that ends in `.pbl` or `.pbd` (case "
+         "ignored) or is an existing file that begins with a library's header; the other arguments are "
+         "patterns, which every library's entries are matched with. Patterns take `*` and `?`, case "
+         "ignored; a pattern that holds a dot matches `NAME.EXT`, one without it the name. Without a "
+         "pattern every entry is written. An entry whose file name (case ignored) an entry of an "
+         "earlier library took in the same run is not written, and the error names both.\n\n"
+         "With an application every argument is a pattern, and each of its libraries goes into a folder "
+         "of its own, `DIR/NAME` after the library's file name without its extension, and "
+         "`DIR/application.zendry` names the libraries in the order of the list with their versions, "
+         "folders and comments, and the application object: a tree for version control, which `import` "
+         "builds the application from again.",
          false, RunExport, 1, true},
         {"import", {"[APPLICATION] LIBRARY FILE...", "APPLICATION TREE"},
          "export files compiled into a library, or an application built from its tree",

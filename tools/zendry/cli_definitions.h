@@ -22,7 +22,7 @@ struct OptionDefinition {
     std::string Commands;  // the commands that take it, blank-separated; "*" for every command
     std::string Help;      // a phrase
     // Where it goes: a flag sets Flag, a value goes into Text, or Check takes it (false with the
-    // reason for a bad value).
+    // reason for a bad value; an option given more than once for a list appends there).
     bool Options::*Flag = nullptr;
     std::string Options::*Text = nullptr;
     bool (*Check)(Options* options, const std::string& value, std::string* why) = nullptr;

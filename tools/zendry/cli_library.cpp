@@ -57,14 +57,14 @@ int RunList(Context& context, const Arguments& args)
                     .Text("entry", e.Name)
                     .Number("type", e.Type)
                     .Number("time", e.Time)
-                    .Text("time_text", e.TimeText)
+                    .Text("time_text", LocalTimeText(e.Time))
                     .Number("size", e.Size)
                     .Number("object_size", objectSize)
                     .Number("source_size", sourceSize)
                     .Text("comments", e.Comments)
                     .Print();
             } else {
-                table.Row({e.Name, EntryTypeName(e.Type), e.TimeText, std::to_string(e.Size),
+                table.Row({e.Name, EntryTypeName(e.Type), LocalTimeText(e.Time), std::to_string(e.Size),
                            std::to_string(objectSize), std::to_string(sourceSize), e.Comments});
             }
         }

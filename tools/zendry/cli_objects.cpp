@@ -411,20 +411,78 @@ int RunReplace(Context& context, const Arguments& args)
 
 namespace {
 
-// What export selects: name patterns (* and ?, a pattern with a '.' against NAME.ext) and a type.
-struct Selection {
+// One export run over its libraries: what it takes, and the files it has written into its
+// current folder (by their names folded to lower case: a folder holds each name once, and both
+// builds refuse the same ones).
+struct ExportRun {
+    int32_t WantedType = -1;
     std::vector<std::string> Patterns;
-    int32_t Type = -1;  // -1: every type
-    bool Takes(const DirectoryEntry& e, const std::string& fileName) const
-    {
-        if (Type >= 0 && Type != e.Type) return false;
-        for (const std::string& p : Patterns) {
-            if (WildcardMatch(p.c_str(), p.find('.') != std::string::npos ? fileName.c_str() : e.Name.c_str()))
-                return true;
-        }
-        return false;
-    }
+    std::map<std::string, std::string> Written;  // the library each file came from
+    size_t Files = 0;                            // written into every folder
+    int Status = kExitOk;
 };
+
+bool Wanted(const ExportRun& run, const DirectoryEntry& e, const std::string& fileName)
+{
+    if (run.WantedType >= 0 && run.WantedType != e.Type) return false;
+    for (const std::string& p : run.Patterns) {
+        if (WildcardMatch(p.c_str(), p.find('.') != std::string::npos ? fileName.c_str() : e.Name.c_str())) return true;
+    }
+    return false;
+}
+
+// Writes the wanted entries of one library into the folder, `shown` as the user names it, a row
+// or record per file.
+void ExportLibrary(Context& context, const LibraryName& library, OutputFolder& folder, const std::string& shown,
+                   ExportRun* run, Table* table, bool showLibrary)
+{
+    std::vector<DirectoryEntry> entries;
+    std::string error;
+    ZendryApp app = AppOfLibrary(context, library);
+    if (app == nullptr || !context.S.ListEntries(library, &entries, &error)) {
+        if (app != nullptr) ReportError(library.Given, error);
+        run->Status = WorseStatus(run->Status, kExitFailure);
+        return;
+    }
+    Progress progress("exported", entries.size());
+    for (const DirectoryEntry& e : entries) {
+        progress.Step();
+        std::string fileName = e.Name + "." + EntryTypeExtension(e.Type);
+        if (!Wanted(*run, e, fileName)) continue;
+        // Written into the folder's full path, shown as the user wrote the folder.
+        std::string path = JoinPath(shown, fileName), key = fileName;
+        for (char& c : key) c = (char)tolower((unsigned char)c);
+        auto earlier = run->Written.find(key);
+        if (earlier != run->Written.end()) {
+            ReportError(library.Given + ":" + e.Name, "not written: " + path + " holds the entry of " + earlier->second);
+            run->Status = WorseStatus(run->Status, kExitFailure);
+            continue;
+        }
+        Loaded object;
+        if (!LoadEntry(context, app, library, fileName, ZENDRY_LEVEL_SOURCE, &object)) {
+            run->Status = WorseStatus(run->Status, kExitFailure);
+            continue;
+        }
+        char comments[257] = "";
+        GetObjectComments(object.Obj, comments, 256);
+        std::string bytes = ExportFileBytes(fileName, comments, object.Text());
+        if (!folder.Write(fileName, bytes, &error)) {
+            ReportError(path, "could not be written " + error);
+            run->Status = WorseStatus(run->Status, kExitFailure);
+            continue;
+        }
+        run->Written[key] = library.Given;
+        ++run->Files;
+        if (context.O.Json) {
+            JsonRecord().Text("library", library.Given).Text("entry", e.Name).Number("type", e.Type)
+                .Text("file", path).Number("bytes", (int64_t)bytes.size()).Print();
+        } else {
+            std::vector<std::string> row = {e.Name, EntryTypeName(e.Type), path, std::to_string(bytes.size())};
+            if (showLibrary) row.insert(row.begin(), library.Given);
+            table->Row(row);
+        }
+    }
+}
 
 // Makes the folder; false, reported, when it cannot be made.
 bool MadeFolder(const std::string& shown, const std::string& full)
@@ -435,60 +493,15 @@ bool MadeFolder(const std::string& shown, const std::string& full)
     return false;
 }
 
-// Exports the selected entries of a library into a folder (made once the library lists),
-// `shown` as the user names it; the exit status, with the files written added to *written.
-int ExportLibrary(Context& context, const LibraryName& library, const Selection& selection,
-                  const std::string& folderPath, const std::string& shown, Table* table, size_t* written)
-{
-    ZendryApp app = AppOfLibrary(context, library);
-    std::vector<DirectoryEntry> entries;
-    std::string error;
-    if (app == nullptr) return kExitFailure;
-    if (!context.S.ListEntries(library, &entries, &error)) {
-        ReportError(library.Given, error);
-        return kExitFailure;
-    }
-    if (!MadeFolder(shown, folderPath)) return kExitFailure;
-    OutputFolder folder(folderPath);
-    int status = kExitOk;
-    Progress progress("exported", entries.size());
-    for (const DirectoryEntry& e : entries) {
-        progress.Step();
-        std::string fileName = e.Name + "." + EntryTypeExtension(e.Type);
-        if (!selection.Takes(e, fileName)) continue;
-        Loaded object;
-        if (!LoadEntry(context, app, library, fileName, ZENDRY_LEVEL_SOURCE, &object)) {
-            status = kExitFailure;
-            continue;
-        }
-        char comments[257] = "";
-        GetObjectComments(object.Obj, comments, 256);
-        std::string bytes = ExportFileBytes(fileName, comments, object.Text());
-        // Written into the folder's full path, shown as the user wrote the folder.
-        std::string path = JoinPath(shown, fileName);
-        if (!folder.Write(fileName, bytes, &error)) {
-            ReportError(path, "could not be written " + error);
-            status = kExitFailure;
-            continue;
-        }
-        ++*written;
-        if (context.O.Json) {
-            JsonRecord().Text("library", library.Given).Text("entry", e.Name).Number("type", e.Type)
-                .Text("file", path).Number("bytes", (int64_t)bytes.size()).Print();
-        } else {
-            table->Row({e.Name, EntryTypeName(e.Type), path, std::to_string(bytes.size())});
-        }
-    }
-    return status;
-}
-
 // The application's libraries, each into a folder of its own under --out, and the application
 // file that names them in order with their versions, folders and comments.
-int ExportApplication(Context& context, const Selection& selection, Table* table, size_t* written)
+void ExportApplication(Context& context, ExportRun* run, Table* table)
 {
-    if (OpenSessionApp(context, context.AppLibraries) == nullptr) return kExitFailure;
+    if (OpenSessionApp(context, {}) == nullptr) {
+        run->Status = kExitFailure;
+        return;
+    }
     Application manifest;
-    int status = kExitOk;
     for (size_t i = 0; i < context.AppLibraries.size(); ++i) {
         const LibraryName& library = context.AppLibraries[i];
         const ListedLibrary& listed = context.A.Libraries[i];
@@ -497,18 +510,26 @@ int ExportApplication(Context& context, const Selection& selection, Table* table
         if (FindListed(manifest.Libraries, entry.Path) != nullptr) {
             ReportError(library.Given, "another library of the application has its file name; the folders of an "
                                        "export are named after them");
-            return kExitUsage;
+            run->Status = kExitUsage;
+            return;
         }
         entry.Version = library.Version;
         entry.Folder = listed.Folder.empty() ? BaseNameOf(library.Given) : listed.Folder;
         std::string error;
         if (!context.S.LibraryComment(library, &entry.Comment, &error)) {
             ReportError(library.Given, error);
-            return kExitFailure;
+            run->Status = kExitFailure;
+            return;
         }
         entry.HasComment = true;
         std::string shown = JoinPath(context.O.Out, entry.Folder);
-        status = WorseStatus(status, ExportLibrary(context, library, selection, FullPath(shown), shown, table, written));
+        if (!MadeFolder(shown, FullPath(shown))) {
+            run->Status = kExitFailure;
+            return;
+        }
+        OutputFolder folder(FullPath(shown));
+        run->Written.clear();
+        ExportLibrary(context, library, folder, shown, run, table, true);
         manifest.Libraries.push_back(entry);
     }
     if (!context.A.Library.empty()) {
@@ -518,17 +539,17 @@ int ExportApplication(Context& context, const Selection& selection, Table* table
         if (!manifest.Name.empty()) manifest.Library = FileNameOf(appLibrary ? appLibrary->Path : context.A.Library);
     }
     std::string shown = JoinPath(context.O.Out, kApplicationFileName), error;
-    if (!MadeFolder(context.O.Out, FullPath(context.O.Out))) return kExitFailure;
-    if (!WriteFileAtomically(FullPath(shown), ApplicationFileText(manifest), false, &error)) {
-        ReportError(shown, "could not be written " + error);
-        return kExitFailure;
+    if (!MadeFolder(context.O.Out, FullPath(context.O.Out)) ||
+        !WriteFileAtomically(FullPath(shown), ApplicationFileText(manifest), false, &error)) {
+        if (!error.empty()) ReportError(shown, "could not be written " + error);
+        run->Status = kExitFailure;
+        return;
     }
     if (context.O.Json) {
         JsonRecord().Text("application_file", shown).Number("libraries", (int64_t)manifest.Libraries.size()).Print();
     } else {
-        table->Row({"(application)", "", shown, std::to_string(manifest.Libraries.size()) + " libraries"});
+        table->Row({"(application)", "", "", shown, std::to_string(manifest.Libraries.size()) + " libraries"});
     }
-    return status;
 }
 
 }  // namespace
@@ -539,34 +560,46 @@ int RunExport(Context& context, const Arguments& args)
         ReportError("export", "--out DIR is needed");
         return kExitUsage;
     }
-    Selection selection;
-    if (!context.O.Type.empty() && (selection.Type = EntryTypeFromText(context.O.Type)) < 0) {
+    ExportRun run;
+    if (!context.O.Type.empty() && (run.WantedType = EntryTypeFromText(context.O.Type)) < 0) {
         ReportError("export", "unknown entry type " + context.O.Type);
         return kExitUsage;
     }
-    // With an application every word is a pattern; else the first names the library.
+    // With an application every argument is a pattern; without one the first is a library, and
+    // so is every other that names one.
     bool application = context.A.Named();
-    selection.Patterns.assign(args.begin() + (application ? 0 : 1), args.end());
-    if (selection.Patterns.empty()) selection.Patterns.push_back("*");
-    std::string out = FullPath(context.O.Out);
-    Table table({"entry", "type", "file", "bytes"});
-    size_t written = 0;
-    int status;
-    if (application) {
-        status = ExportApplication(context, selection, &table, &written);
-    } else {
+    std::vector<LibraryName> libraries;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (application || (i > 0 && !NamesLibrary(args[i]))) {
+            run.Patterns.push_back(args[i]);
+            continue;
+        }
         LibraryName library;
         std::string error;
-        if (!context.S.NameLibrary(args[0], &library, &error)) {
-            ReportError(args[0], error);
+        if (!context.S.NameLibrary(args[i], &library, &error)) {
+            ReportError(args[i], error);
             return kExitFailure;
         }
-        if (OpenSessionApp(context, {library}) == nullptr) return kExitFailure;
-        status = ExportLibrary(context, library, selection, out, context.O.Out, &table, &written);
+        libraries.push_back(library);
+    }
+    if (run.Patterns.empty()) run.Patterns.push_back("*");
+    bool several = application || libraries.size() > 1;
+    std::vector<std::string> headings = {"entry", "type", "file", "bytes"};
+    if (several) headings.insert(headings.begin(), "library");
+    Table table(headings);
+    if (application) {
+        ExportApplication(context, &run, &table);
+    } else {
+        if (OpenSessionApp(context, libraries) == nullptr) return kExitFailure;
+        std::string out = FullPath(context.O.Out);
+        if (!MadeFolder(context.O.Out, out)) return kExitFailure;
+        OutputFolder folder(out);
+        for (const LibraryName& library : libraries)
+            ExportLibrary(context, library, folder, context.O.Out, &run, &table, several);
     }
     if (!context.O.Json && !table.Empty()) table.Print();
-    if (status == kExitOk && written == 0) status = kExitNone;
-    return status;
+    if (run.Status == kExitOk && run.Files == 0) run.Status = kExitNone;
+    return run.Status;
 }
 
 int RunDump(Context& context, const Arguments& args)

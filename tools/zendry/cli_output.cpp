@@ -2,8 +2,10 @@
 #include "cli_output.h"
 
 #include <stdio.h>
+#include <time.h>
 
 #include <algorithm>
+#include <map>
 
 #include "tool_platform.h"
 
@@ -47,6 +49,17 @@ std::string Utf8FromWindows1252(const std::string& bytes)
         AppendUtf8(out, c);
     }
     return out;
+}
+
+std::string LocalTimeText(int64_t seconds)
+{
+    time_t time = (time_t)seconds;
+    const struct tm* local = localtime(&time);
+    if (local == nullptr) return std::string();
+    char text[80];  // room for any int the fields hold
+    snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local->tm_year + 1900, local->tm_mon + 1,
+             local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec);
+    return text;
 }
 
 std::string JsonString(const std::string& windows1252)
@@ -156,11 +169,50 @@ void Table::Print() const
     }
 }
 
+namespace {
+// The paths of ShowPathAs, by the name handed over.
+std::map<std::string, std::string>& HandedPaths()
+{
+    static std::map<std::string, std::string> paths;
+    return paths;
+}
+}  // namespace
+
+void ShowPathAs(const std::string& handed, const std::string& given)
+{
+    if (!handed.empty() && handed != given) HandedPaths()[handed] = given;
+}
+
+std::string AsGiven(const std::string& text)
+{
+    const std::map<std::string, std::string>& paths = HandedPaths();
+    if (paths.empty()) return text;
+    std::string out;
+    for (size_t at = 0; at < text.size();) {
+        // The longest handed path that starts here: a library's before its lock file's prefix.
+        size_t longest = 0;
+        const std::string* given = nullptr;
+        for (const auto& path : paths) {
+            if (path.first.size() > longest && text.compare(at, path.first.size(), path.first) == 0) {
+                longest = path.first.size();
+                given = &path.second;
+            }
+        }
+        if (given != nullptr) {
+            out += *given;
+            at += longest;
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
 void ReportError(const std::string& subject, const std::string& message)
 {
     fflush(stdout);
-    std::string line = "zendry: " + Utf8FromWindows1252(subject) + ": " +
-                       Utf8FromWindows1252(message) + "\n";
+    std::string line = "zendry: " + Utf8FromWindows1252(AsGiven(subject)) + ": " +
+                       Utf8FromWindows1252(AsGiven(message)) + "\n";
     fwrite(line.data(), 1, line.size(), stderr);
     fflush(stderr);
 }

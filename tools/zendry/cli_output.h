@@ -17,6 +17,10 @@ int WorseStatus(int a, int b);
 // unassigned bytes 81, 8D, 8F, 90 and 9D become the C1 controls of the same number.
 std::string Utf8FromWindows1252(const std::string& bytes);
 
+// A time as the tool shows it: the local time of `seconds` since 1970 as "2003-09-11 13:07:04";
+// empty when the system cannot convert it.
+std::string LocalTimeText(int64_t seconds);
+
 // One JSON object, built field by field, written as one line. Texts are Windows-1252 bytes.
 class JsonRecord {
 public:
@@ -49,8 +53,16 @@ private:
     std::vector<std::vector<std::string>> rows_;
 };
 
-// Error lines to standard error: "zendry: <subject>: <message>".
+// Error lines to standard error: "zendry: <subject>: <message>", with the paths of ShowPathAs
+// written as the user gave them.
 void ReportError(const std::string& subject, const std::string& message);
+
+// A path handed to the DLL or to ORCA in place of one the user wrote (its full path, a shorter
+// name, a scratch copy), which their messages repeat: errors name it as the user gave it, so
+// both builds say the same wherever the run is.
+void ShowPathAs(const std::string& handed, const std::string& given);
+// The text with every path of ShowPathAs written as given (the longest that matches first).
+std::string AsGiven(const std::string& text);
 
 // Progress on standard error, only when it is a terminal, for runs of many items.
 class Progress {

@@ -119,13 +119,16 @@ bool Session::NameLibrary(const std::string& given, LibraryName* name, std::stri
     name->Given = given;
     name->Version = LibraryVersion(given);
     std::string full = FullPath(given);
+    // ORCA's messages name the library by the name it was handed.
     if ((int32_t)full.size() <= kAppLibraryField) {
         name->Dll = full;
+        ShowPathAs(full, given);
         return true;
     }
     std::string shorter = ShortName(full, ScratchDirectory());
     if ((int32_t)shorter.size() <= kAppLibraryField) {
         name->Dll = shorter;
+        ShowPathAs(shorter, given);
         return true;
     }
     *error = "the library path has " + std::to_string(full.size()) +
@@ -546,7 +549,6 @@ intptr_t Session::OnNotice(void* context, uint32_t message, uintptr_t wParam, in
         DirectoryEntry entry;
         entry.Name = notice->EntryName ? notice->EntryName : "";
         entry.Type = notice->EntryType;
-        entry.TimeText = std::string(notice->TimeText, strnlen(notice->TimeText, sizeof notice->TimeText));
         entry.Time = notice->CreateTime;
         entry.Size = notice->EntrySize;
         entry.Comments = std::string(notice->Comments, strnlen(notice->Comments, sizeof notice->Comments));

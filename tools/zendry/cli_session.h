@@ -27,8 +27,7 @@
 struct DirectoryEntry {
     std::string Name;
     int32_t Type = 0;
-    std::string TimeText;
-    int32_t Time = 0;
+    int32_t Time = 0;  // seconds since 1970
     int32_t Size = 0;
     std::string Comments;
 };

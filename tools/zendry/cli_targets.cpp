@@ -106,6 +106,13 @@ std::string Loaded::Text() const
     return text;
 }
 
+bool NamesLibrary(const std::string& arg)
+{
+    if (IsLibraryPath(arg)) return true;
+    std::string head;
+    return Probe(arg) == PathKind::kFile && ReadBytes(FullPath(arg), 4, &head) && head == "HDR*";
+}
+
 bool ExpandTargets(const std::vector<std::string>& args, std::vector<Target>* targets)
 {
     bool ok = true;

@@ -13,6 +13,10 @@ struct Target {
     std::string Entry;  // for kEntry: the name, possibly with its extension
 };
 
+// Whether an argument names a library: it ends in .pbl or .pbd (case ignored), or it is an
+// existing file that begins with a library's header.
+bool NamesLibrary(const std::string& arg);
+
 // Expands the arguments: folders into their export files (recursively, in name order). False
 // (with the error reported) when an argument names nothing that exists.
 bool ExpandTargets(const std::vector<std::string>& args, std::vector<Target>* targets);

@@ -38,6 +38,7 @@ int CompileAllOrNothing(Context& context, const std::vector<Loaded*>& objects, s
     // The copy lies in the scratch folder, whose short path the DLL's fields take.
     static int copies = 0;
     std::string copy = JoinPath(context.S.ScratchDirectory(), "change" + std::to_string(++copies) + ".pbl");
+    ShowPathAs(copy, library.Given);
     std::string error;
     if (!WriteFileAtomically(copy, bytes, false, &error)) {
         ReportError(library.Given, "not changed: its copy could not be made " + error);
