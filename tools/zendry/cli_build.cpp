@@ -239,13 +239,15 @@ bool SourcesEntry(const std::string& folder, ListedLibrary* entry)
 {
     std::string full = FullPath(folder);
     while (full.size() > 1 && IsPathSeparator(full.back())) full.pop_back();
-    for (const std::string& file : {JoinPath(FolderOf(full), kApplicationFileName), JoinPath(full, kApplicationFileName)}) {
+    const std::string beside = JoinPath(FolderOf(full), kApplicationFileName);
+    const std::string inside = JoinPath(full, kApplicationFileName);
+    for (const std::string& file : {beside, inside}) {
         if (Probe(file) != PathKind::kFile) continue;
         Application tree;
         if (!ReadApplicationFile(file, &tree)) continue;
         for (const ListedLibrary& l : tree.Libraries) {
             std::string own = l.Folder.empty() ? BaseNameOf(l.Path) : l.Folder;
-            if (SameName(own, FileNameOf(full)) || (tree.Libraries.size() == 1 && file == JoinPath(full, kApplicationFileName))) {
+            if (SameName(own, FileNameOf(full)) || (tree.Libraries.size() == 1 && file == inside)) {
                 *entry = l;
                 return true;
             }
@@ -436,7 +438,8 @@ int ImportApplication(Context& context, const std::string& tree)
         }
     }
     size_t first = items.size();
-    for (size_t i = 0; i < files.size(); ++i) LoadItems(context, app, files[i], context.AppLibraries[i], &items, &status);
+    for (size_t i = 0; i < files.size(); ++i)
+        LoadItems(context, app, files[i], context.AppLibraries[i], &items, &status);
     std::vector<size_t> others = OrderOf(items, first);
     CompileInPasses(&items, others, &passes);
     order.insert(order.end(), others.begin(), others.end());
@@ -453,7 +456,8 @@ int ImportApplication(Context& context, const std::string& tree)
     size_t failed = 0;
     status = WorseStatus(status, RegenerateEntries(context, imported, &failed));
     if (!context.O.Json)
-        printf("regenerated %u of %u imported objects\n", (unsigned)(imported.size() - failed), (unsigned)imported.size());
+        printf("regenerated %u of %u imported objects\n", (unsigned)(imported.size() - failed),
+               (unsigned)imported.size());
     return status;
 }
 
@@ -535,12 +539,7 @@ int RunRegenerate(Context& context, const Arguments& args)
             continue;
         }
         EntryRef e;
-        std::string error;
-        if (!context.S.NameLibrary(item.T->Path, &e.Library, &error)) {
-            ReportError(item.T->Path, error);
-            status = kExitFailure;
-            continue;
-        }
+        e.Library = item.Library;
         if (!ResolveEntry(context, e.Library, item.Entry, &e.Name, &e.Type)) {
             status = kExitFailure;
             continue;

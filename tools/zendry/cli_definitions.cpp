@@ -116,7 +116,8 @@ const std::string& ApplicationHelp()
 const std::vector<CommandDefinition>& CommandDefinitions()
 {
     static const std::vector<CommandDefinition> commands = {
-        {"analyse", {"PATH...", "APPLICATION [PATH...]"}, "blocks, declarations, counts, references and ancestors of objects",
+        {"analyse", {"PATH...", "APPLICATION [PATH...]"},
+         "blocks, declarations, counts, references and ancestors of objects",
          "Analyses every object of the paths and shows its blocks (code, label, offset, length, name), its "
          "instance and shared variables, external functions and user events, and its counts of components, "
          "event scripts, structures and functions; for a library entry also its references and its "

@@ -388,7 +388,7 @@ int32_t Session::RegenerationMessages(const LibraryName& library, const std::str
     for (const LibraryName& l : v->Libraries) names.push_back(l.Dll);
     std::vector<char*> list;
     for (std::string& name : names) list.push_back(&name[0]);
-    std::string appLibrary = user ? userAppLibrary_.Dll : v->ScratchLibrary;
+    std::string appLibrary = user ? v->AppLibrary : v->ScratchLibrary;
     std::string appName = user ? v->AppName : std::string(kScratchApp);
     if (calls.SessionSetLibraryList(orca.Handle(), list.data(), (int32_t)list.size()) != 0 ||
         calls.SessionSetCurrentAppl(orca.Handle(), appLibrary.c_str(), appName.c_str()) != 0)
@@ -410,8 +410,8 @@ ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, s
         *error = "PowerBuilder " + std::to_string(version) + " is no version of the 3/4/5 family";
         return nullptr;
     }
-    size_t listed[kPBVersionCount];
-    for (int i = 0; i < kPBVersionCount; ++i) listed[i] = apps_[i].Libraries.size();
+    std::vector<LibraryName> listed[kPBVersionCount];
+    for (int i = 0; i < kPBVersionCount; ++i) listed[i] = apps_[i].Libraries;
     for (const LibraryName& library : libraries) {
         // A library joined the application of its version, or, while it named none (it was
         // still to be made), that of the version asked for; one made since moves to its own.
@@ -447,7 +447,7 @@ ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, s
     if (OpenWith(version, v, std::string(), std::string(), error)) return v.App;
     // Libraries that keep the application from opening leave the lists as they were, so the
     // later commands of a batch still have their applications.
-    for (int i = 0; i < kPBVersionCount; ++i) apps_[i].Libraries.resize(listed[i]);
+    for (int i = 0; i < kPBVersionCount; ++i) apps_[i].Libraries = listed[i];
     return nullptr;
 }
 
@@ -461,6 +461,10 @@ ZendryApp Session::AppFor(const LibraryName& library, int version, std::string* 
 
 void Session::UseApplication(const std::string& name, const LibraryName& library)
 {
+    // The commands of a script name the same application again and again: it stays open.
+    bool same = SameName(library.Dll, userAppLibrary_.Dll) && library.Version == userAppLibrary_.Version &&
+                (name.empty() || SameName(name, userAppName_));
+    if (same) return;
     userAppName_ = name;
     userAppLibrary_ = library;
     for (VersionApp& v : apps_) v.Stale = v.Stale || v.App != nullptr;
@@ -480,8 +484,8 @@ std::string Session::UserApplicationName(int version, VersionApp& v)
         if (e.Type == ZENDRY_ENTRY_APPLICATION) names.push_back(e.Name);
     if (names.size() > 1 && !userAppNoted_) {
         userAppNoted_ = true;
-        ReportError(userAppLibrary_.Given, "holds " + std::to_string(names.size()) +
-                                              " applications; --app LIBRARY:APPNAME names the one to open (the scratch application is current)");
+        ReportError(userAppLibrary_.Given, "holds " + std::to_string(names.size()) + " applications; --app "
+                                           "LIBRARY:APPNAME names the one to open (the scratch application is current)");
     }
     if (names.size() != 1) return std::string();
     CloseApp(v.App);
@@ -503,8 +507,8 @@ bool Session::OpenWith(int version, VersionApp& v, const std::string& appName, c
         *error = "no scratch directory could be made in the temporary directory";
         return false;
     }
-    std::string ini = JoinPath(folder, v.ScratchKept ? "pb-" + std::to_string(ProcessId()) + "-" + std::to_string(version) + ".ini"
-                                                     : "pb" + std::to_string(version) + ".ini");
+    std::string own = v.ScratchKept ? "pb-" + std::to_string(ProcessId()) + "-" : std::string("pb");
+    std::string ini = JoinPath(folder, own + std::to_string(version) + ".ini");
     if (v.ScratchKept) v.Ini = ini;
     bool user = !appName.empty();
     std::string library = user ? appLibrary : v.ScratchLibrary;
@@ -532,6 +536,7 @@ bool Session::OpenWith(int version, VersionApp& v, const std::string& appName, c
         return false;
     }
     v.AppName = user ? appName : std::string();
+    v.AppLibrary = user ? appLibrary : std::string();
     return true;
 }
 

@@ -113,7 +113,8 @@ private:
         bool ScratchRemade = false;   // a lasting one that failed to open was made again
         std::string Ini;              // a PB.INI of this process's in the lasting folder
         std::vector<LibraryName> Libraries;
-        std::string AppName;          // the user's application object, when it is current
+        std::string AppName;          // the user's application object, when it is current,
+        std::string AppLibrary;       // and the library that holds it
     };
     static intptr_t OnNotice(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam);
     VersionApp* ForVersion(int version);

@@ -438,20 +438,22 @@ bool WorkItems(Context& context, const std::vector<Target>& targets, std::vector
 {
     bool ok = true;
     for (const Target& t : targets) {
-        if (t.Kind != Target::kLibrary) {
-            items->push_back({&t, t.Entry});
+        if (t.Kind == Target::kFile) {
+            items->push_back({&t, t.Entry, LibraryName()});
             continue;
         }
         LibraryName library;
         std::string error;
         std::vector<DirectoryEntry> entries;
-        if (!context.S.NameLibrary(t.Path, &library, &error) || !context.S.ListEntries(library, &entries, &error)) {
+        if (!context.S.NameLibrary(t.Path, &library, &error) ||
+            (t.Kind == Target::kLibrary && !context.S.ListEntries(library, &entries, &error))) {
             ReportError(t.Path, error);
             ok = false;
             continue;
         }
+        if (t.Kind == Target::kEntry) items->push_back({&t, t.Entry, library});
         for (const DirectoryEntry& e : entries)
-            items->push_back({&t, e.Name + "." + EntryTypeExtension(e.Type)});
+            items->push_back({&t, e.Name + "." + EntryTypeExtension(e.Type), library});
     }
     return ok;
 }
@@ -459,14 +461,8 @@ bool WorkItems(Context& context, const std::vector<Target>& targets, std::vector
 bool LoadItem(Context& context, ZendryApp fileApp, const WorkItem& item, int level, Loaded* out)
 {
     if (item.T->Kind == Target::kFile) return LoadFile(context, fileApp, item.T->Path, level, out);
-    LibraryName library;
-    std::string error;
-    if (!context.S.NameLibrary(item.T->Path, &library, &error)) {
-        ReportError(item.T->Path, error);
-        return false;
-    }
-    ZendryApp app = AppOfLibrary(context, library);
-    return app != nullptr && LoadEntry(context, app, library, item.Entry, level, out);
+    ZendryApp app = AppOfLibrary(context, item.Library);
+    return app != nullptr && LoadEntry(context, app, item.Library, item.Entry, level, out);
 }
 
 ZendryApp Prepare(Context& context, const std::vector<std::string>& args, bool orApplication,

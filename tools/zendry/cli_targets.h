@@ -72,7 +72,8 @@ ZendryApp AppOfLibrary(Context& context, const LibraryName& library);
 // One piece of a command's work: an export file, or one entry of a library target.
 struct WorkItem {
     const Target* T;
-    std::string Entry;  // library entries: NAME.ext
+    std::string Entry;    // library entries: NAME.ext
+    LibraryName Library;  // library entries: their library, named once per target
 };
 
 // Every entry of the targets' libraries and entries, and the files, in the order given; false
