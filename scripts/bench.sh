@@ -48,6 +48,8 @@ cmake -S "$tool_root" -B "$tool_build/tool" -DCMAKE_BUILD_TYPE=Release -DZENDRY_
 cmake --build "$tool_build/tool" -j "$jobs" >>"$build/bench.log" 2>&1 || { tail -40 "$build/bench.log"; exit 1; }
 if [ -d "$root/../shared/realpbl" ]; then
   "$root/bench/zendry_commands_bench.sh" "$tool_build/tool/bin/zendry" "$root/../shared"
+  # A whole application rebuilt from its tree, natively and (after a build) under Wine.
+  "$root/bench/zendry_application_bench.sh" "$tool_build" "$root/../shared"
 else
   echo "bench: no real libraries at $root/../shared/realpbl, so no command figures" >&2
 fi

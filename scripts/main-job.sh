@@ -26,10 +26,10 @@ echo "work library deleted"
 real="$root/../shared/realpbl/tutor_pb.pbl"
 if [ -f "$real" ]; then
   cp "$real" ./tutor_pb.pbl && chmod u+w ./tutor_pb.pbl
-  zendry list --pb 4 tutor_pb.pbl
-  zendry export --pb 4 tutor_pb.pbl --out tutor
-  zendry analyse --pb 4 tutor | grep -E '^[a-z_0-9]+ \(' || true
-  zendry search --pb 4 open tutor_pb.pbl
+  zendry list tutor_pb.pbl
+  zendry export tutor_pb.pbl --out tutor
+  zendry analyse tutor | grep -E '^[a-z_0-9]+ \(' || true
+  zendry search open tutor_pb.pbl
 else
   echo "real library: none at $real (the checkout's ../shared/realpbl), so none is shown"
 fi

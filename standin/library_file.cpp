@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "common/pb_versions.h"
 #include "library_format.h"
 #include "source_scan.h"
 #include "standin_errors.h"
@@ -22,14 +23,15 @@ const char* const kCompiledExtensions[] = {"apl", "dwo", "fun", "men", "qry", "s
 
 std::string Number(uint64_t n) { return std::to_string(n); }
 
-// The digit of "0300", "0400" or "0500", or 0.
-int32_t VersionOfDigits(const char* d)
-{
-    if (d[0] != '0' || d[2] != '0' || d[3] != '0') return 0;
-    return (d[1] >= '3' && d[1] <= '5') ? d[1] - '0' : 0;
-}
+// The version whose four header digits these are, or 0.
+int32_t VersionOfDigits(const char* d) { return PBVersionOfDigits(d, 4); }
 
-std::string VersionTag(int32_t version) { return std::string("0") + char('0' + version) + "00"; }
+// The header digits of a version; "0?00" for a number that is none.
+std::string VersionTag(int32_t version)
+{
+    const PBVersion* v = FindPBVersion(version);
+    return v != nullptr ? v->HeaderDigits : "0?00";
+}
 
 // Walks a file's structures, claiming every block it reaches, so that a loop or two
 // structures sharing a block end the walk instead of repeating it.

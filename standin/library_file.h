@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pb_versions.h"
 #include "library_entry.h"
 
 constexpr size_t kBlockSize = 512;
@@ -22,7 +23,7 @@ constexpr size_t kMaxLibraryFileSize = 256u * 1024u * 1024u;
 // One entry record of the directory with its data, as stored.
 struct PblRecord {
     std::string Name;          // with its suffix, without the NUL
-    std::string Tag = "0500";  // the record's four version digits, kept as read
+    std::string Tag = kPBVersions[0].HeaderDigits;  // its four version digits, kept as read
     uint32_t Time = 0;         // seconds since 1970
     std::string Comment;
     std::string Body;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pb_versions.h"
 #include "export_text.h"
 #include "library_file.h"
 #include "library_store.h"
@@ -246,12 +247,12 @@ int main(int argc, char** argv)
 {
     std::string command = argc > 1 ? argv[1] : "";
     if (command == "create" && argc >= 5) {
-        std::string version = argv[3];
-        if (version != "3" && version != "4" && version != "5") {
+        int32_t version = PBVersionOfWord(argv[3]);
+        if (version == 0) {
             fprintf(stderr, "orcatool: the version must be 3, 4 or 5\n");
             return 2;
         }
-        return Create(argv[2], version[0] - '0', argv[4],
+        return Create(argv[2], version, argv[4],
                       std::vector<std::string>(argv + 5, argv + argc));
     }
     if (command == "list" && argc == 3) return List(argv[2]);

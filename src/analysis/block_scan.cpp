@@ -14,11 +14,12 @@
 
 #include "analysis/analysis_scratch.h"
 #include "analysis/function_bodies.h"
+#include "analysis/section_scanner.h"
+#include "common/pb_versions.h"
 #include "core/bounded_text.h"
 #include "core/item_list.h"
-#include "object/object_record.h"
-#include "analysis/section_scanner.h"
 #include "core/text_search.h"
+#include "object/object_record.h"
 
 namespace {
 
@@ -1091,7 +1092,8 @@ BlockCounts ScanBlocks(ObjectRecord* obj, AnalysisScratch* scratch, int32_t vers
         // Later releases save version 3 and 4 libraries with their header version kept but
         // their scripts in the "event" syntax, so such a text gets that run too.
         // The count is that of the event-script blocks listed, of either syntax.
-        if (version == 5 || ((version == 3 || version == 4) && scan.HoldsEventSyntax()))
+        const PBVersion* writer = FindPBVersion(version);
+        if (writer != nullptr && (writer->WritesEventSyntax || scan.HoldsEventSyntax()))
             counts.EventScripts += scan.EventScripts(kSyntaxEvent);
         counts.Structures = scan.Structures();
         counts.Functions = scan.Functions();

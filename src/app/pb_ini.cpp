@@ -3,6 +3,7 @@
 
 #include <string.h>
 
+#include "common/pb_versions.h"
 #include "orca/orca_binding.h"
 #include "platform/system.h"
 
@@ -147,19 +148,18 @@ int32_t CurrentPBInfo(char* appName, char* appLibrary, char* iniPath, int32_t* v
         return -1;
     }
 
-    int32_t running = 0;
-    const int32_t kByPreference[] = {5, 4, 3};
-    for (int32_t candidate : kByPreference) {
-        if (System().WindowOfClass(FrameWindowClass(candidate)) != nullptr) {
-            running = candidate;
+    // The newest version whose frame window is there.
+    const PBVersion* running = nullptr;
+    for (const PBVersion& candidate : kPBVersions) {
+        if (System().WindowOfClass(candidate.FrameClass) != nullptr) {
+            running = &candidate;
             break;
         }
     }
-    if (running == 0) return 0;
+    if (running == nullptr) return 0;
 
     char path[kPathSize];
-    const char* marker = running == 5 ? "FindCase" : "FontBold";
-    int32_t pathLength = FindPBIni(path, sizeof path, "PB", marker);
+    int32_t pathLength = FindPBIni(path, sizeof path, "PB", running->PBIniMarker);
     if (pathLength == 0) return 0;
 
     const SystemServices& system = System();
@@ -172,7 +172,7 @@ int32_t CurrentPBInfo(char* appName, char* appLibrary, char* iniPath, int32_t* v
     }
     // A path that the caller's text cannot hold is refused, not cut.
     if (pathLength >= iniCapacity) return pathLength;
-    if (version) *version = running;
+    if (version) *version = running->Number;
     strcpy(iniPath, path);
-    return running;
+    return running->Number;
 }

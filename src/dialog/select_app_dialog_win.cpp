@@ -11,15 +11,15 @@
 
 #include "common/codes.h"
 #include "common/module_state.h"
+#include "common/pb_versions.h"
 #include "dialog/select_app_ids.h"
 #include "orca/orca_binding.h"
 #include "orca/orca_session.h"
 
 namespace {
 
-// The versions in the order in which they are tried, and the radio button of each.
-const int32_t kVersions[] = {5, 4, 3};
-
+// The radio button of each version; the versions are tried newest first, in the version
+// table's order.
 int VersionButton(int32_t version) { return IDC_VERSION_3 + (version - 3); }
 
 // The dialog's module-wide state; the dialog is modal, so one instance exists at a time.
@@ -46,12 +46,12 @@ bool IsVersionLoaded(int32_t version)
 // The dialog holds a reference on every ORCA library it could load while it is shown.
 void AcquireAllBindings()
 {
-    for (int32_t version : kVersions) AcquireBinding(BindingFor(version), version);
+    for (const PBVersion& v : kPBVersions) AcquireBinding(BindingFor(v.Number), v.Number);
 }
 
 void ReleaseAllBindings()
 {
-    for (int32_t version : kVersions) ReleaseBinding(BindingFor(version));
+    for (const PBVersion& v : kPBVersions) ReleaseBinding(BindingFor(v.Number));
 }
 
 void SetVersionText(HWND dialog, int32_t version)
@@ -88,15 +88,15 @@ void UpdateVersionButtons(HWND dialog)
 {
     autoDetectChecked = IsDlgButtonChecked(dialog, IDC_AUTO_DETECT) == BST_CHECKED;
     if (autoDetectChecked) {
-        for (int32_t version : kVersions)
-            EnableWindow(GetDlgItem(dialog, VersionButton(version)), FALSE);
+        for (const PBVersion& v : kPBVersions)
+            EnableWindow(GetDlgItem(dialog, VersionButton(v.Number)), FALSE);
         return;
     }
     int32_t highest = 0;
-    for (int32_t version : kVersions) {
-        if (!IsVersionLoaded(version)) continue;
-        EnableWindow(GetDlgItem(dialog, VersionButton(version)), TRUE);
-        if (highest == 0) highest = version;
+    for (const PBVersion& v : kPBVersions) {
+        if (!IsVersionLoaded(v.Number)) continue;
+        EnableWindow(GetDlgItem(dialog, VersionButton(v.Number)), TRUE);
+        if (highest == 0) highest = v.Number;
     }
     if (highest == 0) return;
     CheckRadioButton(dialog, IDC_VERSION_3, IDC_VERSION_5, VersionButton(highest));
@@ -125,9 +125,9 @@ void ORCA_CALL AddApplicationName(OrcaDirEntry* entry, void* userData)
 bool OpenDialogSession(HWND dialog, OrcaSession* session, const char* library)
 {
     if (autoDetectChecked) return OpenSessionForLibrary(session, library) == 1;
-    for (int32_t version : kVersions) {
-        if (IsDlgButtonChecked(dialog, VersionButton(version)) != BST_UNCHECKED)
-            return OpenSession(session, version) == 1;
+    for (const PBVersion& v : kPBVersions) {
+        if (IsDlgButtonChecked(dialog, VersionButton(v.Number)) != BST_UNCHECKED)
+            return OpenSession(session, v.Number) == 1;
     }
     return false;
 }
@@ -201,7 +201,7 @@ void OnInitDialog(HWND dialog)
 {
     EnableOk(dialog, false);
     int loaded = 0;
-    for (int32_t version : kVersions) loaded += IsVersionLoaded(version) ? 1 : 0;
+    for (const PBVersion& v : kPBVersions) loaded += IsVersionLoaded(v.Number) ? 1 : 0;
     CheckDlgButton(dialog, IDC_AUTO_DETECT, loaded > 1 ? BST_CHECKED : BST_UNCHECKED);
     UpdateVersionButtons(dialog);
 }

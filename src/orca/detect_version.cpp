@@ -1,6 +1,7 @@
 // Telling a PowerBuilder library file's version from its header.
 #include <stdio.h>
 
+#include "common/pb_versions.h"
 #include "orca/orca_binding.h"
 
 int32_t DetectVersion(const char* libraryFile)
@@ -13,12 +14,6 @@ int32_t DetectVersion(const char* libraryFile)
     unsigned char header[32];
     size_t read = fread(header, 1, sizeof header, file);
     fclose(file);
-    // The header's bytes 18 and 19 read "0" and the version digit.
-    if (read < 20 || header[18] != '0') return kUnrecognised;
-    switch (header[19]) {
-    case '3': return 3;
-    case '4': return 4;
-    case '5': return 5;
-    default: return kUnrecognised;
-    }
+    int32_t version = PBVersionOfHeader(reinterpret_cast<const char*>(header), read);
+    return version != 0 ? version : kUnrecognised;
 }

@@ -5,14 +5,16 @@
 #include <windows.h>
 
 #include "common/codes.h"
+#include "common/pb_versions.h"
 #include "platform/file_search.h"
 
 namespace {
 
 void* Load(int32_t version, OrcaEntryPoints* entries, int32_t* error)
 {
-    // Version 5's library finds its own DLLs only from PowerBuilder's directory.
-    bool switched = version == 5;
+    // A library of a version that registers its folder finds its own DLLs only from there.
+    const PBVersion* facts = FindPBVersion(version);
+    bool switched = facts != nullptr && facts->AppPathsKey != nullptr;
     if (switched) SwitchToPBDirectory("path", nullptr, 0);
     const char* file = OrcaLibraryFile(version);
     if (file == nullptr || TestFileExists(file) != 0) {

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "common/codes.h"
+#include "common/pb_versions.h"
 #include "orca/orca_binding.h"
 
 namespace {
@@ -17,8 +18,6 @@ const char kExportHeader[] = "$PBExportHeader$";
 const int32_t kExportHeaderLength = 16;
 
 char g_orcaErrorText[kOrcaErrorTextSize];
-
-bool IsPowerBuilderVersion(int32_t version) { return version >= 3 && version <= 5; }
 
 // Tells the session's error callback of a failure; text is null when ORCA was not asked.
 void NotifyFailure(OrcaSession* s, const char* text)
@@ -105,7 +104,7 @@ void DestroySession(OrcaSession* session) { delete session; }
 int32_t OpenSession(OrcaSession* session, int32_t version)
 {
     session->Handle = nullptr;
-    if (!IsPowerBuilderVersion(version)) {
+    if (!IsPBVersion(version)) {
         session->LastError = kErrNoOrcaLibrary;
         return 0;
     }
@@ -133,7 +132,7 @@ int32_t OpenSessionForLibrary(OrcaSession* session, const char* libraryFile)
 {
     session->Handle = nullptr;
     int32_t version = DetectVersion(libraryFile);
-    if (!IsPowerBuilderVersion(version)) {
+    if (!IsPBVersion(version)) {
         session->LastError = kErrOpenLibraryFile;
         return 0;
     }

@@ -1,38 +1,26 @@
-// The facts of the three PowerBuilder versions: their ORCA library and their frame window.
+// The ORCA binding's view of the versions: their index among the bindings, their ORCA library
+// and their frame window, as the version table (common/pb_versions.h) gives them.
+#include "common/pb_versions.h"
 #include "orca/orca_binding.h"
 
-namespace {
-
-struct VersionFacts {
-    int32_t Version;
-    const char* LibraryFile;
-    const char* FrameClass;
-};
-
-const VersionFacts kVersions[kOrcaVersionCount] = {
-    {5, "pborc050.dll", "PBFRAME050"},
-    {4, "pborc040.dll", "PBFRAME040"},
-    {3, "pborc030.dll", "pbframe"},
-};
-
-}  // namespace
+static_assert(kOrcaVersionCount == kPBVersionCount, "one binding per version");
 
 int OrcaVersionIndex(int32_t version)
 {
-    for (int i = 0; i < kOrcaVersionCount; i++) {
-        if (kVersions[i].Version == version) return i;
+    for (int i = 0; i < kPBVersionCount; i++) {
+        if (kPBVersions[i].Number == version) return i;
     }
     return -1;
 }
 
 const char* OrcaLibraryFile(int32_t version)
 {
-    int i = OrcaVersionIndex(version);
-    return i < 0 ? nullptr : kVersions[i].LibraryFile;
+    const PBVersion* v = FindPBVersion(version);
+    return v == nullptr ? nullptr : v->OrcaLibrary;
 }
 
 const char* FrameWindowClass(int32_t version)
 {
-    int i = OrcaVersionIndex(version);
-    return i < 0 ? nullptr : kVersions[i].FrameClass;
+    const PBVersion* v = FindPBVersion(version);
+    return v == nullptr ? nullptr : v->FrameClass;
 }

@@ -25,7 +25,7 @@ void SwitchToPBDirectory(const char* valueName, char* output, int32_t outputSize
     if (!restorable) g_savedDirectory[0] = '\0';
 
     char directory[kDirectorySize];
-    system.MachineString(kPB5AppPathsKey, valueName, directory, kDirectorySize);
+    system.MachineString(RegisteredPBVersion().AppPathsKey, valueName, directory, kDirectorySize);
     if (directory[0] == '\0') return;
     CutToPBDirectory(valueName, directory);
     if (directory[0] == '\0') return;

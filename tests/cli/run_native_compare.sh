@@ -67,6 +67,14 @@ printf '%s\n' 'list salesui.pbl' 'analyse "ex/w_base.srw"' 'search zzz_nowhere e
 cp native/job.zendry wine/
 both run job.zendry
 both analyse --json missing.srw
+# The application: exported as a tree, built again into new libraries, regenerated, read
+# through its application file.
+both export --json --ini pb.ini --out tree
+both import --json --app built/sales.pbl --lib built/salesui.pbl --lib built/salesdat.pbl tree
+both regenerate --json --app-file tree/application.zendry salesui.pbl
+both analyse --json --ini pb.ini salesui.pbl:w_main
+both library create --json --pb 4 old.pbl "Version 4"
+both import --json old.pbl tree/salesui
 both help
 both replace --help
 both --version
@@ -81,25 +89,29 @@ both library create --json "${deep}made.pbl" "Made deep"
 both entry copy --json "${deep}salesui.pbl:w_main" "${deep}made.pbl"
 [ -f "native/${deep}made.pbl" ] && [ ! -L "native/${deep}salesui.pbl" ] || fail "the deep folder lost its files"
 
-# --- Every real library at its own version: read, export, analyse, search, compile back,
-# import its exports into a new library and regenerate.
+# --- Every real library at its header's version, no --pb: read, export, analyse, search,
+# compile back, import its exports into a new library of its version and regenerate.
 libraries=0
 for path in native/*.[pP][bB][lL]; do
   library=$(basename "$path")
-  case $library in sales.pbl | salesui.pbl | salesdat.pbl | extra.pbl) continue ;; esac
-  version=$(head -c 20 "$path" | tail -c 1)
-  pb=(--json --pb "$version")
-  both list "${pb[@]}" "$library"
-  both export "${pb[@]}" "$library" --out "ex_$library"
-  both analyse "${pb[@]}" "$library" "ex_$library"
-  both search "${pb[@]}" return "$library" "ex_$library"
+  case $library in sales.pbl | salesui.pbl | salesdat.pbl | extra.pbl | old.pbl) continue ;; esac
+  both list --json "$library"
+  both export --json "$library" --out "ex_$library"
+  both analyse --json "$library" "ex_$library"
+  both search --json return "$library" "ex_$library"
   entry=$(cd "native/ex_$library" && ls | grep -iE '\.sr[wum]$' | head -1)
   if [ -n "$entry" ]; then
-    both replace "${pb[@]}" return return "$library:$entry"
-    both regenerate "${pb[@]}" "$library:$entry"
+    both replace --json return return "$library:$entry"
+    both regenerate --json "$library:$entry"
   fi
-  both import "${pb[@]}" "new_$library" "ex_$library"
+  both import --json --lib "$library" "new_$library" "ex_$library"
   libraries=$((libraries + 1))
 done
 [ -d "$real" ] && [ $libraries -eq 0 ] && fail "no real library was compared"
+# The real libraries of version 5 as one application, built again (the ancestors of the absent
+# PFC libraries fail alike in both).
+if [ -d "$real" ]; then
+  both export --json --app PFE_ABC.PBL --lib PFD_ABC.PBL --lib pbexamfn.pbl --lib pbexamd1.pbl --out real_tree
+  both import --json --app r/PFE_ABC.PBL --lib r/PFD_ABC.PBL --lib r/pbexamfn.pbl --lib r/pbexamd1.pbl real_tree
+fi
 echo "zendry: both builds agreed on $commands commands ($libraries real libraries)"

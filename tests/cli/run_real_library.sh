@@ -8,25 +8,25 @@ real="$source/../shared/realpbl"
 [ -d "$real" ] || { echo "SKIP: no real libraries at $real"; exit 77; }
 # tutor_pb.pbl: PowerBuilder 4, a small tutorial application; pbexamfn.pbl: PowerBuilder 5.
 cp "$real/tutor_pb.pbl" "$real/pbexamfn.pbl" . && chmod u+w ./*.pbl
-z list --pb 4 tutor_pb.pbl
+z list tutor_pb.pbl
 expect_status 0 "list a version 4 real library"
 has "entries" "list a real library"
-z list --json --pb 5 pbexamfn.pbl
+z list --json pbexamfn.pbl
 expect_status 0 "list a version 5 real library"
 # 38 directory entries: 19 objects, each a source entry and a compiled one.
 [ "$(printf '%s\n' "$out" | wc -l)" -eq 19 ] || fail "pbexamfn.pbl holds 19 objects: $(printf '%s\n' "$out" | wc -l)"
-z export --pb 4 tutor_pb.pbl --out ex
+z export tutor_pb.pbl --out ex
 expect_status 0 "export a real library"
 first=$(ls ex | head -1)
 head -1 "ex/$first" | grep -q '^\$PBExportHeader\$' || fail "export: $first has no header line"
-z analyse --json --pb 4 ex tutor_pb.pbl
+z analyse --json ex tutor_pb.pbl
 expect_status 0 "analyse a real library's exports and entries"
-z search --pb 4 -- "end" tutor_pb.pbl
+z search -- "end" tutor_pb.pbl
 expect_status 0 "search a real library"
 window=$(ls ex | grep '\.srw$' | head -1)
 if [ -n "$window" ]; then
   cp tutor_pb.pbl tutor.before
-  z replace --pb 4 --dry-run "end event" "end event" "tutor_pb.pbl:$window"
+  z replace --dry-run "end event" "end event" "tutor_pb.pbl:$window"
   expect_status 0 "replace --dry-run in a real library"
   cmp -s tutor_pb.pbl tutor.before || fail "replace --dry-run changed the real library"
 fi

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Export and import back: every source of every real library, and of a library holding the
-# kinds the real ones lack (a project holding NUL bytes, a pipeline, a proxy object, a query,
-# a DataWindow ending in a NUL), comes back byte for byte with its comment, as the independent
-# reader (pblverify -s) sees both libraries.
+# Export and import back: the real libraries as applications, one per version, exported as a
+# tree (export --app) and built again into new libraries (import --app), give every source back
+# byte for byte with its comment, every library its comment and version, and every object
+# regenerated; and a library holding the kinds the real ones lack (a project holding NUL bytes,
+# a pipeline, a proxy object, a query, a DataWindow ending in a NUL) comes back byte for byte.
+# The sources are compared as the independent reader (pblverify -s) sees both libraries.
 # Usage: run_round_trip.sh <build dir> <source dir>; runs in the current (scratch) folder.
 set -uo pipefail
 . "$(dirname "$0")/cli_support.sh" "$1" "$2"
@@ -10,47 +12,75 @@ real="$source/../shared/realpbl"
 
 # Every source with its comment, its length and a hash of its bytes.
 sources() { wine "$build/bin/pblverify.exe" -s "$1" | grep ' hash ' | tr -d '\r'; }
+# The application options for the libraries in a folder: --app FIRST --lib OTHER...
+app_options() {
+  local folder=$1 first=1 library
+  shift
+  for library in "$@"; do
+    if [ $first = 1 ]; then printf -- '--app\n%s\n' "$folder/$library"; first=0
+    else printf -- '--lib\n%s\n' "$folder/$library"; fi
+  done
+}
 
-# round_trip LIBRARY VERSION: exports a copy, imports the files back into another copy of it
-# (ancestors that lie in libraries not at hand come from a library of stubs), compares both.
+# round_trip VERSION LIBRARY...: the libraries (the first holds the application object, where
+# there is one) exported as an application and built again into new ones. Ancestors that lie
+# in libraries not at hand (the PFC libraries, absent here) come from a library of stubs on
+# the application's list, made from what a first build reports missing.
 round_trip() {
-  local lib=$1 pb=$2 name
-  name=$(basename "$lib")
-  cp "$lib" "orig_$name" && cp "$lib" "back_$name" && cp "$lib" "probe_$name" && chmod u+w ./*_"$name"
-  z export --pb "$pb" "orig_$name" --out "ex_$name"
-  expect_status 0 "export $name"
-  # A first import learns the ancestors that no library at hand holds: each gets a stub.
-  z import --pb "$pb" "probe_$name" "ex_$name"
-  mkdir -p "stubs_$name"
+  local pb=$1 library
+  shift
+  mkdir "orig_$pb" "probe_$pb" "new_$pb"
+  for library in "$@"; do cp "$real/$library" "orig_$pb/" && chmod u+w "orig_$pb/$library"; done
+  mapfile -t orig < <(app_options "orig_$pb" "$@")
+  mapfile -t probe < <(app_options "probe_$pb" "$@")
+  z export "${orig[@]}" --out "probe_tree_$pb"
+  expect_status 0 "export of the version $pb application"
+  z import "${probe[@]}" "probe_tree_$pb"
+  mkdir "stubs_$pb"
   printf '%s\n' "$out" | grep -o '^[^:]*\.sr[a-z]:[0-9]*: ancestor "[^"]*"' | while IFS= read -r line; do
     local file=${line%%:*} ancestor=${line#*ancestor \"}
     ancestor=${ancestor%\"}
     local class=userobject
     case "$file" in *.srw) class=window ;; *.srm) class=menu ;; esac
     printf '$PBExportHeader$%s.%s\r\nglobal type %s from %s\r\nend type\r\n' \
-      "$ancestor" "${file##*.}" "$ancestor" "$class" > "stubs_$name/$ancestor.${file##*.}"
+      "$ancestor" "${file##*.}" "$ancestor" "$class" > "stubs_$pb/$ancestor.${file##*.}"
   done
-  local script="back_$name.zendry"
-  if [ -n "$(ls "stubs_$name")" ]; then
-    z import --pb "$pb" "stubs_$name.pbl" "stubs_$name"
-    expect_status 0 "stubs for $name"
-    printf 'list "stubs_%s.pbl"\n' "$name" > "$script"
-  else
-    : > "$script"
+  local stubs=()
+  if [ -n "$(ls "stubs_$pb")" ]; then
+    z import "${orig[@]}" "orig_$pb/stubs.pbl" "stubs_$pb"
+    expect_status 0 "stubs for version $pb"
+    stubs=(stubs.pbl)
   fi
-  printf 'import "back_%s" "ex_%s"\n' "$name" "$name" >> "$script"
-  z --pb "$pb" run "$script"
-  expect_status 0 "import $name back"
-  [ "$(sources "orig_$name")" = "$(sources "back_$name")" ] ||
-    fail "$name: the sources came back changed: $(diff <(sources "orig_$name") <(sources "back_$name") | head -5)"
-  count=$((count + $(sources "orig_$name" | wc -l)))
+  mapfile -t orig < <(app_options "orig_$pb" "$@" "${stubs[@]}")
+  mapfile -t new < <(app_options "new_$pb" "$@" "${stubs[@]}")
+  z export "${orig[@]}" --out "tree_$pb"
+  expect_status 0 "export of the version $pb application with its stubs"
+  local start=$SECONDS
+  z import "${new[@]}" "tree_$pb"
+  expect_status 0 "build of the version $pb application"
+  local objects
+  objects=$(find "tree_$pb" -name '*.sr?' | wc -l)
+  has "regenerated $objects of $objects imported objects" "the version $pb application regenerated"
+  echo "version $pb: $# libraries, $objects objects built in $((SECONDS - start)) s; $(grep '^pass ' <<<"$out" | tr '\n' ';')"
+  for library in "$@" "${stubs[@]}"; do
+    [ "$(sources "orig_$pb/$library")" = "$(sources "new_$pb/$library")" ] ||
+      fail "$library: the sources came back changed: $(diff <(sources "orig_$pb/$library") <(sources "new_$pb/$library") | head -5)"
+    [ "$(head -c 22 "orig_$pb/$library" | tail -c 4)" = "$(head -c 22 "new_$pb/$library" | tail -c 4)" ] ||
+      fail "$library came back at another version"
+    count=$((count + $(sources "orig_$pb/$library" | wc -l)))
+  done
+  # Exported again, the new libraries give the tree back file for file: sources, comments, the
+  # application file with the libraries' versions and comments.
+  z export "${new[@]}" --out "again_$pb"
+  diff -r "tree_$pb" "again_$pb" >/dev/null || fail "the version $pb application exports otherwise: $(diff -r "tree_$pb" "again_$pb" | head -5)"
 }
 
 count=0
 if [ -d "$real" ]; then
-  for lib in "$real"/*.[pP][bB][lL]; do
-    round_trip "$lib" "$(dd if="$lib" bs=1 skip=19 count=1 2>/dev/null)"
-  done
+  # PFE_ABC's window inherits from PFD_ABC's; the others share the version.
+  round_trip 5 PFE_ABC.PBL PFD_ABC.PBL pbexamfn.pbl pbexamd1.pbl
+  round_trip 4 Mvthr.pbl exmdwsrv.pbl winsock.pbl tutor_pb.pbl
+  round_trip 3 Mm2.pbl
 else
   echo "no real libraries at $real: only the library of other kinds"
 fi

@@ -57,13 +57,13 @@ has_not '"entry":"w_noise"' "a failed import stored something"
 # --- a damaged library: listed with a warning, never written, salvaged
 if [ -d "$real" ]; then
   cp "$real/Mm2.pbl" mm2.pbl && chmod u+w mm2.pbl
-  z export --pb 3 mm2.pbl --out mm2_ex
+  z export mm2.pbl --out mm2_ex
   # The one directory node's entry count zeroed: a rewrite would drop every entry.
   printf '\x00\x00' | dd of=mm2.pbl bs=1 seek=$((0x400 + 20)) conv=notrunc 2>/dev/null
   cp mm2.pbl mm2.before
-  z list --pb 3 mm2.pbl
+  z list mm2.pbl
   err_has "damaged" "list warns of a damaged library"
-  z library comment --pb 3 mm2.pbl changed
+  z library comment mm2.pbl changed
   expect_status 3 "comment of a damaged library"
   err_has "damaged and was not written (zendry salvage" "the refusal says how to salvage"
   cmp -s mm2.pbl mm2.before || fail "a damaged library was written"

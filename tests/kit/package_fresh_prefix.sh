@@ -81,15 +81,15 @@ rebuilt=$(orcatool list rebuilt.pbl | cut -f1 | tail -n +2 | tr '\n' ' ')
 cmp -s <(tail -n +3 "$drive_c/work/ex/w_main.srw") <(orcatool export rebuilt.pbl w_main.srw) ||
   fail "import: w_main in rebuilt.pbl is not the source of ex/w_main.srw"
 if [ -f "$drive_c/work/tutor_pb.pbl" ]; then
-  z list --pb 4 tutor_pb.pbl
+  z list tutor_pb.pbl
   expect 0 "list a real library" "tutor_pb.pbl: 4 entries" "u_dwstandard"
-  [ "$err" = "$(note 4)" ] || fail "list --pb 4: no note on our own ORCA for version 4: $err"
-  z export --pb 4 tutor_pb.pbl u_dwstandard --out rex
+  [ "$err" = "$(note 4)" ] || fail "list: no note on our own ORCA for version 4: $err"
+  z export tutor_pb.pbl u_dwstandard --out rex
   expect 0 "export from a real library"
   cmp -s <(tail -n +3 "$drive_c/work/rex/u_dwstandard.sru") \
          <(orcatool export tutor_pb.pbl u_dwstandard.sru) ||
     fail "export from a real library: u_dwstandard.sru differs from the stored source"
-  z search --pb 4 -- "dberror" tutor_pb.pbl
+  z search -- "dberror" tutor_pb.pbl
   expect 0 "search a real library" "u_dwstandard"
 fi
 

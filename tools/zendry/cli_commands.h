@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_application.h"
 #include "cli_session.h"
 
 // The options of one command line, as the option table (cli_definitions.cpp) sets them.
@@ -14,15 +15,17 @@ struct Options {
     bool DryRun = false;
     bool ShowHelp = false;     // the command's help instead of running it
     bool ShowVersion = false;  // the tool's version instead of running anything
-    int Version = 5;           // the PowerBuilder version of the session
+    int Version = 0;           // --pb's PowerBuilder version; 0 when not given
     std::string Out;
     std::string Type;
-    std::string Ini;
+    ApplicationOptions Application;  // --ini, --app, --lib, --app-file
 };
 
 struct Context {
     Session& S;
     Options O;
+    Application A;                          // the application the options name
+    std::vector<LibraryName> AppLibraries;  // its libraries, as the DLL receives them
 };
 
 typedef std::vector<std::string> Arguments;

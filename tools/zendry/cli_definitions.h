@@ -36,6 +36,9 @@ struct CommandDefinition {
     bool TakesTargets;               // its paths are targets (TargetsHelp)
     CommandFn Run;
     size_t MinArgs;                  // the fewest arguments of any form
+    // Its library argument may be left out when an application is named: the application's
+    // libraries stand for it.
+    bool OnApplication = false;
 };
 
 // Every option and every command, in the order the help and docs/cli.md show them.
@@ -52,3 +55,6 @@ bool TakesOption(const CommandDefinition& command, const OptionDefinition& optio
 
 // What the paths of analyse, search, replace and dump may name (a paragraph and a list).
 const std::string& TargetsHelp();
+
+// What APPLICATION stands for in the commands' forms (a paragraph).
+const std::string& ApplicationHelp();

@@ -6,6 +6,7 @@
 
 #include "cli_help.h"
 #include "cli_output.h"
+#include "cli_targets.h"
 
 namespace {
 
@@ -99,12 +100,16 @@ int RunCommandLine(const Arguments& words, const Options& inherited, const std::
         ReportError("run", "a script cannot run another script");
         return kExitUsage;
     }
-    if (line.Args.size() < command->MinArgs) {
+    // The application's libraries stand for a command's library argument.
+    bool application = line.O.Application.Given();
+    size_t least = command->MinArgs - (command->OnApplication && application && command->MinArgs > 0 ? 1 : 0);
+    if (line.Args.size() < least) {
         PrintUsage(*command, stderr);
         return kExitUsage;
     }
-    Context context{session(), line.O};
-    return command->Run(context, line.Args);
+    Context context{session(), line.O, {}, {}};
+    int status = PrepareApplication(context);
+    return status != kExitOk ? status : command->Run(context, line.Args);
 }
 
 int RunScript(Context& context, const Arguments& args)

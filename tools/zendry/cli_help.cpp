@@ -79,6 +79,14 @@ std::string Render(const std::string& help, bool markdown, size_t width, const s
 
 void Print(const std::string& text, FILE* to) { fwrite(text.data(), 1, text.size(), to); }
 
+// Whether a form of the command names an APPLICATION (ApplicationHelp says what it is).
+bool TakesApplication(const CommandDefinition& command)
+{
+    for (const std::string& form : command.Forms)
+        if (form.find("APPLICATION") != std::string::npos) return true;
+    return false;
+}
+
 // "--out DIR", "-h, --help".
 std::string OptionLabel(const OptionDefinition& option)
 {
@@ -165,6 +173,7 @@ void PrintOverview(FILE* to)
 void PrintCommandHelp(const CommandDefinition& command, FILE* to)
 {
     std::string out = UsageLines(command) + "\n" + Render(command.Help, false, kTerminalWidth, "");
+    if (TakesApplication(command)) out += "\n" + Render(ApplicationHelp(), false, kTerminalWidth, "");
     if (command.TakesTargets) out += "\n" + Render(TargetsHelp(), false, kTerminalWidth, "");
     std::vector<const OptionDefinition*> own = OwnOptions(command);
     if (!own.empty()) out += "\nOptions:\n" + OptionLines(own);
@@ -205,7 +214,8 @@ std::string CommandsMarkdown()
         for (const std::string& form : c.Forms) out += "zendry " + c.Name + " " + form + "\n";
         out += "```\n\n" + Render(c.Help, true, kDocsWidth, "");
         std::string notes;
-        if (c.TakesTargets) notes = "Its paths are targets (see [Targets](#targets)).";
+        if (TakesApplication(c)) notes = "APPLICATION is the application's library list (see [Applications](#applications)).";
+        if (c.TakesTargets) notes += (notes.empty() ? "" : " ") + std::string("Its paths are targets (see [Targets](#targets)).");
         std::string own;
         for (const OptionDefinition* o : OwnOptions(c))
             own += (own.empty() ? "`" : ", `") + OptionInList(*o) + "`";

@@ -7,49 +7,14 @@
 #include "cli_output.h"
 #include "cli_salvage.h"
 #include "cli_targets.h"
-#include "platform/ini_text.h"
-
-bool IniLibraries(const std::string& ini, std::vector<std::string>* libraries)
-{
-    std::string path = FullPath(ini), text;
-    int32_t error = 0;
-    if (!ReadBytes(path, 0, &text, &error)) {
-        ReportError(ini, "no such PB.INI (" + SystemErrorText(error) + ")");
-        return false;
-    }
-    // The libraries are named as the PB.INI is: beside it as the user wrote its path.
-    std::string folder = FolderOf(ini);
-    size_t before = libraries->size();
-    VisitIniSection(text, "Application", [&](const std::string& key, const std::string& list) {
-        if (key[0] != '$') return true;  // library lists are the keys $LIBRARY(APPLICATION)
-        size_t start = 0;
-        while (start <= list.size()) {
-            size_t end = list.find(';', start);
-            std::string name = list.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (!name.empty()) {
-                std::string full = IsAbsolutePath(name) ? name : JoinPath(folder, name);
-                bool known = std::any_of(libraries->begin() + before, libraries->end(),
-                                         [&](const std::string& l) { return SameName(l, full); });
-                if (!known) libraries->push_back(full);
-            }
-            if (end == std::string::npos) break;
-            start = end + 1;
-        }
-        return true;
-    });
-    if (libraries->size() == before) {
-        ReportError(ini, "the PB.INI lists no libraries in its [Application] section");
-        return false;
-    }
-    return true;
-}
 
 int RunList(Context& context, const Arguments& args)
 {
+    // The application's libraries join those named.
     std::vector<std::string> paths = args;
-    if (!context.O.Ini.empty() && !IniLibraries(context.O.Ini, &paths)) return kExitFailure;
+    for (const std::string& path : ApplicationPaths(context)) paths.push_back(path);
     if (paths.empty()) {
-        ReportError("list", "name a library or --ini PB.INI");
+        ReportError("list", "name a library, or an application (--ini, --app, --lib, --app-file)");
         return kExitUsage;
     }
     std::vector<LibraryName> libraries;
@@ -63,12 +28,13 @@ int RunList(Context& context, const Arguments& args)
             status = kExitFailure;
         }
     }
-    ZendryApp app = OpenSessionApp(context, libraries);
-    if (app == nullptr) return kExitFailure;
+    if (OpenSessionApp(context, libraries) == nullptr) return kExitFailure;
     size_t total = 0;
     for (const LibraryName& library : libraries) {
         std::vector<DirectoryEntry> entries;
         std::string error;
+        ZendryApp app = AppOfLibrary(context, library);
+        if (app == nullptr) return kExitFailure;
         if (!context.S.ListEntries(library, &entries, &error)) {
             ReportError(library.Given, error);
             status = kExitFailure;
@@ -144,8 +110,6 @@ int RunLibrary(Context& context, const Arguments& args)
         ReportError(args[1], error);
         return kExitFailure;
     }
-    ZendryApp app = OpenSessionApp(context, {});
-    if (app == nullptr) return kExitFailure;
     bool exists = Probe(FullPath(args[1])) != PathKind::kMissing;
     if (action == "create") {
         // The DLL takes an existing library as created; the tool says so instead.
@@ -153,13 +117,22 @@ int RunLibrary(Context& context, const Arguments& args)
             ReportError(args[1], "a file of that name exists already");
             return kExitFailure;
         }
+        // Made by the ORCA of its version: --pb's, the application's, else a guess.
+        bool guessed = false;
+        int version = FileVersion(context, {}, &guessed);
+        ZendryApp app = OpenSessionApp(context, {});
+        if (app == nullptr) return kExitFailure;
         std::string comment = args.size() > 2 ? args[2] : "";
-        return Outcome(context, app, "created", args[1], VCreateLibrary(app, library.Dll.c_str(), comment.c_str()));
+        int status = Outcome(context, app, "created", args[1], VCreateLibrary(app, library.Dll.c_str(), comment.c_str()));
+        if (status == kExitOk && guessed) NoteGuessedVersion(args[1], version);
+        return status;
     }
     if (!exists) {
         ReportError(args[1], "no such library");
         return kExitFailure;
     }
+    ZendryApp app = AppOfLibrary(context, library);
+    if (app == nullptr) return kExitFailure;
     if (action == "delete") return Outcome(context, app, "deleted", args[1], VDeleteLibrary(app, library.Dll.c_str()));
     return Outcome(context, app, "commented", args[1], VSetLibraryComment(app, library.Dll.c_str(), args[2].c_str()));
 }
@@ -185,7 +158,15 @@ int RunEntry(Context& context, const Arguments& args)
         ReportError(twoPlaces ? args[2] : targets[0].Path, error);
         return kExitFailure;
     }
-    ZendryApp app = OpenSessionApp(context, {source});
+    // ORCA copies and moves between libraries of its own version.
+    if (twoPlaces && destination.Version != 0 && source.Version != 0 && destination.Version != source.Version) {
+        ReportError(args[2], "a PowerBuilder " + std::to_string(destination.Version) + " library; " +
+                                 targets[0].Path + " is of PowerBuilder " + std::to_string(source.Version) +
+                                 ", and entries go between libraries of one version");
+        return kExitFailure;
+    }
+    if (OpenSessionApp(context, {source}) == nullptr) return kExitFailure;
+    ZendryApp app = AppOfLibrary(context, source);
     if (app == nullptr) return kExitFailure;
     std::string entry;
     int32_t type = -1;

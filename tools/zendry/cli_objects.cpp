@@ -174,66 +174,6 @@ void PrintAnalysis(Context& context, const Loaded& object)
     printf("\n");
 }
 
-// Every entry of the targets' libraries and entries, and the files, in the order given.
-struct WorkItem {
-    const Target* T;
-    std::string Entry;  // library entries
-};
-
-bool WorkItems(Context& context, const std::vector<Target>& targets, std::vector<WorkItem>* items)
-{
-    bool ok = true;
-    for (const Target& t : targets) {
-        if (t.Kind != Target::kLibrary) {
-            items->push_back({&t, t.Entry});
-            continue;
-        }
-        LibraryName library;
-        std::string error;
-        std::vector<DirectoryEntry> entries;
-        if (!context.S.NameLibrary(t.Path, &library, &error) || !context.S.ListEntries(library, &entries, &error)) {
-            ReportError(t.Path, error);
-            ok = false;
-            continue;
-        }
-        for (const DirectoryEntry& e : entries)
-            items->push_back({&t, e.Name + "." + EntryTypeExtension(e.Type)});
-    }
-    return ok;
-}
-
-bool LoadItem(Context& context, ZendryApp app, const WorkItem& item, int level, Loaded* out)
-{
-    if (item.T->Kind == Target::kFile) return LoadFile(context, app, item.T->Path, level, out);
-    LibraryName library;
-    std::string error;
-    if (!context.S.NameLibrary(item.T->Path, &library, &error)) {
-        ReportError(item.T->Path, error);
-        return false;
-    }
-    return LoadEntry(context, app, library, item.Entry, level, out);
-}
-
-// Opens the application over the targets' libraries and lists the work: false when nothing
-// can be done at all.
-ZendryApp Prepare(Context& context, const std::vector<std::string>& args, std::vector<Target>* targets,
-                  std::vector<WorkItem>* items, int* status)
-{
-    if (!ExpandTargets(args, targets)) *status = kExitFailure;
-    std::vector<LibraryName> libraries;
-    if (!TargetLibraries(context.S, *targets, &libraries)) {
-        *status = kExitFailure;
-        return nullptr;
-    }
-    ZendryApp app = OpenSessionApp(context, libraries);
-    if (app == nullptr) {
-        *status = kExitFailure;
-        return nullptr;
-    }
-    if (!WorkItems(context, *targets, items)) *status = kExitFailure;
-    return app;
-}
-
 }  // namespace
 
 int RunAnalyse(Context& context, const Arguments& args)
@@ -241,7 +181,7 @@ int RunAnalyse(Context& context, const Arguments& args)
     std::vector<Target> targets;
     std::vector<WorkItem> items;
     int status = kExitOk;
-    ZendryApp app = Prepare(context, args, &targets, &items, &status);
+    ZendryApp app = Prepare(context, args, true, &targets, &items, &status);
     if (app == nullptr) return status;
     Progress progress("analysed", items.size());
     for (const WorkItem& item : items) {
@@ -285,11 +225,9 @@ int RunSearch(Context& context, const Arguments& args)
         ReportError("search", "the text to find is empty");
         return kExitUsage;
     }
+    // The application's libraries join the paths.
     std::vector<std::string> paths(args.begin() + 1, args.end());
-    if (!context.O.Ini.empty()) {
-        // The libraries of a PB.INI join the paths.
-        if (!IniLibraries(context.O.Ini, &paths)) return kExitFailure;
-    }
+    for (const std::string& path : ApplicationPaths(context)) paths.push_back(path);
     if (paths.empty()) {
         ReportError("search", "no file, folder or library to search");
         return kExitUsage;
@@ -297,7 +235,7 @@ int RunSearch(Context& context, const Arguments& args)
     std::vector<Target> targets;
     std::vector<WorkItem> items;
     int status = kExitOk;
-    ZendryApp app = Prepare(context, paths, &targets, &items, &status);
+    ZendryApp app = Prepare(context, paths, false, &targets, &items, &status);
     if (app == nullptr) return status;
     Table table({"object", "source", "block", "line", "excerpt"});
     size_t total = 0;
@@ -391,7 +329,7 @@ void PrintChange(Context& context, const Change& change, Table* table)
 }
 
 // Stores the changed library objects: each library once, with all its changes or none.
-int StoreLibraryChanges(Context& context, ZendryApp app, std::vector<Change>* changes)
+int StoreLibraryChanges(Context& context, std::vector<Change>* changes)
 {
     int status = kExitOk;
     std::map<std::string, std::vector<size_t>> byLibrary;
@@ -408,7 +346,7 @@ int StoreLibraryChanges(Context& context, ZendryApp app, std::vector<Change>* ch
         std::vector<Loaded*> objects;
         for (size_t i : byLibrary[key]) objects.push_back((*changes)[i].Object.get());
         std::vector<std::string> results;
-        status = WorseStatus(status, CompileAllOrNothing(context, app, objects, &results));
+        status = WorseStatus(status, CompileAllOrNothing(context, objects, &results));
         for (size_t k = 0; k < objects.size(); ++k) (*changes)[byLibrary[key][k]].Result = results[k];
     }
     return status;
@@ -426,7 +364,8 @@ int RunReplace(Context& context, const Arguments& args)
     std::vector<Target> targets;
     std::vector<WorkItem> items;
     int status = kExitOk;
-    ZendryApp app = Prepare(context, std::vector<std::string>(args.begin() + 2, args.end()), &targets, &items, &status);
+    ZendryApp app = Prepare(context, std::vector<std::string>(args.begin() + 2, args.end()), false, &targets, &items,
+                            &status);
     if (app == nullptr) return status;
     std::vector<BlockCount> counts;
     context.S.OnMatch([&](uintptr_t block, intptr_t count) { counts.push_back({(int32_t)block, (int32_t)count}); });
@@ -462,7 +401,7 @@ int RunReplace(Context& context, const Arguments& args)
         changes.push_back(std::move(change));
     }
     context.S.OnMatch(nullptr);
-    if (!context.O.DryRun) status = WorseStatus(status, StoreLibraryChanges(context, app, &changes));
+    if (!context.O.DryRun) status = WorseStatus(status, StoreLibraryChanges(context, &changes));
     Table table({"object", "source", "block", "name", "replacements", "result"});
     for (const Change& change : changes) PrintChange(context, change, &table);
     if (!context.O.Json && !table.Empty() && total > 0) table.Print();
@@ -470,15 +409,16 @@ int RunReplace(Context& context, const Arguments& args)
     return status;
 }
 
-
 namespace {
 
-// One export run over its libraries: what it takes, and the files it has written (by their names
-// folded to lower case: a folder holds each name once, and both builds refuse the same ones).
+// One export run over its libraries: what it takes, and the files it has written into its
+// current folder (by their names folded to lower case: a folder holds each name once, and both
+// builds refuse the same ones).
 struct ExportRun {
     int32_t WantedType = -1;
     std::vector<std::string> Patterns;
     std::map<std::string, std::string> Written;  // the library each file came from
+    size_t Files = 0;                            // written into every folder
     int Status = kExitOk;
 };
 
@@ -491,14 +431,16 @@ bool Wanted(const ExportRun& run, const DirectoryEntry& e, const std::string& fi
     return false;
 }
 
-// Writes the wanted entries of one library into the folder, a row or record per file.
-void ExportLibrary(Context& context, ZendryApp app, const LibraryName& library, OutputFolder& folder,
+// Writes the wanted entries of one library into the folder, `shown` as the user names it, a row
+// or record per file.
+void ExportLibrary(Context& context, const LibraryName& library, OutputFolder& folder, const std::string& shown,
                    ExportRun* run, Table* table, bool showLibrary)
 {
     std::vector<DirectoryEntry> entries;
     std::string error;
-    if (!context.S.ListEntries(library, &entries, &error)) {
-        ReportError(library.Given, error);
+    ZendryApp app = AppOfLibrary(context, library);
+    if (app == nullptr || !context.S.ListEntries(library, &entries, &error)) {
+        if (app != nullptr) ReportError(library.Given, error);
         run->Status = WorseStatus(run->Status, kExitFailure);
         return;
     }
@@ -508,7 +450,7 @@ void ExportLibrary(Context& context, ZendryApp app, const LibraryName& library, 
         std::string fileName = e.Name + "." + EntryTypeExtension(e.Type);
         if (!Wanted(*run, e, fileName)) continue;
         // Written into the folder's full path, shown as the user wrote the folder.
-        std::string path = JoinPath(context.O.Out, fileName), key = fileName;
+        std::string path = JoinPath(shown, fileName), key = fileName;
         for (char& c : key) c = (char)tolower((unsigned char)c);
         auto earlier = run->Written.find(key);
         if (earlier != run->Written.end()) {
@@ -530,6 +472,7 @@ void ExportLibrary(Context& context, ZendryApp app, const LibraryName& library, 
             continue;
         }
         run->Written[key] = library.Given;
+        ++run->Files;
         if (context.O.Json) {
             JsonRecord().Text("library", library.Given).Text("entry", e.Name).Number("type", e.Type)
                 .Text("file", path).Number("bytes", (int64_t)bytes.size()).Print();
@@ -538,6 +481,74 @@ void ExportLibrary(Context& context, ZendryApp app, const LibraryName& library, 
             if (showLibrary) row.insert(row.begin(), library.Given);
             table->Row(row);
         }
+    }
+}
+
+// Makes the folder; false, reported, when it cannot be made.
+bool MadeFolder(const std::string& shown, const std::string& full)
+{
+    int32_t folderError = 0;
+    if (MakeFolders(full, &folderError)) return true;
+    ReportError(shown, "the folder could not be made (" + SystemErrorText(folderError) + ")");
+    return false;
+}
+
+// The application's libraries, each into a folder of its own under --out, and the application
+// file that names them in order with their versions, folders and comments.
+void ExportApplication(Context& context, ExportRun* run, Table* table)
+{
+    if (OpenSessionApp(context, {}) == nullptr) {
+        run->Status = kExitFailure;
+        return;
+    }
+    Application manifest;
+    for (size_t i = 0; i < context.AppLibraries.size(); ++i) {
+        const LibraryName& library = context.AppLibraries[i];
+        const ListedLibrary& listed = context.A.Libraries[i];
+        ListedLibrary entry;
+        entry.Path = FileNameOf(library.Given);
+        if (FindListed(manifest.Libraries, entry.Path) != nullptr) {
+            ReportError(library.Given, "another library of the application has its file name; the folders of an "
+                                       "export are named after them");
+            run->Status = kExitUsage;
+            return;
+        }
+        entry.Version = library.Version;
+        entry.Folder = listed.Folder.empty() ? BaseNameOf(library.Given) : listed.Folder;
+        std::string error;
+        if (!context.S.LibraryComment(library, &entry.Comment, &error)) {
+            ReportError(library.Given, error);
+            run->Status = kExitFailure;
+            return;
+        }
+        entry.HasComment = true;
+        std::string shown = JoinPath(context.O.Out, entry.Folder);
+        if (!MadeFolder(shown, FullPath(shown))) {
+            run->Status = kExitFailure;
+            return;
+        }
+        OutputFolder folder(FullPath(shown));
+        run->Written.clear();
+        ExportLibrary(context, library, folder, shown, run, table, true);
+        manifest.Libraries.push_back(entry);
+    }
+    if (!context.A.Library.empty()) {
+        const ListedLibrary* appLibrary = FindListed(context.A.Libraries, context.A.Library);
+        int version = context.AppLibraries.empty() ? 0 : context.AppLibraries[0].Version;
+        manifest.Name = context.A.Name.empty() ? context.S.CurrentApplication(version) : context.A.Name;
+        if (!manifest.Name.empty()) manifest.Library = FileNameOf(appLibrary ? appLibrary->Path : context.A.Library);
+    }
+    std::string shown = JoinPath(context.O.Out, kApplicationFileName), error;
+    if (!MadeFolder(context.O.Out, FullPath(context.O.Out)) ||
+        !WriteFileAtomically(FullPath(shown), ApplicationFileText(manifest), false, &error)) {
+        if (!error.empty()) ReportError(shown, "could not be written " + error);
+        run->Status = kExitFailure;
+        return;
+    }
+    if (context.O.Json) {
+        JsonRecord().Text("application_file", shown).Number("libraries", (int64_t)manifest.Libraries.size()).Print();
+    } else {
+        table->Row({"(application)", "", "", shown, std::to_string(manifest.Libraries.size()) + " libraries"});
     }
 }
 
@@ -554,10 +565,12 @@ int RunExport(Context& context, const Arguments& args)
         ReportError("export", "unknown entry type " + context.O.Type);
         return kExitUsage;
     }
-    // The first argument is a library, and so is every other that names one; the rest are patterns.
+    // With an application every argument is a pattern; without one the first is a library, and
+    // so is every other that names one.
+    bool application = context.A.Named();
     std::vector<LibraryName> libraries;
     for (size_t i = 0; i < args.size(); ++i) {
-        if (i > 0 && !NamesLibrary(args[i])) {
+        if (application || (i > 0 && !NamesLibrary(args[i]))) {
             run.Patterns.push_back(args[i]);
             continue;
         }
@@ -570,180 +583,31 @@ int RunExport(Context& context, const Arguments& args)
         libraries.push_back(library);
     }
     if (run.Patterns.empty()) run.Patterns.push_back("*");
-    ZendryApp app = OpenSessionApp(context, libraries);
-    if (app == nullptr) return kExitFailure;
-    std::string out = FullPath(context.O.Out);
-    int32_t folderError = 0;
-    if (!MakeFolders(out, &folderError)) {
-        ReportError(context.O.Out, "the folder could not be made (" + SystemErrorText(folderError) + ")");
-        return kExitFailure;
-    }
-    OutputFolder folder(out);
-    bool several = libraries.size() > 1;
+    bool several = application || libraries.size() > 1;
     std::vector<std::string> headings = {"entry", "type", "file", "bytes"};
     if (several) headings.insert(headings.begin(), "library");
     Table table(headings);
-    for (const LibraryName& library : libraries) ExportLibrary(context, app, library, folder, &run, &table, several);
-    if (!context.O.Json && !run.Written.empty()) table.Print();
-    if (run.Status == kExitOk && run.Written.empty()) run.Status = kExitNone;
+    if (application) {
+        ExportApplication(context, &run, &table);
+    } else {
+        if (OpenSessionApp(context, libraries) == nullptr) return kExitFailure;
+        std::string out = FullPath(context.O.Out);
+        if (!MadeFolder(context.O.Out, out)) return kExitFailure;
+        OutputFolder folder(out);
+        for (const LibraryName& library : libraries)
+            ExportLibrary(context, library, folder, context.O.Out, &run, &table, several);
+    }
+    if (!context.O.Json && !table.Empty()) table.Print();
+    if (run.Status == kExitOk && run.Files == 0) run.Status = kExitNone;
     return run.Status;
 }
-
-namespace {
-
-// The ancestor named by "global type NAME from ANCESTOR" in an object's text, lower case.
-std::string AncestorOf(const std::string& text, const std::string& name)
-{
-    std::string lower = text;
-    for (char& c : lower) c = (char)tolower((unsigned char)c);
-    std::string lowerName = name;
-    for (char& c : lowerName) c = (char)tolower((unsigned char)c);
-    std::string lead = "global type " + lowerName + " from ";
-    size_t at = lower.find(lead);
-    if (at == std::string::npos) return std::string();
-    size_t start = at + lead.size();
-    size_t end = lower.find_first_of(" \t\r\n`", start);
-    return lower.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-}  // namespace
-
-int RunImport(Context& context, const Arguments& args)
-{
-    LibraryName library;
-    std::string error;
-    if (!context.S.NameLibrary(args[0], &library, &error)) {
-        ReportError(args[0], error);
-        return kExitFailure;
-    }
-    int status = kExitOk;
-    std::vector<Target> targets;
-    for (size_t i = 1; i < args.size(); ++i) {
-        size_t before = targets.size();
-        if (!ExpandTargets({args[i]}, &targets)) {
-            status = kExitFailure;
-        } else if (targets.size() == before) {
-            // A folder without export files is no list of files to import.
-            ReportError(args[i], "the folder holds no export files (NAME.sr?)");
-            return kExitUsage;
-        }
-    }
-    ZendryApp app = OpenSessionApp(context, {});
-    if (app == nullptr) return kExitFailure;
-    if (Probe(FullPath(args[0])) == PathKind::kMissing) {
-        int32_t created = VCreateLibrary(app, library.Dll.c_str(), "");
-        if (created != 0) {
-            ReportError(args[0], "the library could not be made: " + CodeText(created, app));
-            return kExitFailure;
-        }
-    }
-    app = OpenSessionApp(context, {library});
-    if (app == nullptr) return kExitFailure;
-    if (VGetReadOnly(app) == 1) {
-        ReportError("import", CodeText(ZENDRY_ERR_READ_ONLY, nullptr));
-        return kExitFailure;
-    }
-    std::vector<std::unique_ptr<Loaded>> objects;
-    for (const Target& t : targets) {
-        if (t.Kind != Target::kFile) {
-            ReportError(t.Path, "not an export file");
-            status = kExitFailure;
-            continue;
-        }
-        std::unique_ptr<Loaded> object(new Loaded);
-        if (LoadFile(context, app, t.Path, ZENDRY_LEVEL_SOURCE, object.get())) objects.push_back(std::move(object));
-        else status = kExitFailure;
-    }
-    // Ancestors first: each object after the objects of the batch it descends from.
-    std::map<std::string, size_t> byName;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        std::string lower = objects[i]->Name;
-        for (char& c : lower) c = (char)tolower((unsigned char)c);
-        byName[lower] = i;
-    }
-    std::vector<size_t> order;
-    std::vector<int> state(objects.size(), 0);  // 0 new, 1 visiting, 2 placed
-    std::function<void(size_t)> place = [&](size_t i) {
-        if (state[i] != 0) return;
-        state[i] = 1;
-        auto parent = byName.find(AncestorOf(objects[i]->Text(), objects[i]->Name));
-        if (parent != byName.end() && parent->second != i) place(parent->second);
-        state[i] = 2;
-        order.push_back(i);
-    };
-    for (size_t i = 0; i < objects.size(); ++i) place(i);
-    Table table({"file", "entry", "result"});
-    for (size_t i : order) {
-        Loaded& object = *objects[i];
-        VSetLibrary(object.Obj, library.Dll.c_str());
-        int32_t compiled = VCompileObject(app, object.Obj);
-        std::string result = "imported";
-        if (compiled != 0) {
-            std::vector<std::string> messages = CompileMessages(object.Obj);
-            PrintCompileMessages(context, object.Source, messages, object.HeaderLines);
-            ReportError(object.Source, std::string("not imported, nothing of it stored: ") +
-                                                  (messages.empty() ? "" : "compile errors, ") + CodeText(compiled, app));
-            result = "failed";
-            status = WorseStatus(status, messages.empty() ? kExitFailure : kExitNone);
-        }
-        if (context.O.Json) {
-            JsonRecord().Text("file", object.Source).Text("entry", object.Name).Number("type", object.Type)
-                .Text("library", args[0]).Bool("imported", compiled == 0).Print();
-        } else {
-            table.Row({object.Source, object.Name, result});
-        }
-    }
-    if (!context.O.Json && !order.empty()) table.Print();
-    return status;
-}
-
-
-int RunRegenerate(Context& context, const Arguments& args)
-{
-    std::vector<Target> targets;
-    std::vector<WorkItem> items;
-    int status = kExitOk;
-    ZendryApp app = Prepare(context, args, &targets, &items, &status);
-    if (app == nullptr) return status;
-    Table table({"entry", "result"});
-    for (const WorkItem& item : items) {
-        if (item.T->Kind == Target::kFile) {
-            ReportError(item.T->Path, "regenerate works on library entries");
-            status = kExitUsage;
-            continue;
-        }
-        LibraryName library;
-        std::string error, entry;
-        int32_t type = -1;
-        if (!context.S.NameLibrary(item.T->Path, &library, &error)) {
-            ReportError(item.T->Path, error);
-            status = kExitFailure;
-            continue;
-        }
-        if (!ResolveEntry(context, library, item.Entry, &entry, &type)) {
-            status = kExitFailure;
-            continue;
-        }
-        int32_t result = VRegenerateObject(app, library.Dll.c_str(), entry.c_str(), type);
-        std::string subject = item.T->Path + ":" + entry;
-        if (result != 0) {
-            ReportError(subject, "not regenerated: " + CodeText(result, app));
-            status = WorseStatus(status, kExitFailure);
-        }
-        if (context.O.Json) JsonRecord().Text("entry", subject).Number("type", type).Number("result", result).Print();
-        else table.Row({subject, result == 0 ? "regenerated" : "failed"});
-    }
-    if (!context.O.Json) table.Print();
-    return status;
-}
-
 
 int RunDump(Context& context, const Arguments& args)
 {
     std::vector<Target> targets;
     std::vector<WorkItem> items;
     int status = kExitOk;
-    ZendryApp app = Prepare(context, args, &targets, &items, &status);
+    ZendryApp app = Prepare(context, args, false, &targets, &items, &status);
     if (app == nullptr) return status;
     // The DLL appends to dump.out in the current folder, which the run began in.
     const std::string where = "dump.out";
@@ -762,4 +626,3 @@ int RunDump(Context& context, const Arguments& args)
     else printf("dump appended to %s\n", Utf8FromWindows1252(where).c_str());
     return status;
 }
-

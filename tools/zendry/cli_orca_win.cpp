@@ -40,12 +40,13 @@ std::string OwnOrcaFolder()
     return parent.empty() ? std::string() : parent + "\\orca";
 }
 
-// PowerBuilder 5's folder as the "Path" value of its App Paths key names it (the value the DLL
-// goes by when it loads version 5's ORCA); empty when it names none.
-std::string PB5Folder()
+// A version's folder as the "Path" value of its App Paths key names it (the value the DLL goes
+// by when it loads that version's ORCA); empty when it names none or the version has no key.
+std::string RegisteredFolder(const PBVersion& version)
 {
     HKEY key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kPB5AppPathsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (version.AppPathsKey == nullptr ||
+        RegOpenKeyExA(HKEY_LOCAL_MACHINE, version.AppPathsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return std::string();
     char text[MAX_PATH] = "";
     DWORD size = sizeof text - 1, type = 0;
@@ -58,13 +59,13 @@ std::string PB5Folder()
     return folder;
 }
 
-// The installed ORCA library `name` of the version, in the order the DLL searches: version 5
-// from the tool's folder, then PowerBuilder 5's (the DLL searches from there), and every
-// version on the system's search path. Empty when none is found.
-std::string InstalledOrca(int version, const std::string& name)
+// The installed ORCA library `name` of the version, in the order the DLL searches: a version
+// that registers its folder from the tool's folder, then its own (the DLL searches from there),
+// and every version on the system's search path. Empty when none is found.
+std::string InstalledOrca(const PBVersion& version, const std::string& name)
 {
-    if (version == 5) {
-        for (const std::string& folder : {ToolFolder(), PB5Folder()}) {
+    if (version.AppPathsKey != nullptr) {
+        for (const std::string& folder : {ToolFolder(), RegisteredFolder(version)}) {
             if (!folder.empty() && IsFile(folder + "\\" + name)) return folder + "\\" + name;
         }
     }
@@ -89,8 +90,13 @@ bool AppendToPath(const std::string& folder)
 
 HMODULE LoadOrcaLibrary(int version, std::string* error)
 {
-    std::string name = "pborc0" + std::to_string(version) + "0.dll";
-    std::string file = InstalledOrca(version, name);
+    const PBVersion* facts = FindPBVersion(version);
+    if (facts == nullptr) {
+        *error = "no PowerBuilder " + std::to_string(version) + " is known";
+        return nullptr;
+    }
+    std::string name = facts->OrcaLibrary;
+    std::string file = InstalledOrca(*facts, name);
     std::string own = OwnOrcaFolder();
     if (file.empty() && !own.empty() && IsFile(own + "\\" + name)) {
         if (!g_ownFolderAdded && !AppendToPath(own)) {
@@ -104,7 +110,7 @@ HMODULE LoadOrcaLibrary(int version, std::string* error)
     std::string pb = "PowerBuilder " + std::to_string(version);
     if (file.empty()) {
         *error = "no ORCA for " + pb + ": " + name + " is not installed (" +
-                 (version == 5 ? "in PowerBuilder 5's folder or on the PATH" : "on the PATH") +
+                 (facts->AppPathsKey ? "in " + pb + "'s folder or on the PATH" : std::string("on the PATH")) +
                  ") and Zendry's own is not in " + (own.empty() ? std::string("..\\orca") : own) +
                  "; keep the package's orca folder beside its bin folder, or put a folder holding " + name +
                  " on the PATH";

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "cli_application.h"
 #include "cli_output.h"
 #include "common/entry_names.h"
 #include "common/entry_types.h"
@@ -39,8 +40,6 @@ const char kScratchSource[] =
 const int32_t kErrorFileNotFound = 2;
 const int32_t kErrorPathNotFound = 3;
 const int32_t kErrorModuleNotFound = 126;
-
-char Folded(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
 
 
 // Texts of the DLL's own codes, for the failures whose message the DLL cannot form (a failed
@@ -118,6 +117,7 @@ std::string DllError(ZendryApp app) { return CodeText(VGetError(app), app); }
 bool Session::NameLibrary(const std::string& given, LibraryName* name, std::string* error)
 {
     name->Given = given;
+    name->Version = LibraryVersion(given);
     std::string full = FullPath(given);
     // ORCA's messages name the library by the name it was handed.
     if ((int32_t)full.size() <= kAppLibraryField) {
@@ -145,9 +145,10 @@ Session::Session()
 
 Session::~Session()
 {
-    CloseCurrent();
+    CloseAll();
     CloseNoticeWindow(window_);
-    if (!scratchIni_.empty()) RemoveFile(scratchIni_);
+    for (VersionApp& v : apps_)
+        if (!v.Ini.empty()) RemoveFile(v.Ini);
     if (!scratch_.empty()) {
         ChangeFolder(home_);
         RemoveTree(scratch_);
@@ -155,10 +156,31 @@ Session::~Session()
     WEP(0);
 }
 
-void Session::CloseCurrent()
+void Session::CloseAll()
 {
-    if (app_ != nullptr) CloseApp(app_);
-    app_ = nullptr;
+    for (VersionApp& v : apps_) {
+        if (v.App != nullptr) CloseApp(v.App);
+        v.App = nullptr;
+    }
+}
+
+Session::VersionApp* Session::ForVersion(int version)
+{
+    for (int i = 0; i < kPBVersionCount; ++i)
+        if (kPBVersions[i].Number == version) return &apps_[i];
+    return nullptr;
+}
+
+Session::VersionApp* Session::Holding(const LibraryName& library, int* version)
+{
+    for (int i = 0; i < kPBVersionCount; ++i) {
+        for (const LibraryName& l : apps_[i].Libraries) {
+            if (!SameName(l.Dll, library.Dll)) continue;
+            *version = kPBVersions[i].Number;
+            return &apps_[i];
+        }
+    }
+    return nullptr;
 }
 
 namespace {
@@ -213,8 +235,9 @@ const std::string& Session::ScratchDirectory()
 
 namespace {
 
-// A session of the tool's own with the version's ORCA library, for the two things the DLL does
-// not offer: making the scratch application library, and ORCA's text for a library it refused.
+// A session of the tool's own with the version's ORCA library, for what the DLL does not offer:
+// making the scratch application library, ORCA's text for a library it refused, a library's
+// comment and the compile messages of a regeneration.
 class DirectOrca {
 public:
     DirectOrca(int version, std::string* error) : module_(LoadOrca(version, &orca_, error))
@@ -253,6 +276,12 @@ private:
 
 void ORCA_CALL IgnoreEntry(OrcaDirEntry*, void*) {}
 
+void ORCA_CALL CollectMessage(OrcaCompileError* error, void* data)
+{
+    auto* messages = static_cast<std::vector<std::string>*>(data);
+    messages->push_back(std::to_string(error->LineNumber) + ":" + (error->MessageText ? error->MessageText : ""));
+}
+
 }  // namespace
 
 namespace {
@@ -270,16 +299,15 @@ std::string ScratchLibraryName(int version)
 
 }  // namespace
 
-bool Session::MakeScratchLibrary(int version, std::string* error)
+bool Session::MakeScratchLibrary(int version, VersionApp& v, std::string* error)
 {
     // A lasting library made by an earlier run serves as it is.
     std::string lasting = LastingScratchFolder();
     std::string kept = lasting.empty() ? std::string() : JoinPath(lasting, ScratchLibraryName(version));
     bool keepable = !kept.empty() && (int32_t)kept.size() <= kAppLibraryField;
     if (keepable && Probe(kept) == PathKind::kFile) {
-        scratchLibrary_ = kept;
-        scratchVersion_ = version;
-        scratchKept_ = true;
+        v.ScratchLibrary = kept;
+        v.ScratchKept = true;
         return true;
     }
     if (ScratchDirectory().empty()) {
@@ -309,77 +337,207 @@ bool Session::MakeScratchLibrary(int version, std::string* error)
         return false;
     }
     // Made whole before it takes its lasting place, where later runs find it.
-    scratchKept_ = keepable && MoveIntoPlace(library, kept);
-    scratchLibrary_ = scratchKept_ ? kept : library;
-    scratchVersion_ = version;
+    v.ScratchKept = keepable && MoveIntoPlace(library, kept);
+    v.ScratchLibrary = v.ScratchKept ? kept : library;
     return true;
 }
 
-std::string Session::OrcaLibraryMessage(const std::string& library)
+std::string Session::OrcaLibraryMessage(int version, const std::string& library)
 {
     std::string error;
-    DirectOrca orca(appVersion_ ? appVersion_ : 5, &error);
+    DirectOrca orca(version, &error);
     if (orca.Handle() == nullptr) return std::string();
     if (orca.Calls().LibraryDirectory(orca.Handle(), library.c_str(), nullptr, 0, IgnoreEntry, nullptr) == 0)
         return std::string();
     return orca.LastErrorText();
 }
 
+bool Session::LibraryComment(const LibraryName& library, std::string* comment, std::string* error)
+{
+    int version = 0;
+    if (Holding(library, &version) == nullptr) version = library.Version;
+    DirectOrca orca(version, error);
+    if (orca.Handle() == nullptr) return false;
+    char text[kOrcaCommentsSize + 1] = "";
+    int32_t result = orca.Calls().LibraryDirectory(orca.Handle(), library.Dll.c_str(), text, kOrcaCommentsSize,
+                                                   IgnoreEntry, nullptr);
+    if (result != 0) {
+        *error = "its comment could not be read: ORCA result " + std::to_string(result) + ": " + orca.LastErrorText();
+        return false;
+    }
+    text[kOrcaCommentsSize - 1] = '\0';
+    *comment = text;
+    return true;
+}
+
+int32_t Session::RegenerationMessages(const LibraryName& library, const std::string& entry, int32_t type,
+                                      std::vector<std::string>* messages)
+{
+    int version = 0;
+    VersionApp* v = Holding(library, &version);
+    std::string error;
+    if (v == nullptr) return -1;
+    DirectOrca orca(version, &error);
+    const OrcaEntryPoints& calls = orca.Calls();
+    if (orca.Handle() == nullptr || !calls.CompileEntryRegenerate || !calls.SessionSetCurrentAppl) return -1;
+    // The list and the application object of the DLL's application, so the messages are those
+    // of the regeneration it made.
+    bool user = !v->AppName.empty();
+    std::vector<std::string> names;
+    if (!user) names.push_back(v->ScratchLibrary);
+    for (const LibraryName& l : v->Libraries) names.push_back(l.Dll);
+    std::vector<char*> list;
+    for (std::string& name : names) list.push_back(&name[0]);
+    std::string appLibrary = user ? v->AppLibrary : v->ScratchLibrary;
+    std::string appName = user ? v->AppName : std::string(kScratchApp);
+    if (calls.SessionSetLibraryList(orca.Handle(), list.data(), (int32_t)list.size()) != 0 ||
+        calls.SessionSetCurrentAppl(orca.Handle(), appLibrary.c_str(), appName.c_str()) != 0)
+        return -1;
+    return calls.CompileEntryRegenerate(orca.Handle(), library.Dll.c_str(), entry.c_str(), type, CollectMessage,
+                                        messages);
+}
+
+std::string Session::CurrentApplication(int version)
+{
+    VersionApp* v = ForVersion(version);
+    return v != nullptr ? v->AppName : std::string();
+}
+
 ZendryApp Session::App(int version, const std::vector<LibraryName>& libraries, std::string* error)
 {
-    // A library that keeps the application from opening leaves the list as it was, so the
-    // later commands of a batch still have their application.
-    std::vector<LibraryName> before = libraries_;
-    bool grown = false;
-    for (const LibraryName& library : libraries) {
-        bool known = std::any_of(libraries_.begin(), libraries_.end(),
-                                 [&](const LibraryName& l) { return SameName(l.Dll, library.Dll); });
-        if (!known) {
-            libraries_.push_back(library);
-            grown = true;
-        }
-    }
-    if (app_ != nullptr && !grown && appVersion_ == version) return app_;
-    CloseCurrent();
-    if (scratchVersion_ != version && !MakeScratchLibrary(version, error)) return nullptr;
-
-    // The scratch PB.INI, beside the scratch library: the application's library list, as
-    // PowerBuilder writes it. In the lasting folder it is this process's own and goes at the end.
-    std::string folder = scratchKept_ ? FolderOf(scratchLibrary_) : ScratchDirectory();
-    if (folder.empty()) {
-        *error = "no scratch directory could be made in the temporary directory";
-        libraries_ = before;
+    VersionApp* wanted = ForVersion(version);
+    if (wanted == nullptr) {
+        *error = "PowerBuilder " + std::to_string(version) + " is no version of the 3/4/5 family";
         return nullptr;
     }
-    std::string ini = JoinPath(folder, scratchKept_ ? "pb-" + std::to_string(ProcessId()) + ".ini" : "pb.ini");
-    if (scratchKept_) scratchIni_ = ini;
-    std::string list = scratchLibrary_;
-    for (const LibraryName& library : libraries_) list += ";" + library.Dll;
-    std::string key = "$" + scratchLibrary_ + "(" + kScratchApp + ")";
+    std::vector<LibraryName> listed[kPBVersionCount];
+    for (int i = 0; i < kPBVersionCount; ++i) listed[i] = apps_[i].Libraries;
+    for (const LibraryName& library : libraries) {
+        // A library joined the application of its version, or, while it named none (it was
+        // still to be made), that of the version asked for; one made since moves to its own.
+        int joined = 0;
+        VersionApp* held = Holding(library, &joined);
+        if (held != nullptr && (library.Version == 0 || library.Version == joined)) continue;
+        if (held != nullptr) {
+            held->Libraries.erase(std::remove_if(held->Libraries.begin(), held->Libraries.end(),
+                                                 [&](const LibraryName& l) { return SameName(l.Dll, library.Dll); }),
+                                  held->Libraries.end());
+            held->Stale = true;
+        }
+        VersionApp* own = ForVersion(library.Version);
+        VersionApp& v = own != nullptr ? *own : *wanted;
+        v.Libraries.push_back(library);
+        v.Stale = true;
+    }
+    VersionApp& v = *wanted;
+    if (v.App != nullptr && !v.Stale) return v.App;
+    if (v.App != nullptr) CloseApp(v.App);
+    v.App = nullptr;
+    v.Stale = false;
+    std::string appName = UserApplicationName(version, v);
+    if (!appName.empty()) {
+        std::string why;
+        if (OpenWith(version, v, appName, userAppLibrary_.Dll, &why)) return v.App;
+        if (!userAppNoted_) {
+            userAppNoted_ = true;
+            ReportError(userAppLibrary_.Given, "its application " + appName + " did not open (" + why +
+                                                   "); the scratch application is current");
+        }
+    }
+    if (OpenWith(version, v, std::string(), std::string(), error)) return v.App;
+    // Libraries that keep the application from opening leave the lists as they were, so the
+    // later commands of a batch still have their applications.
+    for (int i = 0; i < kPBVersionCount; ++i) apps_[i].Libraries = listed[i];
+    return nullptr;
+}
+
+ZendryApp Session::AppFor(const LibraryName& library, int version, std::string* error)
+{
+    int joined = 0;
+    if (Holding(library, &joined) != nullptr && (library.Version == 0 || library.Version == joined))
+        return App(joined, {}, error);
+    return App(library.Version != 0 ? library.Version : version, {library}, error);
+}
+
+void Session::UseApplication(const std::string& name, const LibraryName& library)
+{
+    // The commands of a script name the same application again and again: it stays open.
+    bool same = SameName(library.Dll, userAppLibrary_.Dll) && library.Version == userAppLibrary_.Version &&
+                (name.empty() || SameName(name, userAppName_));
+    if (same) return;
+    userAppName_ = name;
+    userAppLibrary_ = library;
+    for (VersionApp& v : apps_) v.Stale = v.Stale || v.App != nullptr;
+}
+
+std::string Session::UserApplicationName(int version, VersionApp& v)
+{
+    if (userAppLibrary_.Dll.empty() || userAppLibrary_.Version != version) return std::string();
+    if (!userAppName_.empty()) return userAppName_;
+    // The library's one application entry, read through the scratch application.
+    std::string error;
+    std::vector<DirectoryEntry> entries;
+    if (!OpenWith(version, v, std::string(), std::string(), &error) || !ListEntries(userAppLibrary_, &entries, &error))
+        return std::string();
+    std::vector<std::string> names;
+    for (const DirectoryEntry& e : entries)
+        if (e.Type == ZENDRY_ENTRY_APPLICATION) names.push_back(e.Name);
+    if (names.size() > 1 && !userAppNoted_) {
+        userAppNoted_ = true;
+        ReportError(userAppLibrary_.Given, "holds " + std::to_string(names.size()) + " applications; --app "
+                                           "LIBRARY:APPNAME names the one to open (the scratch application is current)");
+    }
+    if (names.size() != 1) return std::string();
+    CloseApp(v.App);
+    v.App = nullptr;
+    userAppName_ = names[0];
+    return userAppName_;
+}
+
+bool Session::OpenWith(int version, VersionApp& v, const std::string& appName, const std::string& appLibrary,
+                       std::string* error)
+{
+    if (v.App != nullptr) return true;
+    if (v.ScratchLibrary.empty() && !MakeScratchLibrary(version, v, error)) return false;
+
+    // The PB.INI of the application, beside the scratch library: its library list, as
+    // PowerBuilder writes it. In the lasting folder it is this process's own and goes at the end.
+    std::string folder = v.ScratchKept ? FolderOf(v.ScratchLibrary) : ScratchDirectory();
+    if (folder.empty()) {
+        *error = "no scratch directory could be made in the temporary directory";
+        return false;
+    }
+    std::string own = v.ScratchKept ? "pb-" + std::to_string(ProcessId()) + "-" : std::string("pb");
+    std::string ini = JoinPath(folder, own + std::to_string(version) + ".ini");
+    if (v.ScratchKept) v.Ini = ini;
+    bool user = !appName.empty();
+    std::string library = user ? appLibrary : v.ScratchLibrary;
+    std::string name = user ? appName : std::string(kScratchApp);
+    std::string list = user ? std::string() : v.ScratchLibrary;
+    for (const LibraryName& l : v.Libraries) list += (list.empty() ? "" : ";") + l.Dll;
+    std::string key = "$" + library + "(" + name + ")";
     std::string why;
     if (!WriteFileAtomically(ini, "[Application]\r\n" + key + "=" + list + "\r\n", false, &why)) {
         *error = "the scratch PB.INI " + ini + " could not be written " + why;
-        libraries_ = before;
-        return nullptr;
+        return false;
     }
     std::vector<char> iniPath(ini.begin(), ini.end());
     iniPath.push_back('\0');
-    app_ = OpenApp(kScratchApp, scratchLibrary_.c_str(), iniPath.data(), version);
-    if (app_ == nullptr && scratchKept_ && !scratchRemade_) {
+    v.App = OpenApp(name.c_str(), library.c_str(), iniPath.data(), version);
+    if (v.App == nullptr && !user && v.ScratchKept && !v.ScratchRemade) {
         // A lasting library that no longer opens (damaged, say) is made again, once.
-        scratchRemade_ = true;
-        RemoveFile(scratchLibrary_);
-        scratchVersion_ = 0;
-        libraries_ = before;
-        return App(version, libraries, error);
+        v.ScratchRemade = true;
+        RemoveFile(v.ScratchLibrary);
+        v.ScratchLibrary.clear();
+        return OpenWith(version, v, appName, appLibrary, error);
     }
-    if (app_ == nullptr) {
+    if (v.App == nullptr) {
         *error = "the application could not be opened: " + CodeText(VGetError(nullptr), nullptr);
-        libraries_ = before;
-        return nullptr;
+        return false;
     }
-    appVersion_ = version;
-    return app_;
+    v.AppName = user ? appName : std::string();
+    v.AppLibrary = user ? appLibrary : std::string();
+    return true;
 }
 
 void* Session::Window()
@@ -409,11 +567,14 @@ intptr_t Session::OnNotice(void* context, uint32_t message, uintptr_t wParam, in
 bool Session::ListEntries(const LibraryName& library, std::vector<DirectoryEntry>* entries,
                           std::string* error)
 {
-    int32_t count = VGetLibrariesCount(app_);
+    int version = 0;
+    VersionApp* v = Holding(library, &version);
+    ZendryApp app = v != nullptr ? v->App : nullptr;
+    int32_t count = VGetLibrariesCount(app);
     int32_t index = 0;
     for (int32_t i = 1; i <= count && index == 0; ++i) {
         char path[260] = "";
-        if (VGetLibrary(app_, i, path, sizeof path) > 0 && SameName(path, library.Dll)) index = i;
+        if (VGetLibrary(app, i, path, sizeof path) > 0 && SameName(path, library.Dll)) index = i;
     }
     if (index == 0 || Window() == nullptr) {
         *error = "the library is not in the application's list";
@@ -421,18 +582,13 @@ bool Session::ListEntries(const LibraryName& library, std::vector<DirectoryEntry
     }
     entries->clear();
     listing_ = entries;
-    int32_t result = VGetAppDirectory(app_, index, window_, kDirectoryMessage);
+    int32_t result = VGetAppDirectory(app, index, window_, kDirectoryMessage);
     listing_ = nullptr;
     if (result != 0) {
         // ORCA's own words for a library it refused, from a session of the tool's.
-        std::string words = OrcaLibraryMessage(library.Dll);
+        std::string words = OrcaLibraryMessage(version, library.Dll);
         *error = "the library could not be listed: " +
                  (words.empty() ? CodeText(result, nullptr) : "ORCA result " + std::to_string(result) + ": " + words);
-        std::string lower = words;
-        for (char& c : lower) c = Folded(c);
-        if (lower.find("version") != std::string::npos)
-            *error += " (this session is PowerBuilder " + std::to_string(appVersion_) +
-                      "; --pb 3, 4 or 5 names the library's version)";
         return false;
     }
     std::sort(entries->begin(), entries->end(),

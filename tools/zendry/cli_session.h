@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/pb_versions.h"
 #include "tool_platform.h"
 #include "zendry32.h"
 
@@ -31,10 +32,12 @@ struct DirectoryEntry {
     std::string Comments;
 };
 
-// A user's library: the path as given and the name the DLL receives.
+// A user's library: the path as given, the name the DLL receives, and its PowerBuilder version
+// by its header (0 when the file is missing or its header names none).
 struct LibraryName {
     std::string Given;
     std::string Dll;
+    int Version = 0;
 };
 
 const int32_t kAppLibraryField = 127;  // characters of an application library path
@@ -48,13 +51,42 @@ public:
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
 
-    // The scratch application of PowerBuilder version `version`, with `libraries` (DLL names)
-    // in its list besides those already there; null with the reason in *error.
+    // The application of PowerBuilder version `version` (3, 4 or 5), with `libraries` in the
+    // lists besides those already there: each library joins the application of its own version
+    // (of `version` when its header names none), one application per version. An application
+    // whose list grew is opened again when it is next asked for, so a command names all its
+    // libraries before it loads objects. The application object is the scratch application, or
+    // the user's where UseApplication names one that its library holds. Null with the reason
+    // in *error.
     ZendryApp App(int version, const std::vector<LibraryName>& libraries, std::string* error);
 
-    // The entries of a library in the open application's list, ordered by name.
+    // The application whose list the library joined, or, when it joined none, the application
+    // of its version (of `version` when its header names none) with it in its list.
+    ZendryApp AppFor(const LibraryName& library, int version, std::string* error);
+
+    // Makes the user's application object current in the applications of its library's
+    // version: `name`, or the one application entry of the library when the name is empty.
+    // While the library does not hold it (an import that builds the library), the scratch
+    // application stands in.
+    void UseApplication(const std::string& name, const LibraryName& library);
+
+    // The entries of a library in the list of the application it joined, ordered by name.
     bool ListEntries(const LibraryName& library, std::vector<DirectoryEntry>* entries,
                      std::string* error);
+
+    // A library's comment, read through a session of the tool's own with the ORCA of the
+    // library's version (no export reads it); false with the reason in *error.
+    bool LibraryComment(const LibraryName& library, std::string* comment, std::string* error);
+
+    // Regenerates an entry once more through a session of the tool's own, over the library list
+    // of the application that holds the library, for its compile messages ("line:message"),
+    // which the DLL does not collect. ORCA's result; -1 when no session could be had.
+    int32_t RegenerationMessages(const LibraryName& library, const std::string& entry, int32_t type,
+                                 std::vector<std::string>* messages);
+
+    // The application object current in the application of a version: the user's, or empty for
+    // the scratch application.
+    std::string CurrentApplication(int version);
 
     // The DLL's name for a user's library; false (with the limit named) when it cannot have one.
     bool NameLibrary(const std::string& given, LibraryName* name, std::string* error);
@@ -72,21 +104,35 @@ public:
     const std::string& HomeDirectory() const { return home_; }
 
 private:
+    // The application of one version, its scratch library and the libraries of its list.
+    struct VersionApp {
+        ZendryApp App = nullptr;
+        bool Stale = false;           // its list grew since it was opened
+        std::string ScratchLibrary;   // empty until made
+        bool ScratchKept = false;     // the scratch library lies in the lasting folder
+        bool ScratchRemade = false;   // a lasting one that failed to open was made again
+        std::string Ini;              // a PB.INI of this process's in the lasting folder
+        std::vector<LibraryName> Libraries;
+        std::string AppName;          // the user's application object, when it is current,
+        std::string AppLibrary;       // and the library that holds it
+    };
     static intptr_t OnNotice(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam);
-    bool MakeScratchLibrary(int version, std::string* error);
-    std::string OrcaLibraryMessage(const std::string& library);
-    void CloseCurrent();
+    VersionApp* ForVersion(int version);
+    VersionApp* Holding(const LibraryName& library, int* version);
+    bool Open(int version, VersionApp& v, std::string* error);
+    bool OpenWith(int version, VersionApp& v, const std::string& appName, const std::string& appLibrary,
+                  std::string* error);
+    std::string UserApplicationName(int version, VersionApp& v);
+    bool MakeScratchLibrary(int version, VersionApp& v, std::string* error);
+    std::string OrcaLibraryMessage(int version, const std::string& library);
+    void CloseAll();
 
     std::string home_;
     std::string scratch_;
-    std::string scratchLibrary_;
-    int scratchVersion_ = 0;
-    bool scratchKept_ = false;    // the scratch library lies in the lasting folder
-    bool scratchRemade_ = false;  // a lasting one that failed to open was made again
-    std::string scratchIni_;      // a PB.INI of this process's in the lasting folder
-    std::vector<LibraryName> libraries_;
-    ZendryApp app_ = nullptr;
-    int appVersion_ = 0;
+    VersionApp apps_[kPBVersionCount];
+    std::string userAppName_;      // UseApplication's
+    LibraryName userAppLibrary_;
+    bool userAppNoted_ = false;    // the note on an application that could not be told was given
     void* window_ = nullptr;
     std::vector<DirectoryEntry>* listing_ = nullptr;
     std::function<void(uintptr_t, intptr_t)> match_;

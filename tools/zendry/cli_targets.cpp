@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "cli_output.h"
+#include "common/pb_versions.h"
 
 namespace {
 
@@ -160,10 +161,116 @@ bool TargetLibraries(Session& session, const std::vector<Target>& targets,
     return true;
 }
 
+int PrepareApplication(Context& context)
+{
+    if (!ReadApplication(context.O.Application, &context.A)) return kExitFailure;
+    context.AppLibraries.clear();
+    LibraryName appLibrary;
+    for (const ListedLibrary& listed : context.A.Libraries) {
+        LibraryName name;
+        std::string error;
+        if (!context.S.NameLibrary(listed.Path, &name, &error)) {
+            ReportError(listed.Path, error);
+            return kExitFailure;
+        }
+        if (SameName(listed.Path, context.A.Library)) appLibrary = name;
+        context.AppLibraries.push_back(name);
+    }
+    context.S.UseApplication(context.A.Name, appLibrary);
+    return kExitOk;
+}
+
+namespace {
+
+// The one version of the libraries that name one, or 0 (none, or several: *several true).
+int CommonVersion(const std::vector<LibraryName>& libraries, bool* several)
+{
+    int version = 0;
+    for (const LibraryName& l : libraries) {
+        if (l.Version == 0) continue;
+        if (version != 0 && l.Version != version) *several = true;
+        if (version == 0) version = l.Version;
+    }
+    return *several ? 0 : version;
+}
+
+std::string VersionsOf(const std::vector<LibraryName>& libraries)
+{
+    std::string text;
+    for (const LibraryName& l : libraries)
+        if (l.Version != 0) text += (text.empty() ? "" : ", ") + l.Given + " " + std::to_string(l.Version);
+    return text;
+}
+
+}  // namespace
+
+int FileVersion(const Context& context, const std::vector<LibraryName>& libraries, bool* guessed)
+{
+    if (guessed) *guessed = false;
+    if (context.O.Version != 0) return context.O.Version;
+    bool several = false;
+    int version = CommonVersion(context.AppLibraries, &several);
+    if (version == 0 && !several) version = CommonVersion(libraries, &several);
+    if (version != 0) return version;
+    if (guessed) *guessed = true;
+    return kPBVersions[0].Number;
+}
+
+void NoteGuessedVersion(const std::string& library, int version)
+{
+    ReportError(library, "made as a PowerBuilder " + std::to_string(version) +
+                             " library: neither --pb nor an application names its version");
+}
+
+bool VersionsAgree(const Context& context, const std::vector<LibraryName>& libraries)
+{
+    bool several = false;
+    CommonVersion(context.AppLibraries, &several);
+    if (several) {
+        ReportError("application", "its libraries are of several PowerBuilder versions (" +
+                                        VersionsOf(context.AppLibraries) + "); an application is of one");
+        return false;
+    }
+    std::vector<LibraryName> all = context.AppLibraries;
+    all.insert(all.end(), libraries.begin(), libraries.end());
+    for (const LibraryName& l : all) {
+        if (context.O.Version == 0 || l.Version == 0 || l.Version == context.O.Version) continue;
+        ReportError(l.Given, "a PowerBuilder " + std::to_string(l.Version) + " library by its header; --pb " +
+                                 std::to_string(context.O.Version) + " names another version");
+        return false;
+    }
+    return true;
+}
+
 ZendryApp OpenSessionApp(Context& context, const std::vector<LibraryName>& libraries)
 {
+    if (!VersionsAgree(context, libraries)) return nullptr;
+    std::vector<LibraryName> all = context.AppLibraries;
+    all.insert(all.end(), libraries.begin(), libraries.end());
     std::string error;
-    ZendryApp app = context.S.App(context.O.Version, libraries, &error);
+    for (const PBVersion& v : kPBVersions) {
+        bool used = std::any_of(all.begin(), all.end(), [&](const LibraryName& l) { return l.Version == v.Number; });
+        if (used && context.S.App(v.Number, all, &error) == nullptr) {
+            ReportError("session", error);
+            return nullptr;
+        }
+    }
+    ZendryApp app = context.S.App(FileVersion(context, libraries), all, &error);
+    if (app == nullptr) ReportError("session", error);
+    return app;
+}
+
+std::vector<std::string> ApplicationPaths(const Context& context)
+{
+    std::vector<std::string> paths;
+    for (const ListedLibrary& l : context.A.Libraries) paths.push_back(l.Path);
+    return paths;
+}
+
+ZendryApp AppOfLibrary(Context& context, const LibraryName& library)
+{
+    std::string error;
+    ZendryApp app = context.S.AppFor(library, FileVersion(context, {library}), &error);
     if (app == nullptr) ReportError("session", error);
     return app;
 }
@@ -325,4 +432,54 @@ void PrintCompileMessages(Context& context, const std::string& subject,
             fwrite(out.data(), 1, out.size(), stdout);
         }
     }
+}
+
+bool WorkItems(Context& context, const std::vector<Target>& targets, std::vector<WorkItem>* items)
+{
+    bool ok = true;
+    for (const Target& t : targets) {
+        if (t.Kind == Target::kFile) {
+            items->push_back({&t, t.Entry, LibraryName()});
+            continue;
+        }
+        LibraryName library;
+        std::string error;
+        std::vector<DirectoryEntry> entries;
+        if (!context.S.NameLibrary(t.Path, &library, &error) ||
+            (t.Kind == Target::kLibrary && !context.S.ListEntries(library, &entries, &error))) {
+            ReportError(t.Path, error);
+            ok = false;
+            continue;
+        }
+        if (t.Kind == Target::kEntry) items->push_back({&t, t.Entry, library});
+        for (const DirectoryEntry& e : entries)
+            items->push_back({&t, e.Name + "." + EntryTypeExtension(e.Type), library});
+    }
+    return ok;
+}
+
+bool LoadItem(Context& context, ZendryApp fileApp, const WorkItem& item, int level, Loaded* out)
+{
+    if (item.T->Kind == Target::kFile) return LoadFile(context, fileApp, item.T->Path, level, out);
+    ZendryApp app = AppOfLibrary(context, item.Library);
+    return app != nullptr && LoadEntry(context, app, item.Library, item.Entry, level, out);
+}
+
+ZendryApp Prepare(Context& context, const std::vector<std::string>& args, bool orApplication,
+                  std::vector<Target>* targets, std::vector<WorkItem>* items, int* status)
+{
+    bool application = args.empty() && orApplication;
+    if (!ExpandTargets(application ? ApplicationPaths(context) : args, targets)) *status = kExitFailure;
+    std::vector<LibraryName> libraries;
+    if (!TargetLibraries(context.S, *targets, &libraries)) {
+        *status = kExitFailure;
+        return nullptr;
+    }
+    ZendryApp app = OpenSessionApp(context, libraries);
+    if (app == nullptr) {
+        *status = kExitFailure;
+        return nullptr;
+    }
+    if (!WorkItems(context, *targets, items)) *status = kExitFailure;
+    return app;
 }

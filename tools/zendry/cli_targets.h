@@ -39,8 +39,56 @@ struct Loaded {
     std::string Text() const;  // the object's current text
 };
 
-// Opens the scratch application with these libraries; reports and returns null on failure.
+// Reads the application that the options name into the context, names its libraries for the
+// DLL and makes its application object current; the exit status (kExitOk on success).
+int PrepareApplication(Context& context);
+
+// The version for loose export files and new libraries: --pb when given; else the version of the
+// application's libraries; else that of `libraries` when they share one; else 5, a guess
+// (*guessed true). Libraries whose files are missing or name no version do not count.
+int FileVersion(const Context& context, const std::vector<LibraryName>& libraries, bool* guessed = nullptr);
+
+// Tells that a new library was made at a guessed version (FileVersion's last rule).
+void NoteGuessedVersion(const std::string& library, int version);
+
+// Whether the versions of the application's libraries and of `libraries` can be worked with:
+// no library's header contradicts --pb, and the application's libraries share one version.
+// Reported when not.
+bool VersionsAgree(const Context& context, const std::vector<LibraryName>& libraries);
+
+// Opens the applications of the versions of the command's application and of `libraries` with
+// those libraries in their lists, and returns the one for loose files (FileVersion). Reports and
+// returns null on failure: versions that do not agree (VersionsAgree), an application that does
+// not open.
 ZendryApp OpenSessionApp(Context& context, const std::vector<LibraryName>& libraries);
+
+// The paths of the application's libraries, which commands on the application work through.
+std::vector<std::string> ApplicationPaths(const Context& context);
+
+// The open application whose list holds the library (of its version); null, reported, when it
+// cannot be opened.
+ZendryApp AppOfLibrary(Context& context, const LibraryName& library);
+
+// One piece of a command's work: an export file, or one entry of a library target.
+struct WorkItem {
+    const Target* T;
+    std::string Entry;    // library entries: NAME.ext
+    LibraryName Library;  // library entries: their library, named once per target
+};
+
+// Every entry of the targets' libraries and entries, and the files, in the order given; false
+// (reported) when a library could not be listed.
+bool WorkItems(Context& context, const std::vector<Target>& targets, std::vector<WorkItem>* items);
+
+// Loads a work item: a file through the application for files, an entry through that of its
+// library. False with the error reported.
+bool LoadItem(Context& context, ZendryApp fileApp, const WorkItem& item, int level, Loaded* out);
+
+// Expands the arguments (the application's libraries when there are none and `orApplication`),
+// opens the applications over their libraries and lists the work; returns the application for
+// files, or null when nothing can be done at all. *status gets the worst status met.
+ZendryApp Prepare(Context& context, const std::vector<std::string>& args, bool orApplication,
+                  std::vector<Target>* targets, std::vector<WorkItem>* items, int* status);
 
 // Loads an export file at `level`; false with the error reported.
 bool LoadFile(Context& context, ZendryApp app, const std::string& path, int level, Loaded* out);
@@ -77,7 +125,3 @@ std::vector<std::string> CompileMessages(ZendryObject obj);
 // Prints compile messages as "file:line: message" (or JSON); line numbers shifted by offset.
 void PrintCompileMessages(Context& context, const std::string& subject,
                           const std::vector<std::string>& messages, int lineOffset);
-
-// The libraries that a PB.INI lists for its applications (relative names taken from the
-// PB.INI's folder), appended to *libraries; false with the error reported.
-bool IniLibraries(const std::string& ini, std::vector<std::string>* libraries);

@@ -7,9 +7,9 @@
 namespace {
 
 // Compiles one object into the copy; its result, with its messages printed on failure.
-std::string CompileInto(Context& context, ZendryApp app, Loaded& object, const std::string& copy,
-                        int* status)
+std::string CompileInto(Context& context, Loaded& object, const std::string& copy, int* status)
 {
+    ZendryApp app = object.App;
     VSetLibrary(object.Obj, copy.c_str());
     int32_t compiled = VCompileObject(app, object.Obj);
     VSetLibrary(object.Obj, object.Library.Dll.c_str());
@@ -24,8 +24,7 @@ std::string CompileInto(Context& context, ZendryApp app, Loaded& object, const s
 
 }  // namespace
 
-int CompileAllOrNothing(Context& context, ZendryApp app, const std::vector<Loaded*>& objects,
-                        std::vector<std::string>* results)
+int CompileAllOrNothing(Context& context, const std::vector<Loaded*>& objects, std::vector<std::string>* results)
 {
     results->assign(objects.size(), "not stored");
     if (objects.empty()) return kExitOk;
@@ -48,7 +47,7 @@ int CompileAllOrNothing(Context& context, ZendryApp app, const std::vector<Loade
     int status = kExitOk;
     size_t compiled = 0;
     for (size_t i = 0; i < objects.size(); ++i) {
-        (*results)[i] = CompileInto(context, app, *objects[i], copy, &status);
+        (*results)[i] = CompileInto(context, *objects[i], copy, &status);
         if ((*results)[i] == "compiled") ++compiled;
     }
     std::string changed;
