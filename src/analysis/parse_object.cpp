@@ -6,11 +6,11 @@
 
 #include "analysis/analysis_scratch.h"
 #include "analysis/block_scan.h"
+#include "analysis/section_scanner.h"
 #include "core/item_list.h"
 #include "object/object_record.h"
 #include "orca/orca_session.h"
 #include "platform/core_services.h"
-#include "analysis/section_scanner.h"
 
 namespace {
 

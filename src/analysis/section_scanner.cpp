@@ -9,8 +9,8 @@
 #include "analysis/analysis_scratch.h"
 #include "core/bounded_text.h"
 #include "core/item_list.h"
-#include "object/object_record.h"
 #include "core/text_search.h"
+#include "object/object_record.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "common/codes.h"
 #include "common/notifier.h"
 #include "core/item_list.h"
-#include "object/object_list.h"
 #include "core/text_buffer.h"
+#include "object/object_list.h"
 
 struct OrcaSession;
 

@@ -9,8 +9,8 @@
 
 #include "core/block_spans.h"
 #include "core/match_reporter.h"
-#include "object/object_record.h"
 #include "core/text_search.h"
+#include "object/object_record.h"
 
 namespace {
 

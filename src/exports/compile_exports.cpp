@@ -3,8 +3,8 @@
 #include "edit/compile.h"
 #include "edit/save_datawindow.h"
 #include "exports/handles.h"
-#include "zendry32.h"
 #include "object/object_record.h"
+#include "zendry32.h"
 
 
 /***********************************************************************

@@ -1,7 +1,7 @@
 // The exported Select Application dialog and its hook.
 #include "dialog/select_app_dialog.h"
-#include "zendry32.h"
 #include "platform/core_services.h"
+#include "zendry32.h"
 
 /***********************************************************************
  *              VOpenApplication (ZENDRY32.20)

@@ -11,9 +11,9 @@
 // process goes on, after the runtime's last word, the slots and handles still held are given
 // back and the heap is destroyed. The link options of zendry_dll_runtime (CMakeLists.txt) route
 // the calls here.
+#include <windows.h>
 #include <errno.h>
 #include <string.h>
-#include <windows.h>
 
 namespace {
 

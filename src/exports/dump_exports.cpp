@@ -2,8 +2,8 @@
 #include "app/app_record.h"
 #include "diag/dump_report.h"
 #include "exports/handles.h"
-#include "zendry32.h"
 #include "object/object_record.h"
+#include "zendry32.h"
 
 /***********************************************************************
  *              VDump (ZENDRY32.2)

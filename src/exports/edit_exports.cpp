@@ -1,8 +1,8 @@
 // The exported block editing and replacement functions.
 #include "edit/source_edit.h"
 #include "exports/handles.h"
-#include "zendry32.h"
 #include "object/object_record.h"
+#include "zendry32.h"
 
 
 /***********************************************************************

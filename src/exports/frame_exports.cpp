@@ -1,8 +1,8 @@
 // The exported accessors of an application record: its errors, version, mode and libraries.
 #include "app/app_record.h"
 #include "exports/handles.h"
-#include "zendry32.h"
 #include "orca/orca_session.h"
+#include "zendry32.h"
 
 /***********************************************************************
  *              VGetError (ZENDRY32.35)

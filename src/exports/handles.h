@@ -2,8 +2,8 @@
 #pragma once
 
 #include "app/app_record.h"
-#include "zendry32.h"
 #include "object/object_record.h"
+#include "zendry32.h"
 
 inline AppRecord* AsApp(ZendryApp app) { return static_cast<AppRecord*>(app); }
 inline ObjectRecord* AsObject(ZendryObject obj) { return static_cast<ObjectRecord*>(obj); }

@@ -1,10 +1,10 @@
 // Exported frames of objects from libraries and of library maintenance.
 #include "app/app_record.h"
-#include "exports/handles.h"
-#include "zendry32.h"
-#include "library/library_maintenance.h"
 #include "app/get_object.h"
+#include "exports/handles.h"
+#include "library/library_maintenance.h"
 #include "object/object_record.h"
+#include "zendry32.h"
 
 
 /***********************************************************************

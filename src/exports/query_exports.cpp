@@ -3,9 +3,9 @@
 // names without a terminator into a buffer the caller made long enough.
 #include "app/app_record.h"
 #include "exports/handles.h"
-#include "zendry32.h"
 #include "object/object_query.h"
 #include "object/object_record.h"
+#include "zendry32.h"
 
 
 /***********************************************************************

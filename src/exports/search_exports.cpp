@@ -1,10 +1,10 @@
 // The exported search functions.
 #include "app/app_record.h"
 #include "exports/handles.h"
-#include "zendry32.h"
 #include "object/object_record.h"
 #include "search/browse_object.h"
 #include "search/source_search.h"
+#include "zendry32.h"
 
 /***********************************************************************
  *              VBrowseObject (ZENDRY32.28)

@@ -6,8 +6,8 @@
 #include <string.h>
 
 #include "object/object_query.h"
-#include "platform/core_services.h"
 #include "orca/orca_session.h"
+#include "platform/core_services.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string.h>
 #include <time.h>
 
-#include "orca/orca_session.h"
 #include "common/timestamp.h"
+#include "orca/orca_session.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "core/block_spans.h"
 #include "core/match_reporter.h"
+#include "core/text_search.h"
 #include "object/object_record.h"
 #include "platform/core_services.h"
-#include "core/text_search.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 
 #include "app/app_record.h"
 #include "app_test_support.h"
-#include "zendry32.h"
 #include "object/object_record.h"
 #include "orca/orca_binding.h"
 #include "orca/orca_session.h"
 #include "orca_test_support.h"
+#include "zendry32.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "app/app_record.h"
 #include "app/open_app.h"
 #include "app_test_support.h"
-#include "zendry32.h"
 #include "orca/orca_binding.h"
 #include "orca/orca_session.h"
 #include "orca_test_support.h"
+#include "zendry32.h"
 
 namespace {
 

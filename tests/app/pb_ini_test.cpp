@@ -9,9 +9,9 @@
 
 #include "app/pb_ini.h"
 #include "app_test_support.h"
-#include "zendry32.h"
 #include "orca_test_support.h"
 #include "pb_ini_find.h"
+#include "zendry32.h"
 
 namespace {
 

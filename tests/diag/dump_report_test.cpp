@@ -10,11 +10,11 @@
 
 #include "app/app_objects.h"
 #include "app/app_record.h"
-#include "zendry32.h"
 #include "file_text.h"
 #include "hand_record.h"
-#include "test_app.h"
 #include "orca/orca_session.h"
+#include "test_app.h"
+#include "zendry32.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "zendry32.h"
 #include "file_text.h"
+#include "zendry32.h"
 
 namespace {
 

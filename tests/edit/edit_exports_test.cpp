@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "zendry32.h"
 #include "object/object_record.h"
 #include "report_window.h"
 #include "test_app.h"
+#include "zendry32.h"
 
 namespace {
 

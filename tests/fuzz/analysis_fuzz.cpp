@@ -12,15 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "analysis/parse_object.h"
 #include "analysis_support.h"
 #include "app/app_objects.h"
 #include "app/app_record.h"
+#include "core/item_list.h"
 #include "edit/source_edit.h"
 #include "fuzz_support.h"
-#include "core/item_list.h"
 #include "object/object_query.h"
 #include "object/object_record.h"
-#include "analysis/parse_object.h"
 #include "orca/orca_session.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include "analysis_support.h"
+#include "core/item_list.h"
+#include "core/text_search.h"
 #include "edit/source_edit.h"
 #include "fuzz_support.h"
-#include "core/item_list.h"
 #include "object/object_record.h"
-#include "core/text_search.h"
 #include "search/source_search.h"
 #include "step_replace.h"
 #include "test_objects.h"

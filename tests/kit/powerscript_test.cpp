@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "zendry32.h"
 #include "test_app.h"
+#include "zendry32.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "zendry32.h"
 #include "message_window.h"
+#include "zendry32.h"
 
 // Entry types and retrieval levels as the exports number them.
 const int32_t kWindow = 7;

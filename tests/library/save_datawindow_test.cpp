@@ -1,6 +1,6 @@
 // SaveDatawindow: a DataWindow handed over in pieces, stored through the private session.
-#include <string.h>
 #include <windows.h>
+#include <string.h>
 
 #include "orca/orca_binding.h"
 #include "sales_fixture.h"

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "zendry32.h"
 #include "orca/orca_session.h"
 #include "test_app.h"
+#include "zendry32.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "app/app_objects.h"
 #include "app/app_record.h"
-#include "zendry32.h"
 #include "hand_record.h"
 #include "test_app.h"
+#include "zendry32.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "zendry32.h"
 #include "flat_run.h"
+#include "zendry32.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 
 #include <gtest/gtest.h>
 
-#include "zendry32.h"
 #include "object/object_record.h"
+#include "zendry32.h"
 
 namespace {
 

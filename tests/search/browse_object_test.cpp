@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app/app_record.h"
-#include "zendry32.h"
 #include "orca/orca_binding.h"
 #include "orca/orca_session.h"
 #include "report_window.h"
 #include "test_app.h"
+#include "zendry32.h"
 
 namespace {
 

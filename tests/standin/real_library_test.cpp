@@ -15,10 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include "directory_lines.h"
 #include "file_text.h"
 #include "library_store.h"
 #include "pbl_orca_view.h"
-#include "directory_lines.h"
 #include "pbl_verify.h"
 #include "standin_errors.h"
 #include "standin_operations.h"

@@ -15,9 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include "directory_lines.h"
 #include "file_text.h"
 #include "orca/orca_api.h"
-#include "directory_lines.h"
 #include "pbl_verify.h"
 
 namespace {

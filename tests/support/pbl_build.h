@@ -2,8 +2,8 @@
 // of directory nodes and one data chain per entry, laid out in that order.
 #pragma once
 
-#include <stdint.h>
 #include <stddef.h>
+#include <stdint.h>
 
 #include <string>
 #include <vector>

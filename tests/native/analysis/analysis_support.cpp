@@ -10,8 +10,8 @@
 #include <ostream>
 #include <sstream>
 
-#include "core/item_list.h"
 #include "analysis/parse_object.h"
+#include "core/item_list.h"
 
 std::string Crlf(const std::string& text)
 {

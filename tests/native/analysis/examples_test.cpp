@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/parse_object.h"
 #include "analysis_checks.h"
 #include "analysis_support.h"
 #include "app/app_record.h"
 #include "core/item_list.h"
-#include "analysis/parse_object.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/section_scanner.h"
 #include "analysis_support.h"
 #include "core/item_list.h"
-#include "analysis/section_scanner.h"
 
 namespace {
 
