@@ -315,8 +315,14 @@ BENCHMARK(BM_SearchEntryTextWithExcerpts)->Arg(1)->Arg(0)->Unit(benchmark::kMill
 BENCHMARK(BM_OnePassReplace)->Arg(5 * 1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Memmem)->Unit(benchmark::kMillisecond);
 // (one line, matches): 30,000 matches in one object took the listing 18 s.
-BENCHMARK(BM_PlaceMatches)->ArgsProduct({{1, 0}, {30000, 120000}})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchCraftedObject)->ArgsProduct({{1, 0}, {30000, 120000}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlaceMatches)
+    ->ArgsProduct({{1, 0}, {30000, 120000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
+BENCHMARK(BM_SearchCraftedObject)
+    ->ArgsProduct({{1, 0}, {30000, 120000}})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3);
 
 int main(int argc, char** argv)
 {
