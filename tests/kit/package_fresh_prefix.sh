@@ -32,19 +32,21 @@ wine "$build/bin/wine_keeper.exe" ready >/dev/null 2>&1
 unzip -q "$name.zip" -d "$drive_c"
 others=$(find "$drive_c" -iname 'pborc0[345]0.dll' | grep -v "^$drive_c/$name/orca/" || true)
 [ -z "$others" ] || fail "the prefix holds another ORCA: $others"
-mkdir "$drive_c/work"
-"$source/scripts/copy-example.sh" "$build" "$drive_c/work"
+# C:\work of the fresh prefix, where every command of the package runs.
+work="$drive_c/work"
+mkdir "$work"
+"$source/scripts/copy-example.sh" "$build" "$work"
 real="$source/../shared/realpbl"
-[ -d "$real" ] && cp "$real/tutor_pb.pbl" "$drive_c/work/" && chmod u+w "$drive_c/work/tutor_pb.pbl"
+[ -d "$real" ] && cp "$real/tutor_pb.pbl" "$work/" && chmod u+w "$work/tutor_pb.pbl"
 
 home="C:\\$name"
 # z ARGS...: zendry.exe of the package, run in C:\work; its output in $out, its errors in $err.
 z() {
-  out=$(cd "$drive_c/work" && wine "$home\\bin\\zendry.exe" "$@" 2>"$drive_c/err.txt") &&
+  out=$(cd "$work" && wine "$home\\bin\\zendry.exe" "$@" 2>"$drive_c/err.txt") &&
     status=0 || status=$?
   err=$(cat "$drive_c/err.txt")
 }
-orcatool() { (cd "$drive_c/work" && wine "$home\\orca\\orcatool.exe" "$@"); }
+orcatool() { (cd "$work" && wine "$home\\orca\\orcatool.exe" "$@"); }
 expect() {  # expect STATUS what TEXT...: the exit status, and each TEXT in the output
   local want=$1 what=$2
   shift 2
@@ -62,9 +64,9 @@ expect 0 "list" "salesui.pbl: 4 entries" "Order entry window" "w_base"
 [ "$err" = "$(note 5)" ] || fail "list: the note on our own ORCA is missing or not alone: $err"
 z export salesui.pbl --out ex
 expect 0 "export"
-[ "$(ls "$drive_c/work/ex" | tr '\n' ' ')" = "m_main.srm u_button.sru w_base.srw w_main.srw " ] ||
-  fail "export: $(ls "$drive_c/work/ex")"
-cmp -s <(tail -n +3 "$drive_c/work/ex/w_main.srw") <(orcatool export salesui.pbl w_main.srw) ||
+[ "$(ls "$work/ex" | tr '\n' ' ')" = "m_main.srm u_button.sru w_base.srw w_main.srw " ] ||
+  fail "export: $(ls "$work/ex")"
+cmp -s <(tail -n +3 "$work/ex/w_main.srw") <(orcatool export salesui.pbl w_main.srw) ||
   fail "export: w_main.srw is not the stored source behind its two header lines"
 z analyse ex/w_main.srw
 expect 0 "analyse" "Blocks (16)" "public integer ii_count = 0" "ue_refresh ( )"
@@ -78,15 +80,15 @@ z import rebuilt.pbl ex
 expect 0 "import"
 rebuilt=$(orcatool list rebuilt.pbl | cut -f1 | tail -n +2 | tr '\n' ' ')
 [ "$rebuilt" = "m_main.srm u_button.sru w_base.srw w_main.srw " ] || fail "import: rebuilt.pbl holds $rebuilt"
-cmp -s <(tail -n +3 "$drive_c/work/ex/w_main.srw") <(orcatool export rebuilt.pbl w_main.srw) ||
+cmp -s <(tail -n +3 "$work/ex/w_main.srw") <(orcatool export rebuilt.pbl w_main.srw) ||
   fail "import: w_main in rebuilt.pbl is not the source of ex/w_main.srw"
-if [ -f "$drive_c/work/tutor_pb.pbl" ]; then
+if [ -f "$work/tutor_pb.pbl" ]; then
   z list tutor_pb.pbl
   expect 0 "list a real library" "tutor_pb.pbl: 4 entries" "u_dwstandard"
   [ "$err" = "$(note 4)" ] || fail "list: no note on our own ORCA for version 4: $err"
   z export tutor_pb.pbl u_dwstandard --out rex
   expect 0 "export from a real library"
-  cmp -s <(tail -n +3 "$drive_c/work/rex/u_dwstandard.sru") \
+  cmp -s <(tail -n +3 "$work/rex/u_dwstandard.sru") \
          <(orcatool export tutor_pb.pbl u_dwstandard.sru) ||
     fail "export from a real library: u_dwstandard.sru differs from the stored source"
   z search -- "dberror" tutor_pb.pbl
@@ -107,7 +109,7 @@ mkdir "$drive_c/probe" "$drive_c/PB5"
 cp "$build/tests/orca/probe/full/pborc050.dll" "$drive_c/probe/"
 cp "$build/tests/orca/probe/full/pborc050.dll" "$drive_c/PB5/"
 # On the PATH; also once our own ORCA for version 4 has joined the PATH, which it joins last.
-printf 'analyse --pb 4 ex/w_base.srw\nlist salesui.pbl\n' > "$drive_c/work/both.txt"
+printf 'analyse --pb 4 ex/w_base.srw\nlist salesui.pbl\n' > "$work/both.txt"
 WINEPATH='C:\probe' z run both.txt
 expect 0 "an ORCA on the PATH" "w_base (window)" "salesui.pbl: 2 entries" "w_probe"
 [ "$err" = "$(note 4)" ] || fail "an ORCA on the PATH: $err"
