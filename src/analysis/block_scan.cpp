@@ -1037,7 +1037,7 @@ int32_t Scan::Functions()
         const char* Line;
         size_t LineLength;
         size_t KeyLength;  // the line up to its "(" without the blanks before it; 0: none
-        TextSpan Body;     // {0, 0} while none is found
+        BodySpan Body;     // {0, 0} while none is found
     };
     std::vector<Prototype> prototypes;
     while (char* line = NextLine(&cursor)) {
@@ -1066,13 +1066,13 @@ int32_t Scan::Functions()
         if (found[k] < 0) continue;
         const char* space = strchr(searched[k]->Line, ' ');
         const bool isFunction = space != nullptr && strncmp(space + 1, "function ", 9) == 0;
-        const TextSpan body{found[k], bodies.EndAfter(found[k], isFunction)};
+        const BodySpan body{found[k], bodies.EndAfter(found[k], isFunction)};
         if (body.End >= 0 && bodies.TakeIfFree(body)) searched[k]->Body = body;
     }
 
     int32_t count = 0;
     for (const Prototype& prototype : prototypes) {
-        const TextSpan& body = prototype.Body;
+        const BodySpan& body = prototype.Body;
         if (AddNamedBlock(kBlockFunction, body.Start, body.End - body.Start, prototype.Line,
                           prototype.LineLength))
             ++count;

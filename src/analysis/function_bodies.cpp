@@ -83,7 +83,7 @@ bool SignatureOf(const char* line, const char* end, std::string* signature)
 FunctionBodies::FunctionBodies(const char* text, int32_t length, int32_t from)
 {
     BodyKind open = BodyKind::None;  // the kind of the body being read
-    TextSpan body{0, 0};
+    BodySpan body{0, 0};
     std::string signature;
     bool named = false;
     for (int32_t at = from < 0 ? 0 : from; at < length;) {
@@ -117,7 +117,7 @@ FunctionBodies::FunctionBodies(const char* text, int32_t length, int32_t from)
     }
 }
 
-bool FunctionBodies::TakeMatching(const char* line, size_t n, TextSpan* body)
+bool FunctionBodies::TakeMatching(const char* line, size_t n, BodySpan* body)
 {
     std::string signature;
     if (!SignatureOf(line, line + n, &signature)) return false;
@@ -137,7 +137,7 @@ int32_t FunctionBodies::EndAfter(int32_t start, bool function) const
     return end == ends.end() ? -1 : *end;
 }
 
-bool FunctionBodies::TakeIfFree(const TextSpan& span)
+bool FunctionBodies::TakeIfFree(const BodySpan& span)
 {
     auto after = Taken.lower_bound(span.Start);
     if (after != Taken.end() && after->first < span.End) return false;

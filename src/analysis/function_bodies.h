@@ -16,8 +16,9 @@
 #include <unordered_map>
 #include <vector>
 
-// A stretch [Start, End) of the text.
-struct TextSpan {
+// A body's stretch [Start, End) of the text (named apart from search's TextSpan, which is
+// linked into the same programs).
+struct BodySpan {
     int32_t Start;
     int32_t End;
 };
@@ -30,17 +31,17 @@ public:
 
     // The first body not yet given away whose name and parameter list are those of the
     // prototype line [line, line + n), which it then holds; false when there is none.
-    bool TakeMatching(const char* line, size_t n, TextSpan* body);
+    bool TakeMatching(const char* line, size_t n, BodySpan* body);
 
     // The end of a body that begins at start: the line break before the first end line of a
     // function (or of a subroutine) after it; -1 when there is none.
     int32_t EndAfter(int32_t start, bool function) const;
 
     // Gives span away when it shares no text with a body given away before; false otherwise.
-    bool TakeIfFree(const TextSpan& span);
+    bool TakeIfFree(const BodySpan& span);
 
 private:
-    std::unordered_map<std::string, std::vector<TextSpan>> BySignature;
+    std::unordered_map<std::string, std::vector<BodySpan>> BySignature;
     std::unordered_map<std::string, size_t> NextUntaken;  // per signature, into BySignature
     std::vector<int32_t> FunctionEnds, SubroutineEnds;    // ascending
     std::map<int32_t, int32_t> Taken;                     // start to end of each body given away
