@@ -575,8 +575,11 @@ private:
         EndEvent;
     KeywordIndex* const LineIndexes[6];  // the keywords that begin with a carriage return
     // Where the event scripts begin (the end of the first block) and who owns the first of
-    // them; then the type definitions after that, in text order. Found on first use.
+    // them; then the type definitions after that, in text order. Found on first use, before
+    // any script is recorded: the first syntax's run adds blocks, which must not make the
+    // second's owner one of them.
     bool BoundariesFound = false;
+    bool FirstBlockOwns = false;  // false: no block before the scripts, the object owns them
     int32_t ScriptsFrom = 0;
     std::vector<Boundary> Boundaries;
     std::map<int32_t, int32_t> EventsRead;  // the ranges read for user events, merged
@@ -842,6 +845,7 @@ void Scan::FindBoundaries()
     BoundariesFound = true;
     const int32_t blockCount = Obj->Blocks ? Obj->Blocks->Count : 0;
     if (blockCount == 0) return;
+    FirstBlockOwns = true;
     BlockInfo block;
     Obj->Blocks->BlockAt(1, &block);
     ScriptsFrom = BlockEnd(block);
@@ -897,11 +901,11 @@ int32_t Scan::EventScripts(EventSyntax syntax)
     // The text is read once, from the first block on (or, without blocks, all of it under the
     // object's name): each stretch runs from a type definition's end to the next one's body,
     // so no script is read twice.
-    if (Obj->Blocks == nullptr || Obj->Blocks->Count == 0) {
+    if (FirstBlockOwns) {
+        SetOwner({0, 0, 1, 0, 0});
+    } else {
         BoundedText owner(Scratch->NameArea, kNameAreaSize);
         owner.Append(Obj->EntryName);
-    } else {
-        SetOwner({0, 0, 1, 0, 0});
     }
     int32_t at = ScriptsFrom;
     int32_t count = 0;

@@ -331,10 +331,15 @@ TEST(EventScripts, StretchesRunBetweenTheRecordedBlocks)
         const char* What;
         std::string Text;
         Entries Names;
+        int32_t Version = 0;
     };
     const Case cases[] = {
         {"no blocks: the whole text belongs to the object",
          Crlf("\non open;beep(1)\nend on\n"), {"open"}},
+        // The first run's blocks stand before the second's scripts but own none of them.
+        {"no blocks: scripts of both syntaxes belong to the object",
+         Crlf("\non open;beep(1)\nend on\n\nevent clicked;beep(2)\nend event\n"),
+         {"open", "clicked"}, 4},
         {"text before the attributes block is not scanned",
          Crlf("forward\nglobal type w_main from window\nend type\nend forward\n"
               "on early;beep(0)\nend on\n"
@@ -365,7 +370,7 @@ TEST(EventScripts, StretchesRunBetweenTheRecordedBlocks)
          {"open", "cb_close.clicked"}},
     };
     for (const Case& c : cases) {
-        TextObject obj(kEntryWindow, "w_main", c.Text);
+        TextObject obj(kEntryWindow, "w_main", c.Text, {}, c.Version);
         obj.Analyse();
         EXPECT_EQ(NamesOf(BlocksWithCodes(obj, {49, 50})), c.Names) << c.What;
     }
