@@ -776,11 +776,7 @@ bool Scan::CallsAncestor(int32_t terminator, int32_t endKeyword, const char* eve
     // At least one character of the target stands before its two colons.
     if (eventLength == 0 || (size_t)(end - at) < eventLength + 3) return false;
     const char* tail = View.Text + end - eventLength;
-    if (tail[-2] != ':' || tail[-1] != ':') return false;
-    for (size_t i = 0; i < eventLength; ++i) {
-        if (UpperAscii(tail[i]) != UpperAscii(event[i])) return false;
-    }
-    return true;
+    return tail[-2] == ':' && tail[-1] == ':' && StartsWithNoCase(tail, event, eventLength);
 }
 
 // Whether the object has an ancestor whose scripts its own may extend: the first of Ancestors,

@@ -2,7 +2,6 @@
 // every header and end line; prototypes then take their bodies by signature.
 #include "analysis/function_bodies.h"
 
-#include <ctype.h>
 #include <string.h>
 
 #include <algorithm>
@@ -18,11 +17,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool WordThenBlank(const char* p, const char* end, const char* word)
 {
     const size_t n = strlen(word);
-    if ((size_t)(end - p) <= n) return false;
-    for (size_t i = 0; i < n; ++i) {
-        if (UpperAscii(p[i]) != UpperAscii(word[i])) return false;
-    }
-    return IsBlank(p[n]);
+    return (size_t)(end - p) > n && StartsWithNoCase(p, word, n) && IsBlank(p[n]);
 }
 
 const char* SkipBlanks(const char* p, const char* end)
@@ -73,7 +68,7 @@ bool SignatureOf(const char* line, const char* end, std::string* signature)
     signature->clear();
     for (const char* p = name; p <= close; ++p) {
         if (p == nameEnd) p = open;
-        if (!IsBlank(*p)) *signature += (char)tolower((unsigned char)*p);
+        if (!IsBlank(*p)) *signature += LowerAscii(*p);
     }
     return true;
 }

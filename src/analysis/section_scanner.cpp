@@ -58,14 +58,6 @@ struct AccessKeyword {
 const AccessKeyword kAccessKeywords[] = {{"protected", 9}, {"private", 7}, {"public", 6}};
 const int32_t kPublic = 2;
 
-bool StartsWithNoCase(const char* text, const char* word, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) {
-        if (text[i] == '\0' || UpperAscii(text[i]) != UpperAscii(word[i])) return false;
-    }
-    return true;
-}
-
 // Words that begin with an access keyword but only limit writing or reading: a line that
 // begins with one of them keeps the current access level and the whole declaration.
 const char* const kAccessModifiers[] = {"privatewrite", "protectedwrite", "privateread",

@@ -26,8 +26,6 @@ const char* FindEither(const char* from, const char* end, char one, char other)
     return nullptr;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 int32_t FindAnyOf(const char* text, const char* set, int32_t limit)

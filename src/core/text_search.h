@@ -53,3 +53,16 @@ constexpr int32_t LiteralLength(const char (&)[N])
 
 // Upper-cases a to z only, independent of the locale.
 inline char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
+
+// Lower-cases A to Z only, independent of the locale.
+inline char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
+
+// Whether text begins with word[0, n), ignoring the case of a to z. Stops at the first
+// character that differs, so a NUL of text ends the reading wherever word[0, n) has none.
+inline bool StartsWithNoCase(const char* text, const char* word, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        if (UpperAscii(text[i]) != UpperAscii(word[i])) return false;
+    }
+    return true;
+}

@@ -7,14 +7,6 @@
 
 namespace {
 
-bool SameIgnoringCase(const char* a, const char* b, size_t n)
-{
-    for (size_t i = 0; i < n; ++i) {
-        if (UpperAscii(a[i]) != UpperAscii(b[i])) return false;
-    }
-    return true;
-}
-
 void WriteBlock(const BlockInfo& block, const BlockOutputs& out)
 {
     if (out.Type != nullptr) *out.Type = (unsigned char)(block.Type & 0xFF);
@@ -49,7 +41,7 @@ bool NextToken(const char** cursor, Token* token)
 
 bool SameToken(const Token& a, const Token& b)
 {
-    return a.Length == b.Length && SameIgnoringCase(a.Text, b.Text, a.Length);
+    return a.Length == b.Length && StartsWithNoCase(a.Text, b.Text, a.Length);
 }
 
 }  // namespace
@@ -76,7 +68,7 @@ bool BlockBelongsToControl(const BlockInfo& block, const char* control)
 {
     size_t controlLength = strlen(control);
     if (block.NameLength <= controlLength) return false;
-    return SameIgnoringCase(block.Name, control, controlLength) && block.Name[controlLength] == '.';
+    return StartsWithNoCase(block.Name, control, controlLength) && block.Name[controlLength] == '.';
 }
 
 int32_t ReadBlock(const ItemList* blocks, int32_t n, const BlockOutputs& out)
