@@ -285,7 +285,7 @@ void AddAccessEntries(AnalysisScratch* scratch, char* line, ItemList* list)
         scratch->Access = keyword;
         k = kAccessKeywords[keyword].Length;
     }
-    if (IsAccessLabel(line)) return;
+    if (keyword >= 0 && line[k] == ':') return;  // an access label declares nothing
     const AccessKeyword& access = kAccessKeywords[scratch->Access];
     char prefix[16];
     size_t prefixLength = access.Length + 1;
