@@ -72,6 +72,5 @@ enum BlockCode {
 
 // ORCA's result codes that the layers test for (the others are passed on as they come).
 enum OrcaResult {
-    kOrcaOk = ZENDRY_ORCA_OK,
     kOrcaBufferTooSmall = ZENDRY_ORCA_BUFFER_TOO_SMALL
 };
