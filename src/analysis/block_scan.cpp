@@ -683,7 +683,6 @@ int32_t Scan::InheritedControls(int32_t from)
     return count;
 }
 
-// Declared controls: each "type" line of the forward section, its body found after it.
 // Whether the type line [start, end) declares a local structure: "s_point from structure
 // within n_e1".
 bool Scan::DeclaresStructure(int32_t start, int32_t end) const
@@ -694,10 +693,11 @@ bool Scan::DeclaresStructure(int32_t start, int32_t end) const
            (space + LiteralLength(from) == end || View.Text[space + LiteralLength(from)] == ' ');
 }
 
+// Declared controls: each "type" line of the forward section, its body found after it.
 int32_t Scan::DeclaredControls()
 {
     Section section;
-    if (!FindSection(View, "forward\r\n", kEndForward, &section)) return 0;
+    if (!FindSection(View, kForward, kEndForward, &section)) return 0;
     const int32_t forward = section.Open, forwardEnd = section.Close, bodiesFrom = section.After;
 
     // The lines first, then every body in one search.
