@@ -113,15 +113,26 @@ int32_t Lock(StandinSession& s, const char* path, LibraryLock* lock)
     return result == kStandinOk ? kStandinOk : s.Fail(result, problem);
 }
 
+// Looks at a library before a change takes its lock: a missing one fails as no such file, also
+// in a missing folder, where the lock file cannot be made and would answer an I/O error. The
+// change reads the library afresh under the lock.
+int32_t LookBeforeChange(StandinSession& s, const char* path)
+{
+    std::shared_ptr<const LibraryFile> current;
+    return ReadLibrary(s, path, &current);
+}
+
 // One change of one library, whole or not at all: under the library's write lock the file is
 // read as it is, `change` edits the copy (or fails, and nothing is written) and the copy is
 // written back before the lock goes.
 template <typename Change>
 int32_t ChangeLibrary(StandinSession& s, const char* path, Change change)
 {
+    int32_t result = LookBeforeChange(s, path);
+    if (result != kStandinOk) return result;
     LibraryLock lock;
     LibraryFile file;
-    int32_t result = Lock(s, path, &lock);
+    result = Lock(s, path, &lock);
     if (result == kStandinOk) result = ReadLibraryForChange(s, path, &file);
     if (result == kStandinOk) result = change(file);
     return result == kStandinOk ? WriteLibrary(s, path, file) : result;
@@ -258,6 +269,24 @@ int32_t Compile(StandinSession& s, const std::string& library, const std::string
                                          Describe(entry, type, library) + ", the first at line " +
                                          std::to_string(messages[0].Line) + ": " +
                                          messages[0].Text);
+}
+
+// Whether the file is one that DeleteLibrary deletes: only libraries of this version, damaged
+// ones included; a file of any other kind is left alone.
+int32_t CheckDeletable(StandinSession& s, const char* library)
+{
+    if (library == nullptr || *library == '\0') return s.Fail(kErrBadArgument, "no library name given");
+    std::string bytes, problem;
+    int32_t result = ReadWholeFile(library, &bytes, &problem);
+    if (result != kStandinOk) return s.Fail(result, problem);
+    int32_t version = LibraryHeaderVersion(bytes);
+    if (version == 0)
+        return s.Fail(kErrNotALibrary, std::string(library) + ": not a library of the 3/4/5 family");
+    if (version != s.Version)
+        return s.Fail(kErrNotALibrary, std::string(library) + " is a version " +
+                                           std::to_string(version) + " library, this ORCA is version " +
+                                           std::to_string(s.Version));
+    return kStandinOk;
 }
 
 // The time stamped into what the session writes; ZENDRY_NOW fixes it for runs that must repeat.
@@ -422,6 +451,8 @@ int32_t CopyEntry(StandinSession& s, const char* source, const char* destination
     // Within one library there is nothing to do (and a move must not delete the entry).
     if (SameFilePath(source, destination)) return kStandinOk;
     std::string name = found->Name;
+    result = LookBeforeChange(s, destination);
+    if (result != kStandinOk) return result;
     // A move locks both libraries: no other write comes between the entry's arrival in one and
     // its removal from the other.
     LibraryLock toLock, fromLock;
@@ -480,24 +511,17 @@ int32_t CreateLibrary(StandinSession& s, const char* library, const char* commen
 
 int32_t DeleteLibrary(StandinSession& s, const char* library)
 {
-    // Locked, so that a write under way finishes first and cannot bring the library back.
-    LibraryLock lock;
-    int32_t result = Lock(s, library, &lock);
+    // Checked before the lock, so that a library in a missing folder fails as no such file, not
+    // as the lock file that cannot be made there; and again under the lock, which a write under
+    // way holds until it finishes, so that it cannot bring the library back.
+    int32_t result = CheckDeletable(s, library);
     if (result != kStandinOk) return result;
-    std::string bytes;
-    std::string problem;
-    result = ReadWholeFile(library, &bytes, &problem);
-    if (result != kStandinOk) return s.Fail(result, problem);
-    // Only libraries of this version are deleted, damaged ones included: a file of any other
-    // kind is left alone.
-    int32_t version = LibraryHeaderVersion(bytes);
-    if (version == 0)
-        return s.Fail(kErrNotALibrary, std::string(library) + ": not a library of the 3/4/5 family");
-    if (version != s.Version)
-        return s.Fail(kErrNotALibrary, std::string(library) + " is a version " +
-                                           std::to_string(version) + " library, this ORCA is version " +
-                                           std::to_string(s.Version));
+    LibraryLock lock;
+    result = Lock(s, library, &lock);
+    if (result == kStandinOk) result = CheckDeletable(s, library);
+    if (result != kStandinOk) return result;
     s.Libraries.erase(LowerCase(library));
+    std::string problem;
     result = DeleteWholeFile(library, &problem);
     return result == kStandinOk ? kStandinOk : s.Fail(result, problem + "; the library was not deleted");
 }
