@@ -74,8 +74,17 @@ int32_t ReadLibrary(StandinSession& s, const char* path, std::shared_ptr<const L
     return result == kStandinOk ? kStandinOk : s.Fail(result, problem);
 }
 
+// Refuses a change of a library that is damaged in a way a rewrite would make worse. The
+// advice comes before the details, which the caller's buffer may cut.
+int32_t RefuseDamaged(StandinSession& s, const char* path, const LibraryFile& library)
+{
+    if (library.Damage.empty()) return kStandinOk;
+    return s.Fail(kErrNotALibrary, std::string(path) + " is damaged and was not written " +
+                                       "(zendry salvage recovers its sources): " + library.Damage);
+}
+
 // Reads the library for a change, under its write lock: from the file as it is now, not from
-// the cache, and refused when the file is damaged in a way a rewrite would make worse.
+// the cache, and refused when it is damaged.
 int32_t ReadLibraryForChange(StandinSession& s, const char* path, LibraryFile* library)
 {
     if (path == nullptr || *path == '\0') return s.Fail(kErrBadArgument, "no library name given");
@@ -85,11 +94,7 @@ int32_t ReadLibraryForChange(StandinSession& s, const char* path, LibraryFile* l
     if (result != kStandinOk) return s.Fail(result, problem);
     result = ParseLibrary(bytes, s.Version, library, &problem);
     if (result != kStandinOk) return s.Fail(result, std::string(path) + ": " + problem);
-    // The advice comes before the details, which the caller's buffer may cut.
-    if (!library->Damage.empty())
-        return s.Fail(kErrNotALibrary, std::string(path) + " is damaged and was not written " +
-                                           "(zendry salvage recovers its sources): " + library->Damage);
-    return kStandinOk;
+    return RefuseDamaged(s, path, *library);
 }
 
 int32_t WriteLibrary(StandinSession& s, const char* path, const LibraryFile& library)
@@ -114,12 +119,13 @@ int32_t Lock(StandinSession& s, const char* path, LibraryLock* lock)
 }
 
 // Looks at a library before a change takes its lock: a missing one fails as no such file, also
-// in a missing folder, where the lock file cannot be made and would answer an I/O error. The
-// change reads the library afresh under the lock.
+// in a missing folder, where the lock file cannot be made and would answer an I/O error, and a
+// damaged one as it would under the lock. The change reads the library afresh under the lock.
 int32_t LookBeforeChange(StandinSession& s, const char* path)
 {
     std::shared_ptr<const LibraryFile> current;
-    return ReadLibrary(s, path, &current);
+    int32_t result = ReadLibrary(s, path, &current);
+    return result == kStandinOk ? RefuseDamaged(s, path, *current) : result;
 }
 
 // One change of one library, whole or not at all: under the library's write lock the file is
@@ -405,11 +411,9 @@ int32_t ImportEntry(StandinSession& s, const char* library, const char* entry, i
     if (HasPowerScriptStructure(type)) whole = whole.substr(0, whole.find_last_not_of('\0') + 1);
     ImportedSource imported = SourceOfImportText(whole);
 
-    // The library is read first, so that a missing or damaged one fails before any message.
-    std::shared_ptr<const LibraryFile> current;
-    result = ReadLibrary(s, library, &current);
+    // The library is looked at first, so that a missing or damaged one fails before any message.
+    result = LookBeforeChange(s, library);
     if (result != kStandinOk) return result;
-    current.reset();
     result = Compile(s, library, entry, type, imported.Source, imported.SkippedLines + 1,
                      callback, userData);
     if (result != kStandinOk) return result;

@@ -276,6 +276,14 @@ TEST_F(WriteSafetyTest, ADamagedLibraryIsNotWrittenOver)
     EXPECT_EQ(ImportEntry(s, lib.c_str(), "w_one", kWindow, "", kWindowSource, (int32_t)strlen(kWindowSource),
                           nullptr, nullptr),
               kBadLibrary);
+    // A source with errors fails as the library does, before any message.
+    const std::string empty = "$PBExportHeader$w_one.srw\r\n";
+    std::vector<std::string> messages;
+    EXPECT_EQ(ImportEntry(s, lib.c_str(), "w_one", kWindow, "", empty.data(), (int32_t)empty.size(),
+                          CollectMessage, &messages),
+              kBadLibrary);
+    EXPECT_TRUE(Contains(s.LastErrorText, "is damaged and was not written")) << s.LastErrorText;
+    EXPECT_TRUE(messages.empty()) << messages[0];
     EXPECT_TRUE(ReadFileText(lib) == bytes) << "all 177,152 bytes are still there";
 }
 
