@@ -464,15 +464,19 @@ int32_t CopyEntry(StandinSession& s, const char* source, const char* destination
     result = move ? LockLibraries(destination, source, &toLock, &fromLock, &problem)
                   : LockLibrary(destination, &toLock, &problem);
     if (result != kStandinOk) return s.Fail(result, problem);
-    // A copy reads its source as any read does; a move changes it, so it reads it afresh, and
-    // makes sure first that it can change it: the entry must not end up in both libraries.
-    LibraryFile from = *read, to;
-    read.reset();
-    if (move && CheckReplaceable(source, &problem) != kStandinOk)
-        return s.Fail(kErrWriteFailed, problem + "; nothing was moved");
-    result = move ? ReadLibraryForChange(s, source, &from) : kStandinOk;
+    // A copy takes its source from the read above, as any read does; a move changes it, so it
+    // reads it afresh, and makes sure first that it can change it: the entry must not end up in
+    // both libraries.
+    LibraryFile moved, to;
+    if (move) {
+        read.reset();
+        if (CheckReplaceable(source, &problem) != kStandinOk)
+            return s.Fail(kErrWriteFailed, problem + "; nothing was moved");
+        result = ReadLibraryForChange(s, source, &moved);
+    }
     if (result == kStandinOk) result = ReadLibraryForChange(s, destination, &to);
     if (result != kStandinOk) return result;
+    const LibraryFile& from = move ? moved : *read;
     if (from.Find(name, type) == nullptr) return s.Fail(kErrEntryNotFound, Describe(entry, type, source));
     // The source and compiled entries go as they are stored, with their times and tags, and
     // replace the destination's: a compiled entry left there would not match the new source.
@@ -480,8 +484,8 @@ int32_t CopyEntry(StandinSession& s, const char* source, const char* destination
     to.PutRecords(from.ObjectRecords(name, type));
     result = WriteLibrary(s, destination, to);
     if (result != kStandinOk || !move) return result;
-    from.Remove(name, type);
-    result = WriteLibrary(s, source, from);
+    moved.Remove(name, type);
+    result = WriteLibrary(s, source, moved);
     if (result != kStandinOk)
         s.LastErrorText += std::string("; the entry was copied to ") + destination + " and is in both";
     return result;
