@@ -230,11 +230,16 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
     while (done < bytes->size()) {
         ssize_t got = read(file.File, &(*bytes)[done], bytes->size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        if (got < 0) {
+            int error = errno;
+            TellProblem(problem, Problem(path, FailureOf(error), error));
+            return kErrReadFailed;
+        }
+        // A file that shrank while it was read is read as far as it goes: the format check then
+        // refuses it.
+        if (got == 0) break;
         done += (size_t)got;
     }
-    // A file that shrank while it was read is read as far as it goes: the format check then
-    // refuses it.
     bytes->resize(done);
     return kStandinOk;
 }
