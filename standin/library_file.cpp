@@ -21,8 +21,6 @@ namespace {
 const char* const kCompiledExtensions[] = {"apl", "dwo", "fun", "men", "qry", "str",
                                            "udo", "win", nullptr, nullptr, "xxy"};
 
-std::string Number(uint64_t n) { return std::to_string(n); }
-
 // The version whose four header digits these are, or 0.
 int32_t VersionOfDigits(const char* d) { return PBVersionOfDigits(d, 4); }
 
@@ -81,17 +79,17 @@ public:
         if (length > b_.size()) return Fail(what + ": length " + Number(length) + " exceeds the file");
         out->reserve(std::min<size_t>(length, keep));
         size_t walked = 0;
-        for (uint32_t at = first; at != 0; at = U32(b_, at + 4)) {
+        for (uint32_t at = first; at != 0; at = U32(b_, at + kDataNextAt)) {
             if (!Claim(at, 1, what, ": data block")) return false;
             if (memcmp(b_.data() + at, "DAT*", 4) != 0)
                 return Fail(what + ": block at " + Hex(at) + " is no data block");
-            size_t used = U16(b_, at + 8);
+            size_t used = U16(b_, at + kDataUsedAt);
             if (used > kPayloadSize)
                 return Fail(what + ": data block at " + Hex(at) + " claims " + Number(used) + " bytes");
             if (walked + used > length)
                 return Fail(what + ": the data chain is longer than the entry's " +
                             Number(length) + " bytes");
-            if (out->size() < keep) out->append(b_, at + 10, std::min(used, keep - out->size()));
+            if (out->size() < keep) out->append(b_, at + kDataBytesAt, std::min(used, keep - out->size()));
             walked += used;
         }
         if (walked != length)
@@ -104,7 +102,7 @@ public:
     bool NodeRecords(uint32_t at, std::vector<PblRecord>* out)
     {
         std::string what = "directory node at " + Hex(at);
-        size_t count = U16(b_, at + 20);
+        size_t count = U16(b_, at + kNodeCountAt);
         size_t pos = kNodeHeaderSize;
         for (size_t i = 0; i < count; ++i) {
             std::string rec = what + ", entry " + Number(i + 1);
@@ -112,7 +110,7 @@ public:
                 return Fail(what + ": its " + Number(count) + " entries do not fit the node");
             size_t e = at + pos;
             if (memcmp(b_.data() + e, "ENT*", 4) != 0) return Fail(rec + " has no ENT* mark");
-            size_t nameLength = U16(b_, e + 22);
+            size_t nameLength = U16(b_, e + kEntryNameLengthAt);
             if (nameLength < 2 || nameLength > kNodeSize - pos - kRecordHeaderSize)
                 return Fail(rec + ": a name of " + Number(nameLength) + " bytes does not fit");
             const char* name = b_.data() + e + kRecordHeaderSize;
@@ -121,16 +119,16 @@ public:
             r.Name.assign(name, strnlen(name, nameLength));
             if (r.Name.size() != nameLength - 1) return Fail(rec + ": the name holds a NUL");
             rec = "entry " + r.Name;
-            r.Tag.assign(b_, e + 4, 4);
-            r.Time = U32(b_, e + 16);
-            uint32_t length = U32(b_, e + 12);
-            size_t commentLength = U16(b_, e + 20);
+            r.Tag.assign(b_, e + kEntryTagAt, 4);
+            r.Time = U32(b_, e + kEntryTimeAt);
+            uint32_t length = U32(b_, e + kEntryLengthAt);
+            size_t commentLength = U16(b_, e + kEntryCommentLengthAt);
             if (commentLength > length)
                 return Fail(rec + ": a comment of " + Number(commentLength) +
                             " bytes is longer than the entry's " + Number(length));
             std::string data;
-            if (!Chain(U32(b_, e + 8), length, rec, &data, bodies_ ? SIZE_MAX : commentLength))
-                return false;
+            uint32_t first = U32(b_, e + kEntryFirstBlockAt);
+            if (!Chain(first, length, rec, &data, bodies_ ? SIZE_MAX : commentLength)) return false;
             r.Comment.assign(data, 0, commentLength);
             data.erase(0, commentLength);
             r.Body = std::move(data);
@@ -160,10 +158,10 @@ public:
             std::string what = "directory node at " + Hex(step.at);
             if (!Claim(step.at, kNodeSize / kBlockSize, what)) return false;
             if (memcmp(b_.data() + step.at, "NOD*", 4) != 0) return Fail(what + " has no NOD* mark");
-            if (U32(b_, step.at + 8) != step.parent)
-                return Fail(what + " names " + Hex(U32(b_, step.at + 8)) + " as its parent, not " +
-                            Hex(step.parent));
-            uint32_t left = U32(b_, step.at + 4), right = U32(b_, step.at + 12);
+            uint32_t parent = U32(b_, step.at + kNodeParentAt);
+            if (parent != step.parent)
+                return Fail(what + " names " + Hex(parent) + " as its parent, not " + Hex(step.parent));
+            uint32_t left = U32(b_, step.at + kNodeLeftAt), right = U32(b_, step.at + kNodeRightAt);
             if (right != 0) stack.push_back({right, step.at, false});
             stack.push_back({step.at, step.parent, true});
             if (left != 0) stack.push_back({left, step.at, false});
@@ -177,7 +175,7 @@ public:
     std::string BitmapDisagreement()
     {
         std::vector<size_t> chain;
-        for (uint32_t at = kBlockSize; at != 0; at = U32(b_, at + 4)) {
+        for (uint32_t at = kBlockSize; at != 0; at = U32(b_, at + kBitmapNextAt)) {
             if (at % kBlockSize != 0 || at / kBlockSize >= blocks_)
                 return "the bitmap's chain leads to " + Hex(at) + ", outside the file's blocks";
             if (memcmp(b_.data() + at, "FRE*", 4) != 0)
@@ -194,7 +192,8 @@ public:
         size_t lost = 0, freed = 0, firstLost = 0, firstFreed = 0;
         for (size_t k = 0; k < blocks_; ++k) {
             size_t bit = k % kBitsPerBitmap;
-            unsigned char byte = (unsigned char)b_[chain[k / kBitsPerBitmap] * kBlockSize + 8 + bit / 8];
+            size_t bits = chain[k / kBitsPerBitmap] * kBlockSize + kBitmapBitsAt;
+            unsigned char byte = (unsigned char)b_[bits + bit / 8];
             bool used = (byte & (0x80u >> (bit % 8))) != 0;
             if (used && !claimed_[k] && lost++ == 0) firstLost = k;
             if (!used && claimed_[k] && freed++ == 0) firstFreed = k;
@@ -244,9 +243,9 @@ void PutChain(std::string& out, size_t first, const std::string& data)
         size_t at = (first + i) * kBlockSize;
         size_t used = std::min(kPayloadSize, data.size() - i * kPayloadSize);
         memcpy(&out[at], "DAT*", 4);
-        SetU32(out, at + 4, i + 1 < blocks ? uint32_t((first + i + 1) * kBlockSize) : 0);
-        SetU16(out, at + 8, (uint32_t)used);
-        memcpy(&out[at + 10], data.data() + i * kPayloadSize, used);
+        SetU32(out, at + kDataNextAt, i + 1 < blocks ? uint32_t((first + i + 1) * kBlockSize) : 0);
+        SetU16(out, at + kDataUsedAt, (uint32_t)used);
+        memcpy(&out[at + kDataBytesAt], data.data() + i * kPayloadSize, used);
     }
 }
 
@@ -289,9 +288,9 @@ LibraryFile LibraryFile::Empty(int32_t version, uint32_t now, const std::string&
     library.Version = version;
     library.Header.assign(kBlockSize, '\0');
     memcpy(&library.Header[0], "HDR*", 4);
-    memcpy(&library.Header[4], kProduct, sizeof kProduct);
-    memcpy(&library.Header[18], VersionTag(version).data(), 4);
-    SetU32(library.Header, 22, now);
+    memcpy(&library.Header[kProductAt], kProduct, sizeof kProduct);
+    memcpy(&library.Header[kVersionDigitsAt], VersionTag(version).data(), 4);
+    SetU32(library.Header, kCreatedAt, now);
     library.Comment = comment;
     return library;
 }
@@ -401,8 +400,8 @@ void LibraryFile::Refresh()
 int32_t LibraryHeaderVersion(const std::string& bytes)
 {
     if (bytes.size() < kBlockSize || memcmp(bytes.data(), "HDR*", 4) != 0) return 0;
-    if (memcmp(bytes.data() + 4, kProduct, sizeof kProduct) != 0) return 0;
-    return VersionOfDigits(bytes.data() + 18);
+    if (memcmp(bytes.data() + kProductAt, kProduct, sizeof kProduct) != 0) return 0;
+    return VersionOfDigits(bytes.data() + kVersionDigitsAt);
 }
 
 namespace {
@@ -418,26 +417,26 @@ int32_t ReadLibraryFile(const std::string& bytes, int32_t expectedVersion, bool 
     if (bytes.size() < 4 || memcmp(bytes.data(), "HDR*", 4) != 0)
         return refuse("not a PowerBuilder library (no library header)");
     if (bytes.size() < kBlockSize) return refuse("the file ends within the library header");
-    if (bytes.compare(4, 6, std::string("P\0o\0w\0", 6)) == 0)
+    if (bytes.compare(kProductAt, 6, std::string("P\0o\0w\0", 6)) == 0)
         return refuse("a Unicode library of a later PowerBuilder release; this ORCA reads "
                       "version " + VersionTag(expectedVersion) + " libraries only");
-    if (memcmp(bytes.data() + 4, kProduct, sizeof kProduct) != 0)
+    if (memcmp(bytes.data() + kProductAt, kProduct, sizeof kProduct) != 0)
         return refuse("not a PowerBuilder library (no product name in the header)");
-    std::string digits = bytes.substr(18, 4);
+    std::string digits = bytes.substr(kVersionDigitsAt, 4);
     if (VersionOfDigits(digits.data()) != expectedVersion)
         return refuse("a library of header version " + digits + "; this ORCA reads version " +
                       VersionTag(expectedVersion) + " libraries only");
-    if (bytes.size() < 2 * kBlockSize + kNodeSize)
+    if (bytes.size() < kRootNodeAt + kNodeSize)
         return refuse("the file ends before the first directory node (truncated)");
 
     LibraryFile read;
     read.Version = expectedVersion;
     read.Header = bytes.substr(0, kBlockSize);
-    const char* comment = bytes.data() + 28;
+    const char* comment = bytes.data() + kCommentAt;
     read.Comment.assign(comment, strnlen(comment, kCommentField - 1));
     Reader reader(bytes, problem, bodies);
     if (!reader.Claim(0, 2, "the header and bitmap")) return kErrNotALibrary;
-    if (!reader.Tree(2 * kBlockSize, &read.Records)) return kErrNotALibrary;
+    if (!reader.Tree(kRootNodeAt, &read.Records)) return kErrNotALibrary;
     uint32_t sccOffset = U32(bytes, kSccOffsetAt), sccLength = U32(bytes, kSccLengthAt);
     if ((sccOffset != 0 || sccLength != 0) && !reader.Chain(sccOffset, sccLength, "SCC data", &read.Scc))
         return kErrNotALibrary;
@@ -517,8 +516,8 @@ std::string SerializeLibrary(const LibraryFile& library)
 
     std::string out(total * kBlockSize, '\0');
     out.replace(0, kBlockSize, library.Header);
-    memset(&out[28], 0, kCommentField);
-    memcpy(&out[28], library.Comment.data(), std::min(library.Comment.size(), kCommentField - 1));
+    memset(&out[kCommentAt], 0, kCommentField);
+    memcpy(&out[kCommentAt], library.Comment.data(), std::min(library.Comment.size(), kCommentField - 1));
     SetU32(out, kSccOffsetAt, library.Scc.empty() ? 0 : uint32_t(sccBlock * kBlockSize));
     SetU32(out, kSccLengthAt, (uint32_t)library.Scc.size());
     if (!library.Scc.empty()) PutChain(out, sccBlock, library.Scc);
@@ -527,10 +526,10 @@ std::string SerializeLibrary(const LibraryFile& library)
         size_t block = b == 0 ? 1 : next + b - 1;
         size_t at = block * kBlockSize;
         memcpy(&out[at], "FRE*", 4);
-        SetU32(out, at + 4, b + 1 < bitmaps ? uint32_t((next + b) * kBlockSize) : 0);
+        SetU32(out, at + kBitmapNextAt, b + 1 < bitmaps ? uint32_t((next + b) * kBlockSize) : 0);
         for (size_t k = b * kBitsPerBitmap; k < std::min(total, (b + 1) * kBitsPerBitmap); ++k) {
             size_t bit = k - b * kBitsPerBitmap;
-            out[at + 8 + bit / 8] |= char(0x80 >> (bit % 8));
+            out[at + kBitmapBitsAt + bit / 8] |= char(0x80 >> (bit % 8));
         }
     }
 
@@ -539,30 +538,30 @@ std::string SerializeLibrary(const LibraryFile& library)
         const NodePlan& plan = nodes[n];
         size_t at = plan.block * kBlockSize;
         memcpy(&out[at], "NOD*", 4);
-        SetU32(out, at + 4, offsetOf(plan.left));
-        SetU32(out, at + 8, offsetOf(plan.parent));
-        SetU32(out, at + 12, offsetOf(plan.right));
+        SetU32(out, at + kNodeLeftAt, offsetOf(plan.left));
+        SetU32(out, at + kNodeParentAt, offsetOf(plan.parent));
+        SetU32(out, at + kNodeRightAt, offsetOf(plan.right));
         size_t pos = kNodeHeaderSize;
         for (size_t i = plan.begin; i < plan.end; ++i) {
             const PblRecord& r = *sorted[i];
             size_t e = at + pos;
             memcpy(&out[e], "ENT*", 4);
-            memcpy(&out[e + 4], (r.Tag + "0000").data(), 4);
+            memcpy(&out[e + kEntryTagAt], (r.Tag + "0000").data(), 4);
             size_t length = r.Comment.size() + r.Body.size();
-            SetU32(out, e + 8, length == 0 ? 0 : uint32_t(firstBlock[i] * kBlockSize));
-            SetU32(out, e + 12, (uint32_t)length);
-            SetU32(out, e + 16, r.Time);
-            SetU16(out, e + 20, (uint32_t)r.Comment.size());
-            SetU16(out, e + 22, (uint32_t)r.Name.size() + 1);
+            SetU32(out, e + kEntryFirstBlockAt, length == 0 ? 0 : uint32_t(firstBlock[i] * kBlockSize));
+            SetU32(out, e + kEntryLengthAt, (uint32_t)length);
+            SetU32(out, e + kEntryTimeAt, r.Time);
+            SetU16(out, e + kEntryCommentLengthAt, (uint32_t)r.Comment.size());
+            SetU16(out, e + kEntryNameLengthAt, (uint32_t)r.Name.size() + 1);
             memcpy(&out[e + kRecordHeaderSize], r.Name.data(), r.Name.size());
             if (length != 0) PutChain(out, firstBlock[i], r.Comment + r.Body);
             // Names sort in node order, so the first is the lowest and the last the highest.
-            if (i == plan.begin) SetU16(out, at + 22, uint32_t(pos + kRecordHeaderSize));
-            if (i + 1 == plan.end) SetU16(out, at + 18, uint32_t(pos + kRecordHeaderSize));
+            if (i == plan.begin) SetU16(out, at + kNodeFirstNameAt, uint32_t(pos + kRecordHeaderSize));
+            if (i + 1 == plan.end) SetU16(out, at + kNodeLastNameAt, uint32_t(pos + kRecordHeaderSize));
             pos += RecordSize(r);
         }
-        SetU16(out, at + 16, uint32_t(kNodeSize - pos));
-        SetU16(out, at + 20, uint32_t(plan.end - plan.begin));
+        SetU16(out, at + kNodeFreeSpaceAt, uint32_t(kNodeSize - pos));
+        SetU16(out, at + kNodeCountAt, uint32_t(plan.end - plan.begin));
     }
     return out;
 }

@@ -15,8 +15,6 @@ using namespace layout;
 
 namespace {
 
-std::string Number(uint64_t n) { return std::to_string(n); }
-
 // How the sources of a type begin, as every source seen in the field does (none known for
 // queries): where a damaged comment length ran into a source, its start is found again there.
 const char* const kSourceStarts[] = {"forward", "release ", "global type", "forward", "",
@@ -70,19 +68,20 @@ private:
             r_.Notes.push_back("the file has no library header; its directory is read all the same");
             return;
         }
-        if (b_.compare(4, 6, std::string("P\0o\0w\0", 6)) == 0) {
+        if (b_.compare(kProductAt, 6, std::string("P\0o\0w\0", 6)) == 0) {
             r_.Lost.push_back("a Unicode library of a later PowerBuilder release: not read");
             stop_ = true;
             return;
         }
-        if (memcmp(b_.data() + 4, kProduct, sizeof kProduct) != 0)
+        if (memcmp(b_.data() + kProductAt, kProduct, sizeof kProduct) != 0)
             r_.Notes.push_back("the header has no product name");
-        const char* digits = b_.data() + 18;
+        const char* digits = b_.data() + kVersionDigitsAt;
         if (digits[0] == '0' && digits[1] >= '0' && digits[1] <= '9' && digits[2] == '0' && digits[3] == '0')
             r_.Version = digits[1] - '0';
         else
-            r_.Notes.push_back("the header's version \"" + Printable(b_.substr(18, 4)) + "\" is damaged");
-        const char* comment = b_.data() + 28;
+            r_.Notes.push_back("the header's version \"" + Printable(b_.substr(kVersionDigitsAt, 4)) +
+                               "\" is damaged");
+        const char* comment = b_.data() + kCommentAt;
         r_.Comment.assign(comment, strnlen(comment, kCommentField - 1));
     }
 
@@ -115,7 +114,7 @@ private:
     {
         ChainRead c;
         std::set<uint32_t> own;
-        for (uint32_t at = first; at != 0; at = U32(b_, at + 4)) {
+        for (uint32_t at = first; at != 0; at = U32(b_, at + kDataNextAt)) {
             std::string why;
             if (!Fits(at, 1, &why)) {
                 c.Break = "its data chain leads to " + why;
@@ -129,12 +128,12 @@ private:
                 c.Break = "its data chain leads to " + Hex(at) + ", which is no data block";
                 break;
             }
-            size_t used = U16(b_, at + 8);
+            size_t used = U16(b_, at + kDataUsedAt);
             if (used > kPayloadSize) {
                 c.Break = "its data block at " + Hex(at) + " claims " + Number(used) + " bytes";
                 break;
             }
-            c.Data.append(b_, at + 10, used);
+            c.Data.append(b_, at + kDataBytesAt, used);
             c.Blocks.push_back(at);
             c.Ends.push_back(c.Data.size());
             if (used < kPayloadSize) break;
@@ -212,7 +211,7 @@ private:
                 *why = entry + " has no ENT* mark";
                 return out;
             }
-            size_t nameLength = U16(b_, e + 22);
+            size_t nameLength = U16(b_, e + kEntryNameLengthAt);
             if (nameLength < 2 || nameLength > kNodeSize - pos - kRecordHeaderSize ||
                 b_[e + kRecordHeaderSize + nameLength - 1] != '\0') {
                 *why = entry + " has a damaged name length (" + Number(nameLength) + ")";
@@ -220,10 +219,10 @@ private:
             }
             Record rec;
             rec.Name.assign(b_, e + kRecordHeaderSize, nameLength - 1);
-            rec.First = U32(b_, e + 8);
-            rec.Length = U32(b_, e + 12);
-            rec.Time = U32(b_, e + 16);
-            rec.CommentLength = U16(b_, e + 20);
+            rec.First = U32(b_, e + kEntryFirstBlockAt);
+            rec.Length = U32(b_, e + kEntryLengthAt);
+            rec.Time = U32(b_, e + kEntryTimeAt);
+            rec.CommentLength = U16(b_, e + kEntryCommentLengthAt);
             out.push_back(rec);
             pos += kRecordHeaderSize + nameLength;
         }
@@ -232,7 +231,7 @@ private:
     // The node's records: by its entry count, or by its free space where that reads more.
     std::vector<Record> NodeRecords(uint32_t at, const std::string& node)
     {
-        size_t count = U16(b_, at + 20), freeBytes = U16(b_, at + 16);
+        size_t count = U16(b_, at + kNodeCountAt), freeBytes = U16(b_, at + kNodeFreeSpaceAt);
         size_t end = freeBytes <= kNodeSize - kNodeHeaderSize ? kNodeSize - freeBytes : 0;
         bool counted = false, spaced = false;
         std::string countWhy, spaceWhy;
@@ -356,10 +355,11 @@ private:
                                   "; the entries under it are lost");
                 continue;
             }
-            if (U32(b_, step.at + 8) != step.parent)
-                r_.Notes.push_back(node + " names " + Hex(U32(b_, step.at + 8)) + " as its parent, not " +
+            uint32_t parent = U32(b_, step.at + kNodeParentAt);
+            if (parent != step.parent)
+                r_.Notes.push_back(node + " names " + Hex(parent) + " as its parent, not " +
                                    Hex(step.parent));
-            uint32_t left = U32(b_, step.at + 4), right = U32(b_, step.at + 12);
+            uint32_t left = U32(b_, step.at + kNodeLeftAt), right = U32(b_, step.at + kNodeRightAt);
             if (right != 0) stack.push_back({right, step.at, "the right child of " + node, false});
             stack.push_back({step.at, step.parent, node, true});
             if (left != 0) stack.push_back({left, step.at, "the left child of " + node, false});

@@ -9,16 +9,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <new>
 
 #include "library_file.h"
 #include "platform/link_target_posix.h"
+#include "platform/lock_file_posix.h"
 #include "standin_errors.h"
 #include "store_system.h"
 
@@ -126,12 +125,6 @@ std::string ResolvedPath(const std::string& path)
 }
 
 
-// A held lock: the lock file's descriptor, which holds the flock, and its path.
-struct HeldLock {
-    int File;
-    std::string Path;
-};
-
 // What the lock file of a held lock says of its holder.
 std::string HolderOf(const std::string& lockPath)
 {
@@ -158,39 +151,6 @@ void NameHolder(int lock)
                      local.tm_hour, local.tm_min, local.tm_sec);
     if (n <= 0) return;
     if (ftruncate(lock, 0) == 0) (void)!write(lock, text, std::min<size_t>((size_t)n, sizeof text - 1));
-}
-
-// One try at a lock: held (true), held by another (false, *busy), or no lock file can be made
-// (false, errno).
-bool TryLock(const std::string& lockPath, HeldLock** held, bool* busy)
-{
-    *busy = false;
-    int file = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (file < 0) return false;
-    if (flock(file, LOCK_EX | LOCK_NB) != 0) {
-        int error = errno;
-        close(file);
-        *busy = error == EWOULDBLOCK;
-        errno = error;
-        return false;
-    }
-    // A lock taken on a file that its holder deleted meanwhile (releasing it) is no lock on the
-    // path: then the path's new file is tried again.
-    struct stat locked, named;
-    if (fstat(file, &locked) != 0 || stat(lockPath.c_str(), &named) != 0 ||
-        locked.st_dev != named.st_dev || locked.st_ino != named.st_ino) {
-        close(file);
-        *busy = true;
-        return false;
-    }
-    *held = new (std::nothrow) HeldLock{file, lockPath};
-    if (*held == nullptr) {
-        close(file);
-        errno = ENOMEM;
-        return false;
-    }
-    NameHolder(file);
-    return true;
 }
 
 uint32_t MillisecondsSince(const struct timespec& start)
@@ -230,11 +190,16 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
     while (done < bytes->size()) {
         ssize_t got = read(file.File, &(*bytes)[done], bytes->size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        if (got < 0) {
+            int error = errno;
+            TellProblem(problem, Problem(path, FailureOf(error), error));
+            return kErrReadFailed;
+        }
+        // A file that shrank while it was read is read as far as it goes: the format check then
+        // refuses it.
+        if (got == 0) break;
         done += (size_t)got;
     }
-    // A file that shrank while it was read is read as far as it goes: the format check then
-    // refuses it.
     bytes->resize(done);
     return kStandinOk;
 }
@@ -342,15 +307,10 @@ bool SameFilePath(const std::string& a, const std::string& b)
     return ResolvedPath(a) == ResolvedPath(b);
 }
 
-// The file goes first, while the lock still keeps others from taking it.
 void LibraryLock::Release()
 {
-    HeldLock* held = static_cast<HeldLock*>(handle_);
+    ReleaseLockFile(static_cast<HeldLockFile*>(handle_));
     handle_ = nullptr;
-    if (held == nullptr) return;
-    unlink(held->Path.c_str());
-    close(held->File);
-    delete held;
 }
 
 int32_t LockLibrary(const std::string& path, LibraryLock* lock, std::string* problem)
@@ -360,13 +320,15 @@ int32_t LockLibrary(const std::string& path, LibraryLock* lock, std::string* pro
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (useconds_t pause = 1000;; pause = std::min<useconds_t>(pause * 2, 20000)) {
-        HeldLock* held = nullptr;
-        bool busy = false;
-        if (TryLock(lockPath, &held, &busy)) {
+        HeldLockFile* held = nullptr;
+        LockFileTry tried = TryLockFile(lockPath, &held);
+        if (tried == LockFileTry::kHeld) {
+            NameHolder(held->File);
             lock->handle_ = held;
             return kStandinOk;
         }
-        if (!busy) {
+        // A lock file that its holder deleted is tried again, as a held one is.
+        if (tried == LockFileTry::kFailed) {
             int error = errno;
             FileFailure failure = error == ENOENT ? FileFailure::kNoSuchFolder : FailureOf(error);
             TellProblem(problem, Problem(path, failure, error) + " (its lock file " + lockPath +

@@ -199,11 +199,17 @@ int32_t ReadWholeFile(const std::string& path, std::string* bytes, std::string* 
         while (done < bytes->size()) {
             DWORD read = 0;
             DWORD piece = (DWORD)std::min<size_t>(bytes->size() - done, 1u << 20);
-            if (!ReadFile(file, &(*bytes)[done], piece, &read, nullptr) || read == 0) break;
+            if (!ReadFile(file, &(*bytes)[done], piece, &read, nullptr)) {
+                DWORD error = GetLastError();
+                TellProblem(problem, Problem(path, FailureOf(error), error));
+                result = kErrReadFailed;
+                break;
+            }
+            // A file that shrank while it was read is read as far as it goes: the format check
+            // then refuses it.
+            if (read == 0) break;
             done += read;
         }
-        // A file that shrank while it was read is read as far as it goes: the format check
-        // then refuses it.
         bytes->resize(done);
     }
     return result;

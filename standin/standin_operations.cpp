@@ -74,8 +74,17 @@ int32_t ReadLibrary(StandinSession& s, const char* path, std::shared_ptr<const L
     return result == kStandinOk ? kStandinOk : s.Fail(result, problem);
 }
 
+// Refuses a change of a library that is damaged in a way a rewrite would make worse. The
+// advice comes before the details, which the caller's buffer may cut.
+int32_t RefuseDamaged(StandinSession& s, const char* path, const LibraryFile& library)
+{
+    if (library.Damage.empty()) return kStandinOk;
+    return s.Fail(kErrNotALibrary, std::string(path) + " is damaged and was not written " +
+                                       "(zendry salvage recovers its sources): " + library.Damage);
+}
+
 // Reads the library for a change, under its write lock: from the file as it is now, not from
-// the cache, and refused when the file is damaged in a way a rewrite would make worse.
+// the cache, and refused when it is damaged.
 int32_t ReadLibraryForChange(StandinSession& s, const char* path, LibraryFile* library)
 {
     if (path == nullptr || *path == '\0') return s.Fail(kErrBadArgument, "no library name given");
@@ -85,11 +94,7 @@ int32_t ReadLibraryForChange(StandinSession& s, const char* path, LibraryFile* l
     if (result != kStandinOk) return s.Fail(result, problem);
     result = ParseLibrary(bytes, s.Version, library, &problem);
     if (result != kStandinOk) return s.Fail(result, std::string(path) + ": " + problem);
-    // The advice comes before the details, which the caller's buffer may cut.
-    if (!library->Damage.empty())
-        return s.Fail(kErrNotALibrary, std::string(path) + " is damaged and was not written " +
-                                           "(zendry salvage recovers its sources): " + library->Damage);
-    return kStandinOk;
+    return RefuseDamaged(s, path, *library);
 }
 
 int32_t WriteLibrary(StandinSession& s, const char* path, const LibraryFile& library)
@@ -113,15 +118,27 @@ int32_t Lock(StandinSession& s, const char* path, LibraryLock* lock)
     return result == kStandinOk ? kStandinOk : s.Fail(result, problem);
 }
 
+// Looks at a library before a change takes its lock: a missing one fails as no such file, also
+// in a missing folder, where the lock file cannot be made and would answer an I/O error, and a
+// damaged one as it would under the lock. The change reads the library afresh under the lock.
+int32_t LookBeforeChange(StandinSession& s, const char* path)
+{
+    std::shared_ptr<const LibraryFile> current;
+    int32_t result = ReadLibrary(s, path, &current);
+    return result == kStandinOk ? RefuseDamaged(s, path, *current) : result;
+}
+
 // One change of one library, whole or not at all: under the library's write lock the file is
 // read as it is, `change` edits the copy (or fails, and nothing is written) and the copy is
 // written back before the lock goes.
 template <typename Change>
 int32_t ChangeLibrary(StandinSession& s, const char* path, Change change)
 {
+    int32_t result = LookBeforeChange(s, path);
+    if (result != kStandinOk) return result;
     LibraryLock lock;
     LibraryFile file;
-    int32_t result = Lock(s, path, &lock);
+    result = Lock(s, path, &lock);
     if (result == kStandinOk) result = ReadLibraryForChange(s, path, &file);
     if (result == kStandinOk) result = change(file);
     return result == kStandinOk ? WriteLibrary(s, path, file) : result;
@@ -260,6 +277,24 @@ int32_t Compile(StandinSession& s, const std::string& library, const std::string
                                          messages[0].Text);
 }
 
+// Whether the file is one that DeleteLibrary deletes: only libraries of this version, damaged
+// ones included; a file of any other kind is left alone.
+int32_t CheckDeletable(StandinSession& s, const char* library)
+{
+    if (library == nullptr || *library == '\0') return s.Fail(kErrBadArgument, "no library name given");
+    std::string bytes, problem;
+    int32_t result = ReadWholeFile(library, &bytes, &problem);
+    if (result != kStandinOk) return s.Fail(result, problem);
+    int32_t version = LibraryHeaderVersion(bytes);
+    if (version == 0)
+        return s.Fail(kErrNotALibrary, std::string(library) + ": not a library of the 3/4/5 family");
+    if (version != s.Version)
+        return s.Fail(kErrNotALibrary, std::string(library) + " is a version " +
+                                           std::to_string(version) + " library, this ORCA is version " +
+                                           std::to_string(s.Version));
+    return kStandinOk;
+}
+
 // The time stamped into what the session writes; ZENDRY_NOW fixes it for runs that must repeat.
 int32_t Now()
 {
@@ -376,11 +411,9 @@ int32_t ImportEntry(StandinSession& s, const char* library, const char* entry, i
     if (HasPowerScriptStructure(type)) whole = whole.substr(0, whole.find_last_not_of('\0') + 1);
     ImportedSource imported = SourceOfImportText(whole);
 
-    // The library is read first, so that a missing or damaged one fails before any message.
-    std::shared_ptr<const LibraryFile> current;
-    result = ReadLibrary(s, library, &current);
+    // The library is looked at first, so that a missing or damaged one fails before any message.
+    result = LookBeforeChange(s, library);
     if (result != kStandinOk) return result;
-    current.reset();
     result = Compile(s, library, entry, type, imported.Source, imported.SkippedLines + 1,
                      callback, userData);
     if (result != kStandinOk) return result;
@@ -422,6 +455,8 @@ int32_t CopyEntry(StandinSession& s, const char* source, const char* destination
     // Within one library there is nothing to do (and a move must not delete the entry).
     if (SameFilePath(source, destination)) return kStandinOk;
     std::string name = found->Name;
+    result = LookBeforeChange(s, destination);
+    if (result != kStandinOk) return result;
     // A move locks both libraries: no other write comes between the entry's arrival in one and
     // its removal from the other.
     LibraryLock toLock, fromLock;
@@ -429,15 +464,19 @@ int32_t CopyEntry(StandinSession& s, const char* source, const char* destination
     result = move ? LockLibraries(destination, source, &toLock, &fromLock, &problem)
                   : LockLibrary(destination, &toLock, &problem);
     if (result != kStandinOk) return s.Fail(result, problem);
-    // A copy reads its source as any read does; a move changes it, so it reads it afresh, and
-    // makes sure first that it can change it: the entry must not end up in both libraries.
-    LibraryFile from = *read, to;
-    read.reset();
-    if (move && CheckReplaceable(source, &problem) != kStandinOk)
-        return s.Fail(kErrWriteFailed, problem + "; nothing was moved");
-    result = move ? ReadLibraryForChange(s, source, &from) : kStandinOk;
+    // A copy takes its source from the read above, as any read does; a move changes it, so it
+    // reads it afresh, and makes sure first that it can change it: the entry must not end up in
+    // both libraries.
+    LibraryFile moved, to;
+    if (move) {
+        read.reset();
+        if (CheckReplaceable(source, &problem) != kStandinOk)
+            return s.Fail(kErrWriteFailed, problem + "; nothing was moved");
+        result = ReadLibraryForChange(s, source, &moved);
+    }
     if (result == kStandinOk) result = ReadLibraryForChange(s, destination, &to);
     if (result != kStandinOk) return result;
+    const LibraryFile& from = move ? moved : *read;
     if (from.Find(name, type) == nullptr) return s.Fail(kErrEntryNotFound, Describe(entry, type, source));
     // The source and compiled entries go as they are stored, with their times and tags, and
     // replace the destination's: a compiled entry left there would not match the new source.
@@ -445,8 +484,8 @@ int32_t CopyEntry(StandinSession& s, const char* source, const char* destination
     to.PutRecords(from.ObjectRecords(name, type));
     result = WriteLibrary(s, destination, to);
     if (result != kStandinOk || !move) return result;
-    from.Remove(name, type);
-    result = WriteLibrary(s, source, from);
+    moved.Remove(name, type);
+    result = WriteLibrary(s, source, moved);
     if (result != kStandinOk)
         s.LastErrorText += std::string("; the entry was copied to ") + destination + " and is in both";
     return result;
@@ -480,24 +519,17 @@ int32_t CreateLibrary(StandinSession& s, const char* library, const char* commen
 
 int32_t DeleteLibrary(StandinSession& s, const char* library)
 {
-    // Locked, so that a write under way finishes first and cannot bring the library back.
-    LibraryLock lock;
-    int32_t result = Lock(s, library, &lock);
+    // Checked before the lock, so that a library in a missing folder fails as no such file, not
+    // as the lock file that cannot be made there; and again under the lock, which a write under
+    // way holds until it finishes, so that it cannot bring the library back.
+    int32_t result = CheckDeletable(s, library);
     if (result != kStandinOk) return result;
-    std::string bytes;
-    std::string problem;
-    result = ReadWholeFile(library, &bytes, &problem);
-    if (result != kStandinOk) return s.Fail(result, problem);
-    // Only libraries of this version are deleted, damaged ones included: a file of any other
-    // kind is left alone.
-    int32_t version = LibraryHeaderVersion(bytes);
-    if (version == 0)
-        return s.Fail(kErrNotALibrary, std::string(library) + ": not a library of the 3/4/5 family");
-    if (version != s.Version)
-        return s.Fail(kErrNotALibrary, std::string(library) + " is a version " +
-                                           std::to_string(version) + " library, this ORCA is version " +
-                                           std::to_string(s.Version));
+    LibraryLock lock;
+    result = Lock(s, library, &lock);
+    if (result == kStandinOk) result = CheckDeletable(s, library);
+    if (result != kStandinOk) return result;
     s.Libraries.erase(LowerCase(library));
+    std::string problem;
     result = DeleteWholeFile(library, &problem);
     return result == kStandinOk ? kStandinOk : s.Fail(result, problem + "; the library was not deleted");
 }

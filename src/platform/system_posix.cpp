@@ -9,16 +9,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
-#include <new>
 #include <string>
 
 #include "common/fixed_now.h"
 #include "platform/ini_text.h"
+#include "platform/lock_file_posix.h"
 #include "platform/native_window.h"
 
 namespace {
@@ -117,43 +116,20 @@ void MachineString(const char*, const char*, char* text, uint32_t size)
 
 void* WindowOfClass(const char*) { return nullptr; }
 
-// A held lock: the lock file's descriptor, which holds the flock, and its path.
-struct HeldLock {
-    int File;
-    std::string Path;
-};
-
-// flock's lock is held by the open file, so a second open of the path conflicts in this
-// process too, as Windows' unshared open does. A lock taken on a file that its holder deleted
-// meanwhile (releasing it) is no lock on the path: then the path's new file is tried.
+// A lock that another holds is busy; one whose file its holder deleted meanwhile (releasing it)
+// is tried again on the path's new file.
 void* LockPath(const char* path)
 {
     for (int attempt = 0; attempt < 4; ++attempt) {
-        int file = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (file < 0) return nullptr;
-        if (flock(file, LOCK_EX | LOCK_NB) != 0) {
-            close(file);
-            return nullptr;
-        }
-        struct stat held, named;
-        if (fstat(file, &held) == 0 && stat(path, &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino) {
-            return new (std::nothrow) HeldLock{file, path};
-        }
-        close(file);
+        HeldLockFile* held = nullptr;
+        LockFileTry tried = TryLockFile(path, &held);
+        if (tried == LockFileTry::kHeld) return held;
+        if (tried != LockFileTry::kReplaced) return nullptr;
     }
     return nullptr;
 }
 
-// The file goes first, while the lock still keeps others from taking it.
-void ReleaseLock(void* lock)
-{
-    HeldLock* held = static_cast<HeldLock*>(lock);
-    if (held == nullptr) return;
-    unlink(held->Path.c_str());
-    close(held->File);
-    delete held;
-}
+void ReleaseLock(void* lock) { ReleaseLockFile(static_cast<HeldLockFile*>(lock)); }
 
 uint32_t NowMilliseconds()
 {

@@ -229,6 +229,32 @@ TEST_F(WriteSafetyTest, EveryFailedWriteSaysWhy)
     }
 }
 
+// A library in a missing folder is no such library, as a missing one is: the lock file that
+// cannot be made there is not what answers.
+TEST_F(WriteSafetyTest, AWriteToALibraryInAMissingFolderFindsNoLibrary)
+{
+    const std::string missing = Path("none\\one.pbl");
+    struct Write {
+        const char* what;
+        std::function<int32_t()> call;
+    };
+    const Write writes[] = {
+        {"import", [&] { return Import(missing, "w_two", kWindow, kWindowSource); }},
+        {"comment", [&] { return SetLibraryComment(s_, missing.c_str(), "changed"); }},
+        {"entry delete", [&] { return DeleteEntry(s_, missing.c_str(), "w_one", kWindow); }},
+        {"copy into it", [&] { return CopyEntry(s_, lib_.c_str(), missing.c_str(), "w_one", kWindow, false); }},
+        {"move into it", [&] { return CopyEntry(s_, lib_.c_str(), missing.c_str(), "w_one", kWindow, true); }},
+        {"library delete", [&] { return DeleteLibrary(s_, missing.c_str()); }},
+    };
+    const std::string bytes = ReadFileText(lib_);
+    for (const Write& w : writes) {
+        SCOPED_TRACE(w.what);
+        EXPECT_EQ(w.call(), kBadLibrary);
+        EXPECT_TRUE(Contains(s_.LastErrorText, "its folder does not exist")) << s_.LastErrorText;
+        EXPECT_EQ(ReadFileText(lib_), bytes) << "the source of a copy or move";
+    }
+}
+
 // A node's entry count zeroed hides its entries from the directory, and a write would have
 // dropped them for good.
 TEST_F(WriteSafetyTest, ADamagedLibraryIsNotWrittenOver)
@@ -250,6 +276,14 @@ TEST_F(WriteSafetyTest, ADamagedLibraryIsNotWrittenOver)
     EXPECT_EQ(ImportEntry(s, lib.c_str(), "w_one", kWindow, "", kWindowSource, (int32_t)strlen(kWindowSource),
                           nullptr, nullptr),
               kBadLibrary);
+    // A source with errors fails as the library does, before any message.
+    const std::string empty = "$PBExportHeader$w_one.srw\r\n";
+    std::vector<std::string> messages;
+    EXPECT_EQ(ImportEntry(s, lib.c_str(), "w_one", kWindow, "", empty.data(), (int32_t)empty.size(),
+                          CollectMessage, &messages),
+              kBadLibrary);
+    EXPECT_TRUE(Contains(s.LastErrorText, "is damaged and was not written")) << s.LastErrorText;
+    EXPECT_TRUE(messages.empty()) << messages[0];
     EXPECT_TRUE(ReadFileText(lib) == bytes) << "all 177,152 bytes are still there";
 }
 
