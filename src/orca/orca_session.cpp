@@ -164,6 +164,11 @@ int32_t TakeOrcaFailure(OrcaSession* session, char* text, int32_t size)
     return failure;
 }
 
+void AcceptOrcaFailure(OrcaSession* session)
+{
+    if (session != nullptr) TakeOrcaFailure(session, nullptr, 0);
+}
+
 int32_t SessionSetLibraryList(OrcaSession* s, char** libraries, int32_t count)
 {
     return CallOrca(s, &OrcaEntryPoints::SessionSetLibraryList, libraries, count);

@@ -3,7 +3,8 @@
 // Every operation returns 0 on success, -1 with LastError 146 when no ORCA session is open
 // (nothing is sent to ORCA then), and ORCA's result otherwise, which it also keeps in
 // LastError; after a failure ORCA's error text is fetched into one module-wide buffer, and
-// the session keeps it with the result as its latest failure until TakeOrcaFailure reads it.
+// the session keeps it with the result as its latest failure until TakeOrcaFailure reads it
+// (or AcceptOrcaFailure drops it).
 // An operation whose entry point the loaded library lacks calls nothing and gives
 // kOrcaMissingEntryPoint, kept in LastError like ORCA's own results. The session's
 // ErrorCallback, when there is one, is told of every failure (with no text when ORCA was not
@@ -47,6 +48,10 @@ const char* OrcaErrorText();
 // The session's latest failure not yet taken: ORCA's result (0 when there is none) with ORCA's
 // text for it copied into text (NUL-terminated, cut to size - 1 characters); it is then taken.
 int32_t TakeOrcaFailure(OrcaSession* session, char* text, int32_t size);
+// Drops the latest failure of a call whose refusal the caller accepts (an ORCA that gives no
+// information for a type, an export area to grow), so that it is not told as the cause of a
+// later error. LastError still holds the result. A null session: no-op.
+void AcceptOrcaFailure(OrcaSession* session);
 
 int32_t SessionSetLibraryList(OrcaSession* s, char** libraries, int32_t count);
 int32_t SessionSetCurrentAppl(OrcaSession* s, const char* applLibrary, const char* applName);
