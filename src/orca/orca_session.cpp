@@ -12,7 +12,6 @@
 
 namespace {
 
-const int32_t kOrcaErrorTextSize = 256;
 const int32_t kLibraryCreateExists = -8;  // ORCA's answer when the library is there already
 const char kExportHeader[] = "$PBExportHeader$";
 const int32_t kExportHeaderLength = 16;

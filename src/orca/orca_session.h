@@ -17,6 +17,8 @@ struct OrcaBinding;
 
 // The result of an operation whose entry point the session's ORCA library lacks.
 const int32_t kOrcaMissingEntryPoint = -127;
+// The room for ORCA's text of a failure, its NUL included.
+const int32_t kOrcaErrorTextSize = 256;
 
 struct OrcaSession {
     OrcaBinding* Binding;     // the binding of the session's version, set by OpenSession
@@ -26,7 +28,7 @@ struct OrcaSession {
     char ApplLibrary[256];    // the application library last made current with success
     OrcaCompileCallback ErrorCallback;  // told of every failure; null in every session made here
     int32_t Failure;          // ORCA's result of the latest failure not yet taken, else 0
-    char FailureText[256];    // ORCA's text for it, NUL-terminated
+    char FailureText[kOrcaErrorTextSize];  // ORCA's text for it, NUL-terminated
 };
 
 // A closed session (Handle null); null when memory is lacking.
@@ -42,7 +44,7 @@ int32_t OpenSessionForLibrary(OrcaSession* session, const char* libraryFile);
 // left alone, so a failed open never gives back a use it did not take.
 int32_t CloseSession(OrcaSession* session);
 
-// The error text last fetched from ORCA (256 bytes, shared by all sessions).
+// The error text last fetched from ORCA (kOrcaErrorTextSize bytes, shared by all sessions).
 const char* OrcaErrorText();
 
 // The session's latest failure not yet taken: ORCA's result (0 when there is none) with ORCA's
