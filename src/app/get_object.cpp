@@ -35,7 +35,10 @@ bool ReadInformation(OrcaSession* session, const char* library, const char* name
     if (LibraryEntryInformation(session, library, name, type, info) == 0) return true;
     memset(info, 0, sizeof *info);
     if (HasEntryInformation(type)) return false;
-    return !exportTells || LibraryExportsEntry(session, library, name, type);
+    if (exportTells && !LibraryExportsEntry(session, library, name, type)) return false;
+    // The refused information call, and an export area too small, are no failure of the get.
+    AcceptOrcaFailure(session);
+    return true;
 }
 
 // An object already listed gets only what the level adds to it: source or analysis.
@@ -65,10 +68,16 @@ ObjectRecord* FromLibrarySearch(AppRecord* app, const char* name, char* library,
                                 int32_t level, EntryInformation* info)
 {
     bool searched = library[0] == ' ';
+    bool refused = false;
     for (int32_t i = 0; i < app->LibraryCount; ++i) {
         const char* candidate = app->Libraries[i];
         if (candidate == nullptr) continue;
-        if (!ReadInformation(app->Session, candidate, name, type, info, true)) continue;
+        if (!ReadInformation(app->Session, candidate, name, type, info, true)) {
+            refused = true;
+            continue;
+        }
+        // The libraries searched before, which lack the entry, failed nothing of the get's.
+        if (refused) AcceptOrcaFailure(app->Session);
         ObjectRecord* obj = MakeObject(app, name, type, candidate, "", *info, level);
         if (obj == nullptr) continue;
         if (searched && strlen(candidate) < strlen(library)) strcpy(library, candidate);

@@ -94,7 +94,6 @@ ObjectRecord* ObjectFromFile(AppRecord* app, const char* path, int32_t level)
     int32_t result = ReadExportHeader(path, &header);
     if (result == -1) {
         // Found by the system's search but not where the path says.
-        const uint32_t kFileNotFound = 2;
         uint32_t error = System().LastFileError();
         app->LastError = error ? (int32_t)error : (int32_t)kFileNotFound;
         return nullptr;

@@ -52,11 +52,6 @@ bool NextElement(char* element)
     return length > 0;
 }
 
-// The system's path separator as a text of one character.
-struct Separator {
-    char Text[2] = {System().PathSeparator, '\0'};
-};
-
 // Puts directory + separator + "pb.ini" into the buffer when it fits.
 bool FormCandidate(char* buffer, int32_t size, const char* directory, const char* separator)
 {
@@ -81,9 +76,9 @@ bool InCurrentDirectory(char* buffer, int32_t size, const char* section, const c
     char directory[kPathSize];
     uint32_t length = System().CurrentDirectory(directory, sizeof directory);
     if (length == 0 || length >= sizeof directory) return false;
-    Separator separator;
-    bool ended = directory[length - 1] == separator.Text[0];
-    return FormCandidate(buffer, size, directory, ended ? "" : separator.Text) &&
+    const char separator[] = {System().PathSeparator, '\0'};
+    bool ended = directory[length - 1] == separator[0];
+    return FormCandidate(buffer, size, directory, ended ? "" : separator) &&
            HoldsSetting(buffer, section, key);
 }
 
@@ -105,9 +100,9 @@ bool InSearchList(char* buffer, int32_t size, const char* section, const char* k
     BuildSearchList();
     g_cursor = g_searchList;
     char element[kSearchListSize];
-    Separator separator;
+    const char separator[] = {System().PathSeparator, '\0'};
     while (NextElement(element)) {
-        if (FormCandidate(buffer, size, element, separator.Text) && System().IsReadable(buffer) &&
+        if (FormCandidate(buffer, size, element, separator) && System().IsReadable(buffer) &&
             HoldsSetting(buffer, section, key)) {
             return true;
         }

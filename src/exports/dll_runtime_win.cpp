@@ -180,7 +180,9 @@ BOOL WINAPI RecordedDuplicateHandle(HANDLE fromProcess, HANDLE from, HANDLE toPr
     BOOL done = RealDuplicateHandle(fromProcess, from, toProcess, to, access, inherit, options);
     // Only handles made for this process are ours to close.
     if (done && to != nullptr && toProcess == GetCurrentProcess()) Recorded(*to);
-    if (done && (options & DUPLICATE_CLOSE_SOURCE) && fromProcess == GetCurrentProcess())
+    // The source is closed even when the duplicate fails: left recorded, its value would be
+    // closed again at the end, when it may name another handle.
+    if ((options & DUPLICATE_CLOSE_SOURCE) && fromProcess == GetCurrentProcess())
         g_handles.Remove((ULONG_PTR)from);
     return done;
 }

@@ -30,6 +30,8 @@ int32_t FirstSourceArea(const ObjectRecord* obj, int32_t* told)
     if (LibraryEntryInformation(obj->Session, obj->LibraryName, obj->EntryName, obj->EntryType,
                                 &info) == 0) {
         size = *told = info.SourceSize;
+    } else {
+        AcceptOrcaFailure(obj->Session);  // the export tells; its area is guessed instead
     }
     if (size <= 0 || size > kLargestSourceArea - kSourceSlack) return kUnknownSourceArea;
     return size + kSourceSlack;
@@ -115,6 +117,7 @@ char* LibraryObject::LoadSource()
         free(memory);
         // The text grew since its size was told, or its size was never told: a larger area.
         if (!ExportAreaTooSmall(result) || size >= kLargestSourceArea) return nullptr;
+        AcceptOrcaFailure(Session);  // the larger area may serve
         size = size > kLargestSourceArea / 2 ? kLargestSourceArea : size * 2;
     }
     memory[size - 1] = '\0';  // a text that filled the area ends within it all the same

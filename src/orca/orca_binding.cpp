@@ -5,14 +5,15 @@
 #include <new>
 
 #include "common/codes.h"
+#include "common/pb_versions.h"
 #include "platform/system.h"
 
 namespace {
 
 const int32_t kProcedureNotFound = 127;  // Windows' error for a missing entry point
 
-// Indexed by OrcaVersionIndex; null before VInit and after WEP.
-OrcaBinding* g_bindings[kOrcaVersionCount];
+// One per version, indexed by OrcaVersionIndex; null before VInit and after WEP.
+OrcaBinding* g_bindings[kPBVersionCount];
 
 const OrcaLibraries* g_installed = nullptr;
 
@@ -46,14 +47,14 @@ const OrcaLibraries* InstallOrca(const OrcaLibraries* libraries)
 
 void MakeBindings()
 {
-    for (int i = 0; i < kOrcaVersionCount; i++) {
+    for (int i = 0; i < kPBVersionCount; i++) {
         if (g_bindings[i] == nullptr) g_bindings[i] = new (std::nothrow) OrcaBinding();
     }
 }
 
 void FreeBindings()
 {
-    for (int i = 0; i < kOrcaVersionCount; i++) {
+    for (int i = 0; i < kPBVersionCount; i++) {
         delete g_bindings[i];
         g_bindings[i] = nullptr;
     }

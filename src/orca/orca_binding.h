@@ -50,8 +50,8 @@ int32_t AcquireBinding(OrcaBinding* binding, int32_t version);
 void ReleaseBinding(OrcaBinding* binding);  // the last use unloads; unloaded or null: no change
 bool IsBindingLoaded(const OrcaBinding* binding);
 
-// The versions 5, 4, 3 by index 0, 1, 2 (orca_versions.cpp, portable); -1 for any other.
-const int kOrcaVersionCount = 3;
+// The versions 5, 4, 3 by index 0, 1, 2 of the version table (orca_versions.cpp, portable); -1
+// for any other.
 int OrcaVersionIndex(int32_t version);
 // The ORCA library file and the frame window class of a version; null for other versions.
 const char* OrcaLibraryFile(int32_t version);

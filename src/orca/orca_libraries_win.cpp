@@ -16,7 +16,7 @@ void* Load(int32_t version, OrcaEntryPoints* entries, int32_t* error)
     const PBVersion* facts = FindPBVersion(version);
     bool switched = facts != nullptr && facts->AppPathsKey != nullptr;
     if (switched) SwitchToPBDirectory("path", nullptr, 0);
-    const char* file = OrcaLibraryFile(version);
+    const char* file = facts != nullptr ? facts->OrcaLibrary : nullptr;
     if (file == nullptr || TestFileExists(file) != 0) {
         *error = kErrNoOrcaLibrary;
         if (switched) RestoreDirectory();

@@ -12,7 +12,6 @@
 
 namespace {
 
-const int32_t kOrcaErrorTextSize = 256;
 const int32_t kLibraryCreateExists = -8;  // ORCA's answer when the library is there already
 const char kExportHeader[] = "$PBExportHeader$";
 const int32_t kExportHeaderLength = 16;
@@ -162,6 +161,11 @@ int32_t TakeOrcaFailure(OrcaSession* session, char* text, int32_t size)
     session->Failure = 0;
     session->FailureText[0] = '\0';
     return failure;
+}
+
+void AcceptOrcaFailure(OrcaSession* session)
+{
+    if (session != nullptr) TakeOrcaFailure(session, nullptr, 0);
 }
 
 int32_t SessionSetLibraryList(OrcaSession* s, char** libraries, int32_t count)

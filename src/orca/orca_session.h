@@ -3,7 +3,8 @@
 // Every operation returns 0 on success, -1 with LastError 146 when no ORCA session is open
 // (nothing is sent to ORCA then), and ORCA's result otherwise, which it also keeps in
 // LastError; after a failure ORCA's error text is fetched into one module-wide buffer, and
-// the session keeps it with the result as its latest failure until TakeOrcaFailure reads it.
+// the session keeps it with the result as its latest failure until TakeOrcaFailure reads it
+// (or AcceptOrcaFailure drops it).
 // An operation whose entry point the loaded library lacks calls nothing and gives
 // kOrcaMissingEntryPoint, kept in LastError like ORCA's own results. The session's
 // ErrorCallback, when there is one, is told of every failure (with no text when ORCA was not
@@ -16,6 +17,8 @@ struct OrcaBinding;
 
 // The result of an operation whose entry point the session's ORCA library lacks.
 const int32_t kOrcaMissingEntryPoint = -127;
+// The room for ORCA's text of a failure, its NUL included.
+const int32_t kOrcaErrorTextSize = 256;
 
 struct OrcaSession {
     OrcaBinding* Binding;     // the binding of the session's version, set by OpenSession
@@ -25,7 +28,7 @@ struct OrcaSession {
     char ApplLibrary[256];    // the application library last made current with success
     OrcaCompileCallback ErrorCallback;  // told of every failure; null in every session made here
     int32_t Failure;          // ORCA's result of the latest failure not yet taken, else 0
-    char FailureText[256];    // ORCA's text for it, NUL-terminated
+    char FailureText[kOrcaErrorTextSize];  // ORCA's text for it, NUL-terminated
 };
 
 // A closed session (Handle null); null when memory is lacking.
@@ -41,12 +44,16 @@ int32_t OpenSessionForLibrary(OrcaSession* session, const char* libraryFile);
 // left alone, so a failed open never gives back a use it did not take.
 int32_t CloseSession(OrcaSession* session);
 
-// The error text last fetched from ORCA (256 bytes, shared by all sessions).
+// The error text last fetched from ORCA (kOrcaErrorTextSize bytes, shared by all sessions).
 const char* OrcaErrorText();
 
 // The session's latest failure not yet taken: ORCA's result (0 when there is none) with ORCA's
 // text for it copied into text (NUL-terminated, cut to size - 1 characters); it is then taken.
 int32_t TakeOrcaFailure(OrcaSession* session, char* text, int32_t size);
+// Drops the latest failure of a call whose refusal the caller accepts (an ORCA that gives no
+// information for a type, an export area to grow), so that it is not told as the cause of a
+// later error. LastError still holds the result. A null session: no-op.
+void AcceptOrcaFailure(OrcaSession* session);
 
 int32_t SessionSetLibraryList(OrcaSession* s, char** libraries, int32_t count);
 int32_t SessionSetCurrentAppl(OrcaSession* s, const char* applLibrary, const char* applName);

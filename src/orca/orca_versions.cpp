@@ -3,8 +3,8 @@
 #include "common/pb_versions.h"
 #include "orca/orca_binding.h"
 
-static_assert(kOrcaVersionCount == kPBVersionCount, "one binding per version");
-
+// By number, not by FindPBVersion's pointer: each file has its own copy of the constexpr table,
+// and the pointer may be into another file's.
 int OrcaVersionIndex(int32_t version)
 {
     for (int i = 0; i < kPBVersionCount; i++) {

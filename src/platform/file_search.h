@@ -9,3 +9,6 @@
 // stops at 127. Returns 0, or the system's error code: 2 for a missing file, 3 for a missing
 // directory, 13 for a path too long to hold.
 uint32_t TestFileExists(const char* name);
+
+// The system's error code for a missing file.
+const uint32_t kFileNotFound = 2;

@@ -17,7 +17,6 @@
 
 namespace {
 
-const uint32_t kFileNotFound = 2;
 const uint32_t kPathNotFound = 3;
 const uint32_t kAccessDenied = 5;
 const uint32_t kInvalidData = 13;

@@ -50,6 +50,38 @@ void* WorkingDirectoryModule()
     return module;
 }
 
+void ProbeApp::SetUp()
+{
+    VInit(0, 0);
+    PlaceProbe("full");
+    std::string library = InWorkingDirectory("sales.pbl");
+    WriteLibraryHeader(library, '5');
+    ini = InWorkingDirectory("pb.ini");
+    std::string key = "$" + library + "(sales)";
+    WriteSetting(ini, "Application", key.c_str(), "a.pbl;b.pbl");
+    hDLLInstance = WorkingDirectoryModule();
+    char empty[1] = "";
+    app = OpenApp("sales", library.c_str(), empty, 5);
+    ASSERT_NE(app, nullptr) << VGetError(nullptr);
+    Probe::Reset();
+}
+
+void ProbeApp::TearDown()
+{
+    EXPECT_EQ(CloseApp(app), 1);
+    RemoveFile("pborc050.dll");
+    DeleteFileA(ini.c_str());
+    hDLLInstance = nullptr;
+    WEP(0);
+}
+
+std::string ProbeApp::Library(int32_t index)
+{
+    char path[MAX_PATH] = "";
+    VGetLibrary(app, index, path, sizeof path);
+    return path;
+}
+
 ScopedVariable::ScopedVariable(const char* name, const char* value) : name_(name)
 {
     char saved[32768];

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "file_text.h"
 #include "message_window.h"
+#include "zendry32.h"
 
 std::string InWorkingDirectory(const std::string& name);
 // Writes one setting into the PB.INI at path (made when missing).
@@ -20,6 +23,18 @@ bool FileExists(const std::string& path);
 // A module loaded from the working directory, for hDLLInstance: work libraries are then made
 // here, away from the other test programs.
 void* WorkingDirectoryModule();
+
+// The application sales of sales.pbl opened at version 5 on the recording ORCA library, its list
+// the work library (1), a.pbl (2) and b.pbl (3), PB.INI in the working directory.
+class ProbeApp : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string Library(int32_t index);  // the path of the list's library index, or empty
+
+    ZendryApp app = nullptr;
+    std::string ini;
+};
 
 // Sets an environment variable (null: removes it) for the test's duration, and makes the
 // PB.INI search build its list again on both sides.

@@ -22,43 +22,16 @@ namespace {
 
 const int32_t kMessage = WM_USER + 1;  // 1025
 
-// An application open on the recording library, whose directory reports w_probe (dated in
-// 2005) and f_probe (dated in 1999) for every library.
-class DirectoryTest : public ::testing::Test {
+// The application on the recording library, whose directory reports w_probe (dated in 2005)
+// and f_probe (dated in 1999) for every library.
+class DirectoryTest : public ProbeApp {
 protected:
     void SetUp() override
     {
-        VInit(0, 0);
-        PlaceProbe("full");
-        std::string library = InWorkingDirectory("sales.pbl");
-        WriteLibraryHeader(library, '5');
-        ini = InWorkingDirectory("pb.ini");
-        std::string key = "$" + library + "(sales)";
-        WriteSetting(ini, "Application", key.c_str(), "a.pbl;b.pbl");
-        hDLLInstance = WorkingDirectoryModule();
-        char empty[1] = "";
-        app = OpenApp("sales", library.c_str(), empty, 5);
-        ASSERT_NE(app, nullptr) << VGetError(nullptr);
+        ProbeApp::SetUp();
         NoticeWindow::Received().clear();
-        Probe::Reset();
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(CloseApp(app), 1);
-        RemoveFile("pborc050.dll");
-        DeleteFileA(ini.c_str());
-        hDLLInstance = nullptr;
-        WEP(0);
     }
     std::vector<ReceivedNotice>& Received() { return NoticeWindow::Received(); }
-    std::string Library(int32_t index)
-    {
-        char path[MAX_PATH] = "";
-        VGetLibrary(app, index, path, sizeof path);
-        return path;
-    }
-    ZendryApp app = nullptr;
-    std::string ini;
 };
 
 std::string LocalMonthDay(time_t seconds)
