@@ -197,7 +197,8 @@ int RunAnalyse(Context& context, const Arguments& args)
 namespace {
 
 // Matches as the DLL counts them: from one character after the previous match, with letters
-// a to z compared without case unless the case must match.
+// a to z compared without case unless the case must match, and none at or after the text's
+// first NUL, where the DLL's search ends (a project's text may hold NULs).
 std::vector<size_t> FindMatches(const std::string& text, const std::string& find, bool matchCase)
 {
     std::vector<size_t> matches;
@@ -208,7 +209,8 @@ std::vector<size_t> FindMatches(const std::string& text, const std::string& find
         if (b >= 'A' && b <= 'Z') b += 32;
         return a == b;
     };
-    for (size_t at = 0; at + find.size() <= text.size(); ++at) {
+    const size_t end = std::min(text.find('\0'), text.size());
+    for (size_t at = 0; at + find.size() <= end; ++at) {
         size_t k = 0;
         while (k < find.size() && same(text[at + k], find[k])) ++k;
         if (k == find.size()) matches.push_back(at);
