@@ -55,6 +55,7 @@ z export salesui.pbl w_main w_base --out some
   fail "export over another spelling: $(ls some)"
 z export salesui.pbl 'zz*' --out none
 expect_status 1 "export with no entry matched"
+[ -z "$out" ] || fail "export with no entry matched printed: $out"
 # Several libraries: each word after the first that names one, by its extension or its header, is
 # a library; the others are patterns for all of them. A file name that an earlier library's entry
 # took is not written again.
