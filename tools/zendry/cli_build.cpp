@@ -552,6 +552,8 @@ int RunRegenerate(Context& context, const Arguments& args)
             if (own != nullptr && LoadEntry(context, own, e.Library, e.Name + "." + EntryTypeExtension(e.Type),
                                             ZENDRY_LEVEL_SOURCE, &object))
                 text = object.Text();
+            else
+                status = WorseStatus(status, kExitFailure);  // reported; the entry is still regenerated
         }
         entries.push_back(e);
         names.push_back(e.Name);
