@@ -63,15 +63,11 @@ typedef int32_t(ZENDRY_API* ListCounter)(ZendryObject);
 std::vector<std::string> ReadList(ListReader read, ListCounter count, ZendryObject obj)
 {
     std::vector<std::string> items;
-    std::string buffer;
     int32_t entries = count(obj);
     for (int32_t n = 1; n <= entries; ++n) {
-        int32_t length = -1;
-        for (size_t room = 512; room <= (1u << 20) && length < 0; room *= 8) {
-            buffer.assign(room, ' ');
-            length = read(obj, n, &buffer[0]);
-        }
-        items.push_back(length > 0 ? buffer.substr(0, (size_t)length) : std::string());
+        std::string item;
+        ReadBlankFilled([&](char* buffer) { return read(obj, n, buffer); }, 512, 1u << 20, 8, &item);
+        items.push_back(item);
     }
     return items;
 }
