@@ -14,17 +14,11 @@
 
 namespace {
 
-std::string Lower(std::string text)
-{
-    for (char& c : text) c = (char)tolower((unsigned char)c);
-    return text;
-}
-
 // The ancestor named by "global type NAME from ANCESTOR" in an object's text, lower case.
 std::string AncestorOf(const std::string& text, const std::string& name)
 {
-    std::string lower = Lower(text);
-    std::string lead = "global type " + Lower(name) + " from ";
+    std::string lower = LowerCase(text);
+    std::string lead = "global type " + LowerCase(name) + " from ";
     size_t at = lower.find(lead);
     if (at == std::string::npos) return std::string();
     size_t start = at + lead.size();
@@ -467,7 +461,7 @@ std::vector<size_t> DependencyOrder(const std::vector<std::string>& names, const
 {
     const size_t n = names.size();
     std::map<std::string, size_t> byName;
-    for (size_t i = 0; i < n; ++i) byName.emplace(Lower(names[i]), i);
+    for (size_t i = 0; i < n; ++i) byName.emplace(LowerCase(names[i]), i);
     std::vector<long> ancestor(n, -1);
     std::vector<std::vector<size_t>> named(n);
     for (size_t i = 0; i < n; ++i) {
@@ -482,7 +476,7 @@ std::vector<size_t> DependencyOrder(const std::vector<std::string>& names, const
             }
             size_t end = at;
             while (end < text.size() && IsNameCharacter(text[end])) ++end;
-            auto other = byName.find(Lower(text.substr(at, end - at)));
+            auto other = byName.find(LowerCase(text.substr(at, end - at)));
             if (other != byName.end() && other->second != i && (long)other->second != ancestor[i] &&
                 seen.insert(other->second).second)
                 named[i].push_back(other->second);

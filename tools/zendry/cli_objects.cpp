@@ -1,5 +1,4 @@
 // Commands on objects: analyse, search, replace, export, import, regenerate and dump.
-#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
@@ -335,8 +334,7 @@ int StoreLibraryChanges(Context& context, std::vector<Change>* changes)
     for (size_t i = 0; i < changes->size(); ++i) {
         const Loaded& object = *(*changes)[i].Object;
         if (!object.FilePath.empty()) continue;
-        std::string key = object.Library.Dll;
-        for (char& c : key) c = (char)tolower((unsigned char)c);
+        std::string key = LowerCase(object.Library.Dll);
         if (byLibrary.find(key) == byLibrary.end()) order.push_back(key);
         byLibrary[key].push_back(i);
     }
@@ -448,8 +446,7 @@ void ExportLibrary(Context& context, const LibraryName& library, OutputFolder& f
         std::string fileName = e.Name + "." + EntryTypeExtension(e.Type);
         if (!Wanted(*run, e, fileName)) continue;
         // Written into the folder's full path, shown as the user wrote the folder.
-        std::string path = JoinPath(shown, fileName), key = fileName;
-        for (char& c : key) c = (char)tolower((unsigned char)c);
+        std::string path = JoinPath(shown, fileName), key = LowerCase(fileName);
         auto earlier = run->Written.find(key);
         if (earlier != run->Written.end()) {
             ReportError(library.Given + ":" + e.Name, "not written: " + path + " holds the entry of " + earlier->second);

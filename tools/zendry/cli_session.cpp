@@ -74,6 +74,13 @@ bool SameName(const std::string& a, const std::string& b) { return CompareEntryN
 
 bool NameBefore(const std::string& a, const std::string& b) { return CompareEntryNames(a, b) < 0; }
 
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    return text;
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
     if (folder.empty()) return name;

@@ -142,6 +142,8 @@ private:
 bool SameName(const std::string& a, const std::string& b);
 // Names in the order the tool lists them: case ignored, then by character code.
 bool NameBefore(const std::string& a, const std::string& b);
+// The text with the letters A to Z in lower case: one key for all the names SameName finds equal.
+std::string LowerCase(std::string text);
 
 // A name joined to a folder as the user wrote the folder (see SeparatorFor).
 std::string JoinPath(const std::string& folder, const std::string& name);
