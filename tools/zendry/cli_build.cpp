@@ -335,7 +335,7 @@ bool ApplicationFile(Context& context, std::vector<std::vector<Target>>& files, 
         std::vector<size_t> applications;
         for (size_t k = 0; k < files[i].size(); ++k) {
             std::string name = FileNameOf(files[i][k].Path);
-            bool application = name.size() > 4 && SameName(name.substr(name.size() - 4), ".sra");
+            bool application = name.size() > 4 && EndsWithNoCase(name, ".sra");
             if (application && (context.A.Name.empty() || SameName(name, context.A.Name + ".sra")))
                 applications.push_back(k);
         }

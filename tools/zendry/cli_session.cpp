@@ -81,6 +81,17 @@ std::string LowerCase(std::string text)
     return text;
 }
 
+bool EndsWithNoCase(const std::string& text, const char* suffix)
+{
+    size_t n = strlen(suffix);
+    return text.size() >= n && SameName(text.substr(text.size() - n), suffix);
+}
+
+bool IsLibraryPath(const std::string& path)
+{
+    return EndsWithNoCase(path, ".pbl") || EndsWithNoCase(path, ".pbd");
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
     if (folder.empty()) return name;

@@ -144,6 +144,10 @@ bool SameName(const std::string& a, const std::string& b);
 bool NameBefore(const std::string& a, const std::string& b);
 // The text with the letters A to Z in lower case: one key for all the names SameName finds equal.
 std::string LowerCase(std::string text);
+// Whether a text ends in suffix, case ignored as SameName ignores it.
+bool EndsWithNoCase(const std::string& text, const char* suffix);
+// Whether a path names a library by its extension, .pbl or .pbd.
+bool IsLibraryPath(const std::string& path);
 
 // A name joined to a folder as the user wrote the folder (see SeparatorFor).
 std::string JoinPath(const std::string& folder, const std::string& name);

@@ -18,17 +18,6 @@ const char kHeaderPrefix[] = "$PBExportHeader$";
 const char kCommentsPrefix[] = "$PBExportComments$";
 const size_t kHeaderArea = 348;
 
-bool EndsWithNoCase(const std::string& text, const char* suffix)
-{
-    size_t n = strlen(suffix);
-    return text.size() >= n && SameName(text.substr(text.size() - n), suffix);
-}
-
-bool IsLibraryPath(const std::string& path)
-{
-    return EndsWithNoCase(path, ".pbl") || EndsWithNoCase(path, ".pbd");
-}
-
 // An export file: an extension of three characters that begins with "sr".
 bool IsExportFile(const std::string& name)
 {
