@@ -199,8 +199,9 @@ bool ImportFiles(const std::vector<std::string>& args, std::vector<Target>* targ
     return true;
 }
 
-// Loads the export files as items that go into `library`; false when one is no export file.
-bool LoadItems(Context& context, ZendryApp app, const std::vector<Target>& targets, const LibraryName& library,
+// Loads the export files as items that go into `library`; a target that is no export file or
+// does not load is reported and left out, with *status worsened.
+void LoadItems(Context& context, ZendryApp app, const std::vector<Target>& targets, const LibraryName& library,
                std::vector<ImportItem>* items, int* status)
 {
     for (const Target& t : targets) {
@@ -224,7 +225,6 @@ bool LoadItems(Context& context, ZendryApp app, const std::vector<Target>& targe
         item.Text = object.Text();
         items->push_back(std::move(item));
     }
-    return true;
 }
 
 // The entry of an application file that describes the sources of a folder: the file beside

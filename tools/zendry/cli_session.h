@@ -41,7 +41,6 @@ struct LibraryName {
 };
 
 const int32_t kAppLibraryField = 127;  // characters of an application library path
-const int32_t kFilePathField = 131;    // characters of a file path in the DLL's checks
 const int32_t kOpenFilePath = 127;     // characters of a path the DLL's existence test takes
 
 class Session {
@@ -100,9 +99,6 @@ public:
     // Where scratch copies of files go (made on first use).
     const std::string& ScratchDirectory();
 
-    // The user's current directory when the run began (where dump.out goes).
-    const std::string& HomeDirectory() const { return home_; }
-
 private:
     // The application of one version, its scratch library and the libraries of its list.
     struct VersionApp {
@@ -127,7 +123,7 @@ private:
     std::string OrcaLibraryMessage(int version, const std::string& library);
     void CloseAll();
 
-    std::string home_;
+    std::string home_;             // the current folder at the start, gone back to before the scratch goes
     std::string scratch_;
     VersionApp apps_[kPBVersionCount];
     std::string userAppName_;      // UseApplication's
