@@ -55,6 +55,7 @@ z export salesui.pbl w_main w_base --out some
   fail "export over another spelling: $(ls some)"
 z export salesui.pbl 'zz*' --out none
 expect_status 1 "export with no entry matched"
+[ -z "$out" ] || fail "export with no entry matched printed: $out"
 # Several libraries: each word after the first that names one, by its extension or its header, is
 # a library; the others are patterns for all of them. A file name that an earlier library's entry
 # took is not written again.
@@ -155,6 +156,16 @@ expect_status 2 "search for an empty text"
 z search --ini pb.ini of_count
 expect_status 0 "search --ini"
 has "salesui.pbl:w_main" "search --ini"
+# A project's text may hold NULs: the DLL searches only what lies before the first, and the
+# matches shown are the ones it counts, with or without case.
+mkdir withnul && printf '$PBExportHeader$p_nul.srj\r\nEXE:sales.exe\n\x00sales.exe\n' >withnul/p_nul.srj
+z import withnul.pbl withnul/p_nul.srj
+expect_status 0 "import of a project holding a NUL"
+for case in --json --case; do
+  z search $case sales withnul.pbl
+  expect_status 0 "search $case in a project holding a NUL"
+  [ "$(grep -c p_nul <<<"$out")" -eq 1 ] || fail "search $case: a match after the project's NUL: $out"
+done
 
 # --- replace: per-block counts; --dry-run; files rewritten whole; libraries compiled back
 cp ex/w_main.srw w_main.before

@@ -240,13 +240,9 @@ bool ReadApplication(const ApplicationOptions& options, Application* app)
         // LIBRARY.pbl:APPNAME, the name after the last ':' that follows the library's extension.
         std::string library = options.App, name;
         size_t colon = library.rfind(':');
-        if (colon != std::string::npos && colon > 4) {
-            std::string head = library.substr(0, colon);
-            std::string extension = head.substr(head.size() - 4);
-            if (SameName(extension, ".pbl") || SameName(extension, ".pbd")) {
-                name = library.substr(colon + 1);
-                library = head;
-            }
+        if (colon != std::string::npos && colon > 4 && IsLibraryPath(library.substr(0, colon))) {
+            name = library.substr(colon + 1);
+            library.resize(colon);
         }
         const ListedLibrary* listed = FindListed(app->Libraries, library);
         if (listed == nullptr) {

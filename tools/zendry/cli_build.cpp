@@ -14,17 +14,11 @@
 
 namespace {
 
-std::string Lower(std::string text)
-{
-    for (char& c : text) c = (char)tolower((unsigned char)c);
-    return text;
-}
-
 // The ancestor named by "global type NAME from ANCESTOR" in an object's text, lower case.
 std::string AncestorOf(const std::string& text, const std::string& name)
 {
-    std::string lower = Lower(text);
-    std::string lead = "global type " + Lower(name) + " from ";
+    std::string lower = LowerCase(text);
+    std::string lead = "global type " + LowerCase(name) + " from ";
     size_t at = lower.find(lead);
     if (at == std::string::npos) return std::string();
     size_t start = at + lead.size();
@@ -205,8 +199,9 @@ bool ImportFiles(const std::vector<std::string>& args, std::vector<Target>* targ
     return true;
 }
 
-// Loads the export files as items that go into `library`; false when one is no export file.
-bool LoadItems(Context& context, ZendryApp app, const std::vector<Target>& targets, const LibraryName& library,
+// Loads the export files as items that go into `library`; a target that is no export file or
+// does not load is reported and left out, with *status worsened.
+void LoadItems(Context& context, ZendryApp app, const std::vector<Target>& targets, const LibraryName& library,
                std::vector<ImportItem>* items, int* status)
 {
     for (const Target& t : targets) {
@@ -230,7 +225,6 @@ bool LoadItems(Context& context, ZendryApp app, const std::vector<Target>& targe
         item.Text = object.Text();
         items->push_back(std::move(item));
     }
-    return true;
 }
 
 // The entry of an application file that describes the sources of a folder: the file beside
@@ -341,7 +335,7 @@ bool ApplicationFile(Context& context, std::vector<std::vector<Target>>& files, 
         std::vector<size_t> applications;
         for (size_t k = 0; k < files[i].size(); ++k) {
             std::string name = FileNameOf(files[i][k].Path);
-            bool application = name.size() > 4 && SameName(name.substr(name.size() - 4), ".sra");
+            bool application = name.size() > 4 && EndsWithNoCase(name, ".sra");
             if (application && (context.A.Name.empty() || SameName(name, context.A.Name + ".sra")))
                 applications.push_back(k);
         }
@@ -467,7 +461,7 @@ std::vector<size_t> DependencyOrder(const std::vector<std::string>& names, const
 {
     const size_t n = names.size();
     std::map<std::string, size_t> byName;
-    for (size_t i = 0; i < n; ++i) byName.emplace(Lower(names[i]), i);
+    for (size_t i = 0; i < n; ++i) byName.emplace(LowerCase(names[i]), i);
     std::vector<long> ancestor(n, -1);
     std::vector<std::vector<size_t>> named(n);
     for (size_t i = 0; i < n; ++i) {
@@ -482,7 +476,7 @@ std::vector<size_t> DependencyOrder(const std::vector<std::string>& names, const
             }
             size_t end = at;
             while (end < text.size() && IsNameCharacter(text[end])) ++end;
-            auto other = byName.find(Lower(text.substr(at, end - at)));
+            auto other = byName.find(LowerCase(text.substr(at, end - at)));
             if (other != byName.end() && other->second != i && (long)other->second != ancestor[i] &&
                 seen.insert(other->second).second)
                 named[i].push_back(other->second);
@@ -552,6 +546,8 @@ int RunRegenerate(Context& context, const Arguments& args)
             if (own != nullptr && LoadEntry(context, own, e.Library, e.Name + "." + EntryTypeExtension(e.Type),
                                             ZENDRY_LEVEL_SOURCE, &object))
                 text = object.Text();
+            else
+                status = WorseStatus(status, kExitFailure);  // reported; the entry is still regenerated
         }
         entries.push_back(e);
         names.push_back(e.Name);

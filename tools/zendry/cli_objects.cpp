@@ -1,5 +1,4 @@
 // Commands on objects: analyse, search, replace, export, import, regenerate and dump.
-#include <ctype.h>
 #include <stdio.h>
 #include <string.h>
 #include <strings.h>
@@ -63,15 +62,11 @@ typedef int32_t(ZENDRY_API* ListCounter)(ZendryObject);
 std::vector<std::string> ReadList(ListReader read, ListCounter count, ZendryObject obj)
 {
     std::vector<std::string> items;
-    std::string buffer;
     int32_t entries = count(obj);
     for (int32_t n = 1; n <= entries; ++n) {
-        int32_t length = -1;
-        for (size_t room = 512; room <= (1u << 20) && length < 0; room *= 8) {
-            buffer.assign(room, ' ');
-            length = read(obj, n, &buffer[0]);
-        }
-        items.push_back(length > 0 ? buffer.substr(0, (size_t)length) : std::string());
+        std::string item;
+        ReadBlankFilled([&](char* buffer) { return read(obj, n, buffer); }, 512, 1u << 20, 8, &item);
+        items.push_back(item);
     }
     return items;
 }
@@ -197,7 +192,8 @@ int RunAnalyse(Context& context, const Arguments& args)
 namespace {
 
 // Matches as the DLL counts them: from one character after the previous match, with letters
-// a to z compared without case unless the case must match.
+// a to z compared without case unless the case must match, and none at or after the text's
+// first NUL, where the DLL's search ends (a project's text may hold NULs).
 std::vector<size_t> FindMatches(const std::string& text, const std::string& find, bool matchCase)
 {
     std::vector<size_t> matches;
@@ -208,7 +204,8 @@ std::vector<size_t> FindMatches(const std::string& text, const std::string& find
         if (b >= 'A' && b <= 'Z') b += 32;
         return a == b;
     };
-    for (size_t at = 0; at + find.size() <= text.size(); ++at) {
+    const size_t end = std::min(text.find('\0'), text.size());
+    for (size_t at = 0; at + find.size() <= end; ++at) {
         size_t k = 0;
         while (k < find.size() && same(text[at + k], find[k])) ++k;
         if (k == find.size()) matches.push_back(at);
@@ -337,8 +334,7 @@ int StoreLibraryChanges(Context& context, std::vector<Change>* changes)
     for (size_t i = 0; i < changes->size(); ++i) {
         const Loaded& object = *(*changes)[i].Object;
         if (!object.FilePath.empty()) continue;
-        std::string key = object.Library.Dll;
-        for (char& c : key) c = (char)tolower((unsigned char)c);
+        std::string key = LowerCase(object.Library.Dll);
         if (byLibrary.find(key) == byLibrary.end()) order.push_back(key);
         byLibrary[key].push_back(i);
     }
@@ -450,8 +446,7 @@ void ExportLibrary(Context& context, const LibraryName& library, OutputFolder& f
         std::string fileName = e.Name + "." + EntryTypeExtension(e.Type);
         if (!Wanted(*run, e, fileName)) continue;
         // Written into the folder's full path, shown as the user wrote the folder.
-        std::string path = JoinPath(shown, fileName), key = fileName;
-        for (char& c : key) c = (char)tolower((unsigned char)c);
+        std::string path = JoinPath(shown, fileName), key = LowerCase(fileName);
         auto earlier = run->Written.find(key);
         if (earlier != run->Written.end()) {
             ReportError(library.Given + ":" + e.Name, "not written: " + path + " holds the entry of " + earlier->second);

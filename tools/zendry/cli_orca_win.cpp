@@ -6,18 +6,15 @@
 
 #include "cli_output.h"
 #include "orca/app_paths.h"
+#include "tool_platform.h"
 
 namespace {
 
 bool g_ownFolderAdded = false;  // the tool put Zendry's own ORCA folder on its PATH
 unsigned g_notedVersions = 0;   // bit N: the note on using our own ORCA for version N was given
 
-bool IsFile(const std::string& path)
-{
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
+// The folder part of a path: this file's own, as the session's (cli_session.h) stands on the
+// system layer (tool_platform_win.cpp) that this file serves.
 std::string FolderOf(const std::string& path)
 {
     size_t slash = path.find_last_of("\\/");
@@ -66,7 +63,7 @@ std::string InstalledOrca(const PBVersion& version, const std::string& name)
 {
     if (version.AppPathsKey != nullptr) {
         for (const std::string& folder : {ToolFolder(), RegisteredFolder(version)}) {
-            if (!folder.empty() && IsFile(folder + "\\" + name)) return folder + "\\" + name;
+            if (!folder.empty() && Probe(folder + "\\" + name) == PathKind::kFile) return folder + "\\" + name;
         }
     }
     char found[MAX_PATH];
@@ -98,7 +95,7 @@ HMODULE LoadOrcaLibrary(int version, std::string* error)
     std::string name = facts->OrcaLibrary;
     std::string file = InstalledOrca(*facts, name);
     std::string own = OwnOrcaFolder();
-    if (file.empty() && !own.empty() && IsFile(own + "\\" + name)) {
+    if (file.empty() && !own.empty() && Probe(own + "\\" + name) == PathKind::kFile) {
         if (!g_ownFolderAdded && !AppendToPath(own)) {
             *error = "Zendry's own ORCA folder " + own + " could not be put on the PATH (Windows error " +
                      std::to_string(GetLastError()) + ")";

@@ -64,6 +64,7 @@ std::string LocalTimeText(int64_t seconds)
 
 std::string JsonString(const std::string& windows1252)
 {
+    // Escaped in Windows-1252, then decoded once: the escapes are ASCII, which decodes as itself.
     std::string out = "\"";
     for (unsigned char b : windows1252) {
         switch (b) {
@@ -78,11 +79,11 @@ std::string JsonString(const std::string& windows1252)
                 snprintf(escape, sizeof escape, "\\u%04x", b);
                 out += escape;
             } else {
-                out += Utf8FromWindows1252(std::string(1, (char)b));
+                out += (char)b;
             }
         }
     }
-    return out + "\"";
+    return Utf8FromWindows1252(out + "\"");
 }
 
 void JsonRecord::Key(const char* key)

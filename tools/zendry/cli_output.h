@@ -47,10 +47,10 @@ public:
     explicit Table(std::vector<std::string> headings);
     void Row(std::vector<std::string> cells);  // cells as Windows-1252 bytes
     void Print() const;
-    bool Empty() const { return rows_.empty(); }
+    bool Empty() const { return rows_.size() <= 1; }  // no row besides the headings
 
 private:
-    std::vector<std::vector<std::string>> rows_;
+    std::vector<std::vector<std::string>> rows_;  // the headings first
 };
 
 // Error lines to standard error: "zendry: <subject>: <message>", with the paths of ShowPathAs

@@ -1,7 +1,6 @@
 // zendry salvage: every source that a damaged library still holds, written as export files,
 // with a report of what was lost and why. The library is only read, by our ORCA's salvage
 // read, whatever ORCA the tool runs on otherwise: an ORCA refuses a damaged library whole.
-#include <ctype.h>
 #include <stdio.h>
 
 #include <set>
@@ -16,12 +15,6 @@
 #include "library_store.h"
 
 namespace {
-
-std::string Lower(std::string text)
-{
-    for (char& c : text) c = (char)tolower((unsigned char)c);
-    return text;
-}
 
 void PrintLines(const char* title, const std::vector<std::string>& lines)
 {
@@ -59,7 +52,7 @@ int RunSalvage(Context& context, const Arguments& args)
     Table table({"entry", "type", "file", "bytes", "doubt"});
     for (const SalvagedSource& source : report.Sources) {
         std::string fileName = source.Name + "." + EntryTypeExtension(source.Type);
-        if (!fileNames.insert(Lower(fileName)).second) {
+        if (!fileNames.insert(LowerCase(fileName)).second) {
             lost.push_back("entry " + fileName + ": another entry's name differs from it only in case, and its file took the name");
             continue;
         }

@@ -74,6 +74,24 @@ bool SameName(const std::string& a, const std::string& b) { return CompareEntryN
 
 bool NameBefore(const std::string& a, const std::string& b) { return CompareEntryNames(a, b) < 0; }
 
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = (char)(c - 'A' + 'a');
+    return text;
+}
+
+bool EndsWithNoCase(const std::string& text, const char* suffix)
+{
+    size_t n = strlen(suffix);
+    return text.size() >= n && SameName(text.substr(text.size() - n), suffix);
+}
+
+bool IsLibraryPath(const std::string& path)
+{
+    return EndsWithNoCase(path, ".pbl") || EndsWithNoCase(path, ".pbd");
+}
+
 std::string JoinPath(const std::string& folder, const std::string& name)
 {
     if (folder.empty()) return name;

@@ -41,7 +41,6 @@ struct LibraryName {
 };
 
 const int32_t kAppLibraryField = 127;  // characters of an application library path
-const int32_t kFilePathField = 131;    // characters of a file path in the DLL's checks
 const int32_t kOpenFilePath = 127;     // characters of a path the DLL's existence test takes
 
 class Session {
@@ -100,9 +99,6 @@ public:
     // Where scratch copies of files go (made on first use).
     const std::string& ScratchDirectory();
 
-    // The user's current directory when the run began (where dump.out goes).
-    const std::string& HomeDirectory() const { return home_; }
-
 private:
     // The application of one version, its scratch library and the libraries of its list.
     struct VersionApp {
@@ -127,7 +123,7 @@ private:
     std::string OrcaLibraryMessage(int version, const std::string& library);
     void CloseAll();
 
-    std::string home_;
+    std::string home_;             // the current folder at the start, gone back to before the scratch goes
     std::string scratch_;
     VersionApp apps_[kPBVersionCount];
     std::string userAppName_;      // UseApplication's
@@ -142,6 +138,12 @@ private:
 bool SameName(const std::string& a, const std::string& b);
 // Names in the order the tool lists them: case ignored, then by character code.
 bool NameBefore(const std::string& a, const std::string& b);
+// The text with the letters A to Z in lower case: one key for all the names SameName finds equal.
+std::string LowerCase(std::string text);
+// Whether a text ends in suffix, case ignored as SameName ignores it.
+bool EndsWithNoCase(const std::string& text, const char* suffix);
+// Whether a path names a library by its extension, .pbl or .pbd.
+bool IsLibraryPath(const std::string& path);
 
 // A name joined to a folder as the user wrote the folder (see SeparatorFor).
 std::string JoinPath(const std::string& folder, const std::string& name);

@@ -18,17 +18,6 @@ const char kHeaderPrefix[] = "$PBExportHeader$";
 const char kCommentsPrefix[] = "$PBExportComments$";
 const size_t kHeaderArea = 348;
 
-bool EndsWithNoCase(const std::string& text, const char* suffix)
-{
-    size_t n = strlen(suffix);
-    return text.size() >= n && SameName(text.substr(text.size() - n), suffix);
-}
-
-bool IsLibraryPath(const std::string& path)
-{
-    return EndsWithNoCase(path, ".pbl") || EndsWithNoCase(path, ".pbd");
-}
-
 // An export file: an extension of three characters that begins with "sr".
 bool IsExportFile(const std::string& name)
 {
@@ -401,18 +390,28 @@ bool WildcardMatch(const char* pattern, const char* name)
     return *name == '\0';
 }
 
+int32_t ReadBlankFilled(const std::function<int32_t(char*)>& read, size_t first, size_t largest, size_t growth,
+                        std::string* text)
+{
+    std::string buffer;
+    int32_t length = -1;
+    for (size_t room = first; room <= largest && length < 0; room *= growth) {
+        buffer.assign(room, ' ');
+        length = read(&buffer[0]);
+    }
+    *text = length > 0 ? buffer.substr(0, (size_t)length) : std::string();
+    return length;
+}
+
 std::vector<std::string> CompileMessages(ZendryObject obj)
 {
     std::vector<std::string> messages;
-    std::string buffer;
     for (int32_t n = 1;; ++n) {
-        int32_t length = -1;
-        for (size_t room = 600; room <= 65536 && length < 0; room *= 4) {
-            buffer.assign(room, ' ');
-            length = GetObjectError(obj, n, &buffer[0], 0);
-        }
-        if (length <= 0) break;
-        messages.push_back(buffer.substr(0, (size_t)length));
+        std::string message;
+        if (ReadBlankFilled([&](char* buffer) { return GetObjectError(obj, n, buffer, 0); }, 600, 65536, 4,
+                            &message) <= 0)
+            break;
+        messages.push_back(message);
     }
     return messages;
 }

@@ -2,6 +2,7 @@
 // written LIBRARY.pbl:NAME, and objects loaded from them through the DLL.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,13 @@ std::string ExportFileBytes(const std::string& fileName, const std::string& comm
 
 // Whether name matches the pattern of * and ? (case ignored).
 bool WildcardMatch(const char* pattern, const char* name);
+
+// A text that the DLL writes into a blank-filled buffer (zendry32.h) and refuses, with a
+// negative answer, when it needs more room: `read` is given `first` blanks, then `growth` times
+// as many while no more than `largest`. The DLL's last answer, the text's length when positive;
+// *text holds the text, empty when there is none.
+int32_t ReadBlankFilled(const std::function<int32_t(char*)>& read, size_t first, size_t largest, size_t growth,
+                        std::string* text);
 
 // The compile messages of an object, "line:message" each.
 std::vector<std::string> CompileMessages(ZendryObject obj);

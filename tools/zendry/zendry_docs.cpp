@@ -9,22 +9,12 @@
 #include <string.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "cli_help.h"
+#include "tool_platform.h"
 
 namespace {
-
-bool ReadText(const std::string& path, std::string* text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    *text = s.str();
-    return true;
-}
 
 // The text with the part between the markers of `name` replaced; false when a marker is missing.
 bool ReplacePart(std::string* text, const std::string& name, const std::string& part)
@@ -49,7 +39,7 @@ int main(int argc, char** argv)
         return 2;
     }
     std::string path = std::string(argv[1]) + "/docs/cli.md", current;
-    if (!ReadText(path, &current)) {
+    if (!ReadBytes(path, 0, &current)) {
         fprintf(stderr, "zendry_docs: cannot read %s\n", path.c_str());
         return 1;
     }
