@@ -121,10 +121,24 @@ TEST_F(Store, AWriteWaitsForTheLockAndThenFailsNamingItsHolder)
         LibraryLock lock;
         std::string problem;
         char ok = LockLibrary(library, &lock, &problem) == kStandinOk ? 'y' : 'n';
-        if (write(ready[1], &ok, 1) != 1) _exit(1);
+        if (write(ready[1], &ok, 1) != 1 || ok != 'y') _exit(1);
         pause();  // holds the lock until it is ended
         _exit(0);
     }
+    ASSERT_GT(holder, 0);
+    close(ready[1]);  // a holder that ends without a word gives the read its end
+    // Ended and reaped on every way out, so that a failed check never leaves it holding the
+    // test's output open.
+    struct Reaper {
+        pid_t& Pid;
+        ~Reaper()
+        {
+            if (Pid > 0) {
+                kill(Pid, SIGKILL);
+                waitpid(Pid, nullptr, 0);
+            }
+        }
+    } reaper{holder};
     char ok = 'n';
     ASSERT_EQ(read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 'y');
@@ -138,6 +152,7 @@ TEST_F(Store, AWriteWaitsForTheLockAndThenFailsNamingItsHolder)
     // A holder that ends in any way gives the lock up.
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
+    holder = 0;  // reaped
     EXPECT_EQ(LockLibrary(library, &lock, &problem), kStandinOk) << problem;
     SetStoreWait(wait);
     LibraryLock again, unused;
@@ -147,7 +162,6 @@ TEST_F(Store, AWriteWaitsForTheLockAndThenFailsNamingItsHolder)
     lock.Release();
     EXPECT_FALSE(fs::exists(library + ".lck")) << "a released lock takes its file along";
     close(ready[0]);
-    close(ready[1]);
 }
 
 TEST_F(Store, EveryRefusedChangeSaysWhyAndLeavesTheFileAsItWas)
