@@ -14,6 +14,7 @@
 #include "file_text.h"
 #include "library_store.h"
 #include "standin_errors.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,23 +22,15 @@ namespace {
 
 class Store : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "store-XXXXXX").string();
-        folder_ = mkdtemp(&pattern[0]);
-    }
-    void TearDown() override
-    {
-        InjectStoreFault(0);
-        fs::remove_all(folder_);
-    }
-    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+    void TearDown() override { InjectStoreFault(0); }
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
     size_t FilesInFolder() const
     {
-        return (size_t)std::distance(fs::directory_iterator(folder_), fs::directory_iterator());
+        return (size_t)std::distance(fs::directory_iterator(folder_.Root()),
+                                     fs::directory_iterator());
     }
 
-    fs::path folder_;
+    TempFolder folder_{"store"};
 };
 
 TEST_F(Store, AFailingOperationLeavesTheOldFileWholeAndNoTemporaryFile)
