@@ -29,7 +29,7 @@ outputs=$(grep -c '^<!-- output of: ' "$source/docs/cli.md")
 
 for side in wine native; do
   if [ $side = wine ]; then zendry() { wine "$here/zendry.exe" "$@"; }; else zendry() { "$here/zendry" "$@"; }; fi
-  "$source/scripts/copy-example.sh" "$build" "$side/readme"
+  "$source/scripts/copy-example.sh" "$build" "$side/readme" || fail "the example was not copied for $side"
   while IFS= read -r line; do
     (cd "$side/readme" && eval "$line") >"$side.out" 2>&1 ||
       fail "README.md ($side): '$line' failed:\n$(head -12 "$side.out")"
@@ -38,7 +38,7 @@ for side in wine native; do
     command=$(grep '^<!-- output of: ' "$source/docs/cli.md" | sed -n "${n}p" | sed 's/^<!-- output of: \(.*\) -->$/\1/')
     expected=$(sed -n "/^<!-- output of: ${command//\//\\/} -->\$/,/^\`\`\`\$/p" "$source/docs/cli.md" |
                sed '1,2d;$d')
-    "$source/scripts/copy-example.sh" "$build" "$side/output$n"
+    "$source/scripts/copy-example.sh" "$build" "$side/output$n" || fail "the example was not copied for $side"
     actual=$(cd "$side/output$n" && eval "$command" 2>&1) || fail "docs/cli.md ($side): '$command' failed: $actual"
     [ "$actual" = "$expected" ] ||
       fail "docs/cli.md ($side): '$command' prints otherwise:\n$(diff <(echo "$expected") <(echo "$actual") | head -6)"

@@ -22,8 +22,10 @@ fail() { printf 'FAIL: %b\n' "$*"; exit 1; }
 
 mkdir wine native
 for side in wine native; do
-  "$source/scripts/copy-example.sh" "$build" "$side"
-  if [ -d "$real" ]; then cp "$real"/*.[pP][bB][lL] "$side"/ && chmod u+w "$side"/*; fi
+  "$source/scripts/copy-example.sh" "$build" "$side" || fail "the example was not copied for $side"
+  if [ -d "$real" ]; then
+    cp "$real"/*.[pP][bB][lL] "$side"/ && chmod u+w "$side"/* || fail "the real libraries were not copied for $side"
+  fi
 done
 
 commands=0
