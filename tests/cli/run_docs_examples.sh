@@ -5,15 +5,11 @@
 # each command of docs/cli.md marked "output of" prints the block that follows it.
 # Usage: run_docs_examples.sh <build dir> <source dir>; runs in the current (scratch) folder.
 set -uo pipefail
-build=$1
-source=$2
-native="$build/../native/bin/zendry"
-[ -x "$native" ] || { echo "SKIP: no native build at $native"; exit 77; }
-find . -mindepth 1 -delete
+. "$(dirname "$0")/cli_support.sh" "$1" "$2"
+need_native
 here=$(pwd)
-# Copies of the programs, so that their work libraries lie in this folder.
-cp "$build/bin/zendry.exe" "$build/bin/zendry32.dll" "$native" .
-export WINEPATH="Z:${build//\//\\}\\standin"
+# A copy of the native program too, so that its work library lies in this folder as well.
+cp "$native" .
 fail() { printf 'FAIL: %b\n' "$*"; exit 1; }
 
 # The lines between "<!-- NAME: begin -->" and "<!-- NAME: end -->" of a document, fences,

@@ -10,8 +10,6 @@ set -uo pipefail
 . "$(dirname "$0")/cli_support.sh" "$1" "$2"
 real="$source/../shared/realpbl"
 
-# Every source with its comment, its length and a hash of its bytes.
-sources() { wine "$build/bin/pblverify.exe" -s "$1" | grep ' hash ' | tr -d '\r'; }
 # The application options for the libraries in a folder: --app FIRST --lib OTHER...
 app_options() {
   local folder=$1 first=1 library
