@@ -10,7 +10,9 @@
 # the same run.
 # Usage: bench/zendry_application_bench.sh <build root> [shared dir]
 set -euo pipefail
-build=$(readlink -f "$1")
+# Absolute with its links kept, so that the plain alias bench.sh may hand over
+# (scripts/build-root.sh) stays the path the run uses.
+build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 shared=$(readlink -f "${2:-$here/../../shared}")
 rounds=${ZENDRY_BENCH_ROUNDS:-5}
@@ -24,7 +26,9 @@ tools=(native)
 if [ -f "$build/win/bin/zendry.exe" ]; then
   . "$here/../scripts/wine-env.sh" "$build/win/wineprefix"
   cp "$build/win/bin/zendry.exe" "$build/win/bin/zendry32.dll" .
-  export WINEPATH="Z:${build//\//\\}\\win\\standin"
+  # The stand-in through the prefix's drive for the build tree, as the tests find it.
+  load_env_file "$here/../scripts/test-dirs.env"
+  export WINEPATH=$ZENDRY_STANDIN_DIR
   tools+=(wine)
 fi
 zendry() { if [ "$tool" = native ]; then "$native" "$@"; else wine ./zendry.exe "$@"; fi; }
