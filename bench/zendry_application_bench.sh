@@ -10,7 +10,9 @@
 # the same run.
 # Usage: bench/zendry_application_bench.sh <build root> [shared dir]
 set -euo pipefail
-build=$(readlink -f "$1")
+# Absolute with its links kept, so that the plain alias bench.sh may hand over
+# (scripts/build-root.sh) stays the path the run uses.
+build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 shared=$(readlink -f "${2:-$here/../../shared}")
 rounds=${ZENDRY_BENCH_ROUNDS:-5}
@@ -24,28 +26,15 @@ tools=(native)
 if [ -f "$build/win/bin/zendry.exe" ]; then
   . "$here/../scripts/wine-env.sh" "$build/win/wineprefix"
   cp "$build/win/bin/zendry.exe" "$build/win/bin/zendry32.dll" .
-  export WINEPATH="Z:${build//\//\\}\\win\\standin"
+  # The stand-in through the prefix's drive for the build tree, as the tests find it.
+  load_env_file "$here/../scripts/test-dirs.env"
+  export WINEPATH=$ZENDRY_STANDIN_DIR
   tools+=(wine)
 fi
 zendry() { if [ "$tool" = native ]; then "$native" "$@"; else wine ./zendry.exe "$@"; fi; }
-
-run_ms() {
-  local start=${EPOCHREALTIME/./}
-  "$@" >/dev/null 2>&1 || true
-  local end=${EPOCHREALTIME/./}
-  echo $(((end - start) / 1000))
-}
-median_ms() {
-  local times=() i
-  for ((i = 0; i < rounds; i++)); do times+=("$(run_ms "$@")"); done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((rounds + 1) / 2))p"
-}
-# options FOLDER LIBRARY...: --app FOLDER/FIRST --lib FOLDER/OTHER...
-options() {
-  local folder=$1 flag=--app
-  shift
-  for library in "$@"; do printf -- '%s\n%s\n' "$flag" "$folder/$library"; flag=--lib; done
-}
+. "$here/timing.sh"
+. "$here/../scripts/app-stubs.sh"
+median_ms() { echo $(($(median_us "$@") / 1000)); }
 
 export_app() { rm -rf tree && zendry export "${orig[@]}" --out tree; }
 build_app() { rm -rf new && mkdir new && zendry import "${new[@]}" tree; }
@@ -58,25 +47,19 @@ bench() {
   rm -rf orig probe tree new stubs && mkdir orig probe stubs
   for library in "$@"; do cp "$shared/realpbl/$library" orig/ && chmod u+w "orig/$library"; done
   local tool=native libraries=("$@")
-  mapfile -t orig < <(options orig "${libraries[@]}")
-  mapfile -t probe < <(options probe "${libraries[@]}")
+  mapfile -t orig < <(app_options orig "${libraries[@]}")
+  mapfile -t probe < <(app_options probe "${libraries[@]}")
   zendry export "${orig[@]}" --out tree >/dev/null
   # The ancestors no library at hand holds, as stubs in a library of their own.
-  zendry import "${probe[@]}" tree 2>/dev/null | grep -o '^[^:]*\.sr[a-z]:[0-9]*: ancestor "[^"]*"' |
-    while IFS= read -r line; do
-      file=${line%%:*} ancestor=${line#*ancestor \"}
-      ancestor=${ancestor%\"}
-      class=userobject
-      case "$file" in *.srw) class=window ;; *.srm) class=menu ;; esac
-      printf '$PBExportHeader$%s.%s\r\nglobal type %s from %s\r\nend type\r\n' \
-        "$ancestor" "${file##*.}" "$ancestor" "$class" > "stubs/$ancestor.${file##*.}"
-    done || true
+  local report
+  report=$(zendry import "${probe[@]}" tree 2>/dev/null) || true
+  write_stubs stubs <<<"$report"
   if [ -n "$(ls stubs)" ]; then
     zendry import "${orig[@]}" orig/stubs.pbl stubs >/dev/null
     libraries+=(stubs.pbl)
   fi
-  mapfile -t orig < <(options orig "${libraries[@]}")
-  mapfile -t new < <(options new "${libraries[@]}")
+  mapfile -t orig < <(app_options orig "${libraries[@]}")
+  mapfile -t new < <(app_options new "${libraries[@]}")
   export_app >/dev/null
   local objects bytes
   objects=$(find tree -name '*.sr?' | wc -l)

@@ -24,19 +24,7 @@ for library in "${libraries[@]}"; do
   "$tool" export --pb "${version[$library]}" "$library" --out "${library%.*}.exports" >/dev/null
 done
 
-# run_us COMMAND...: the microseconds of one run, output discarded.
-run_us() {
-  local start=${EPOCHREALTIME/./}
-  "$@" >/dev/null 2>&1 || true
-  local end=${EPOCHREALTIME/./}
-  echo $((end - start))
-}
-# median_us COMMAND...: the median of the rounds.
-median_us() {
-  local times=() i
-  for ((i = 0; i < rounds; i++)); do times+=("$(run_us "$@")"); done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((rounds + 1) / 2))p"
-}
+. "$here/timing.sh"
 cat_folder() { cat "$1"/* >/dev/null; }
 grep_folder() { grep -c "$word" "$1"/* >/dev/null; }
 copy_exports() { rm -rf copied && cp -r "$1" copied; }

@@ -36,7 +36,7 @@ else
   echo "bench: no Release build of Google Benchmark (see $deps); using the installed one" >&2
   prefix_path=(-Dbenchmark_DIR=/usr/lib/x86_64-linux-gnu/cmake/benchmark)
 fi
-cmake -S "$tool_root" -B "$bench" -DCMAKE_BUILD_TYPE=Release -DZENDRY_BENCH_ONLY=ON \
+configure "$bench" -DCMAKE_BUILD_TYPE=Release -DZENDRY_BENCH_ONLY=ON \
       "${prefix_path[@]+"${prefix_path[@]}"}" >/dev/null
 cmake --build "$bench" -j "$jobs" --target analysis_bench edit_search_bench pbl_reader_bench \
       >"$build/bench.log" 2>&1 || { tail -40 "$build/bench.log"; exit 1; }
@@ -44,7 +44,7 @@ cmake --build "$bench" -j "$jobs" --target analysis_bench edit_search_bench pbl_
 "$bench/bench/edit_search_bench" "$@"
 "$bench/bench/pbl_reader_bench" "$@"
 # The commands of the native tool, one process per library, against cat and grep -c.
-cmake -S "$tool_root" -B "$tool_build/tool" -DCMAKE_BUILD_TYPE=Release -DZENDRY_TOOL_ONLY=ON >/dev/null
+configure "$tool_build/tool" -DCMAKE_BUILD_TYPE=Release -DZENDRY_TOOL_ONLY=ON >/dev/null
 cmake --build "$tool_build/tool" -j "$jobs" >>"$build/bench.log" 2>&1 || { tail -40 "$build/bench.log"; exit 1; }
 if [ -d "$root/../shared/realpbl" ]; then
   "$root/bench/zendry_commands_bench.sh" "$tool_build/tool/bin/zendry" "$root/../shared"

@@ -1,6 +1,7 @@
 # Sourced by the scripts: finds the checkout and the build root, and the paths of both that the
 # build tools get. Sets root (the checkout), build (the build root, absolute; ZENDRY_BUILD_ROOT,
-# relative to the current directory, or build/ in the checkout), tool_root and tool_build.
+# relative to the current directory, or build/ in the checkout), tool_root and tool_build;
+# defines configure.
 # windres runs its preprocessor through a shell and CMake refuses '#' in outputs, so when either
 # path holds more than letters, digits and / . _ + - the tools get both through an alias of
 # plain symlinks in /tmp instead. Wine gets short drive paths whatever the paths are (see
@@ -40,3 +41,15 @@ else
   tool_root=$alias_dir/src
   tool_build=$alias_dir/build
 fi
+
+# configure TREE CMAKE-ARGS...: configures a tree of the checkout. A tree configured under
+# another path (before an alias, or moved) is configured afresh.
+configure() {
+  local tree=$1
+  shift
+  local cache="$tree/CMakeCache.txt"
+  if [ -f "$cache" ] && ! grep -qxF "CMAKE_CACHEFILE_DIR:INTERNAL=$tree" "$cache"; then
+    rm -rf "$cache" "$tree/CMakeFiles"
+  fi
+  cmake -S "$tool_root" -B "$tree" "$@"
+}

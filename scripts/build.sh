@@ -10,17 +10,6 @@ mkdir -p "$build/win"
 log="$build/build.log"
 : > "$log"
 
-# A tree configured under another path (before an alias, or moved) is configured afresh.
-configure() {
-  local tree=$1
-  shift
-  local cache="$tree/CMakeCache.txt"
-  if [ -f "$cache" ] && ! grep -qxF "CMAKE_CACHEFILE_DIR:INTERNAL=$tree" "$cache"; then
-    rm -rf "$cache" "$tree/CMakeFiles"
-  fi
-  cmake -S "$tool_root" -B "$tree" "$@"
-}
-
 steps() {
   # The prefix comes first: the build runs Wine tools (the example libraries are made with them).
   "$root/scripts/wine-prefix.sh" "$tool_build/win"

@@ -20,7 +20,7 @@ if ! command -v clang-format >/dev/null; then
 fi
 files=("$@")
 if [ ${#files[@]} -eq 0 ]; then
-  mapfile -t files < <(cd "$root" && git ls-files '*.c' '*.cpp' '*.h' | sed "s|^|$root/|")
+  while IFS= read -r -d '' file; do files+=("$root/$file"); done < <(git -C "$root" ls-files -z '*.c' '*.cpp' '*.h')
 fi
 include='^[[:space:]]*#[[:space:]]*include'
 work=$(mktemp -d)

@@ -9,7 +9,6 @@
 set -uo pipefail
 . "$(dirname "$0")/cli_support.sh" "$1" "$2"
 digits() { dd if="$1" bs=1 skip=18 count=4 2>/dev/null; }
-sources() { wine "$build/bin/pblverify.exe" -s "$1" | grep ' hash ' | tr -d '\r'; }
 # contains TEXT what: the last run's output holds TEXT, lines and all.
 contains() { [[ "$out" == *"$1"* ]] || fail "$2: no '$1' in: $out"; }
 

@@ -5,15 +5,11 @@
 # each command of docs/cli.md marked "output of" prints the block that follows it.
 # Usage: run_docs_examples.sh <build dir> <source dir>; runs in the current (scratch) folder.
 set -uo pipefail
-build=$1
-source=$2
-native="$build/../native/bin/zendry"
-[ -x "$native" ] || { echo "SKIP: no native build at $native"; exit 77; }
-find . -mindepth 1 -delete
+. "$(dirname "$0")/cli_support.sh" "$1" "$2"
+need_native
 here=$(pwd)
-# Copies of the programs, so that their work libraries lie in this folder.
-cp "$build/bin/zendry.exe" "$build/bin/zendry32.dll" "$native" .
-export WINEPATH="Z:${build//\//\\}\\standin"
+# A copy of the native program too, so that its work library lies in this folder as well.
+cp "$native" .
 fail() { printf 'FAIL: %b\n' "$*"; exit 1; }
 
 # The lines between "<!-- NAME: begin -->" and "<!-- NAME: end -->" of a document, fences,
@@ -29,7 +25,7 @@ outputs=$(grep -c '^<!-- output of: ' "$source/docs/cli.md")
 
 for side in wine native; do
   if [ $side = wine ]; then zendry() { wine "$here/zendry.exe" "$@"; }; else zendry() { "$here/zendry" "$@"; }; fi
-  "$source/scripts/copy-example.sh" "$build" "$side/readme"
+  "$source/scripts/copy-example.sh" "$build" "$side/readme" || fail "the example was not copied for $side"
   while IFS= read -r line; do
     (cd "$side/readme" && eval "$line") >"$side.out" 2>&1 ||
       fail "README.md ($side): '$line' failed:\n$(head -12 "$side.out")"
@@ -38,7 +34,7 @@ for side in wine native; do
     command=$(grep '^<!-- output of: ' "$source/docs/cli.md" | sed -n "${n}p" | sed 's/^<!-- output of: \(.*\) -->$/\1/')
     expected=$(sed -n "/^<!-- output of: ${command//\//\\/} -->\$/,/^\`\`\`\$/p" "$source/docs/cli.md" |
                sed '1,2d;$d')
-    "$source/scripts/copy-example.sh" "$build" "$side/output$n"
+    "$source/scripts/copy-example.sh" "$build" "$side/output$n" || fail "the example was not copied for $side"
     actual=$(cd "$side/output$n" && eval "$command" 2>&1) || fail "docs/cli.md ($side): '$command' failed: $actual"
     [ "$actual" = "$expected" ] ||
       fail "docs/cli.md ($side): '$command' prints otherwise:\n$(diff <(echo "$expected") <(echo "$actual") | head -6)"

@@ -4,7 +4,8 @@
 set -uo pipefail
 build=$1
 source=$2
-out=$(ZENDRY_BUILD_ROOT="$build/.." "$source/scripts/main-job.sh" "$build/.." "$(pwd)/job" 2>&1)
+build_root="$build/.."
+out=$("$source/scripts/main-job.sh" "$build_root" "$(pwd)/job" 2>&1)
 status=$?
 printf '%s\n' "$out"
 [ $status -eq 0 ] || { echo "FAIL: main-job.sh exited with $status"; exit 1; }
@@ -23,10 +24,11 @@ for expected in "salesui.pbl: 4 entries" "Order entry window" "exported/w_main.s
 done
 grep -q w_main job/dump.out || { echo "FAIL: no dump of w_main in job/dump.out"; exit 1; }
 # The launchers themselves: help and a usage error's exit code, natively and under Wine.
-help=$(ZENDRY_BUILD_ROOT="$build/.." "$source/scripts/zendry" --help)
+export ZENDRY_BUILD_ROOT=$build_root
+help=$("$source/scripts/zendry" --help)
 grep -q "zendry help COMMAND" <<<"$help" || { echo "FAIL: launcher --help"; exit 1; }
-ZENDRY_BUILD_ROOT="$build/.." "$source/scripts/zendry" frobnicate 2>/dev/null
+"$source/scripts/zendry" frobnicate 2>/dev/null
 [ $? -eq 2 ] || { echo "FAIL: launcher: a usage error must exit 2"; exit 1; }
-help=$(ZENDRY_BUILD_ROOT="$build/.." "$source/scripts/zendry-wine" --help)
+help=$("$source/scripts/zendry-wine" --help)
 grep -q "zendry help COMMAND" <<<"$help" || { echo "FAIL: Wine launcher --help"; exit 1; }
 echo "main job: every zendry step reported as expected"

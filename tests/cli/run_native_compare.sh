@@ -7,13 +7,8 @@
 # Skipped (exit 77) when the native build is missing.
 # Usage: run_native_compare.sh <build dir> <source dir>; runs in the current (scratch) folder.
 set -uo pipefail
-build=$1
-source=$2
-native="$build/../native/bin/zendry"
-[ -x "$native" ] || { echo "SKIP: no native build at $native"; exit 77; }
-find . -mindepth 1 -delete
-cp "$build/bin/zendry.exe" "$build/bin/zendry32.dll" .
-export WINEPATH="Z:${build//\//\\}\\standin"
+. "$(dirname "$0")/cli_support.sh" "$1" "$2"
+need_native
 # The times that the runs stamp into libraries and reports, and the zone they are shown in.
 export ZENDRY_NOW=1700000000 TZ=UTC
 real="$source/../shared/realpbl"
@@ -22,8 +17,10 @@ fail() { printf 'FAIL: %b\n' "$*"; exit 1; }
 
 mkdir wine native
 for side in wine native; do
-  "$source/scripts/copy-example.sh" "$build" "$side"
-  if [ -d "$real" ]; then cp "$real"/*.[pP][bB][lL] "$side"/ && chmod u+w "$side"/*; fi
+  "$source/scripts/copy-example.sh" "$build" "$side" || fail "the example was not copied for $side"
+  if [ -d "$real" ]; then
+    cp "$real"/*.[pP][bB][lL] "$side"/ && chmod u+w "$side"/* || fail "the real libraries were not copied for $side"
+  fi
 done
 
 commands=0

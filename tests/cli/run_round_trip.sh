@@ -8,19 +8,8 @@
 # Usage: run_round_trip.sh <build dir> <source dir>; runs in the current (scratch) folder.
 set -uo pipefail
 . "$(dirname "$0")/cli_support.sh" "$1" "$2"
+. "$source/scripts/app-stubs.sh"
 real="$source/../shared/realpbl"
-
-# Every source with its comment, its length and a hash of its bytes.
-sources() { wine "$build/bin/pblverify.exe" -s "$1" | grep ' hash ' | tr -d '\r'; }
-# The application options for the libraries in a folder: --app FIRST --lib OTHER...
-app_options() {
-  local folder=$1 first=1 library
-  shift
-  for library in "$@"; do
-    if [ $first = 1 ]; then printf -- '--app\n%s\n' "$folder/$library"; first=0
-    else printf -- '--lib\n%s\n' "$folder/$library"; fi
-  done
-}
 
 # round_trip VERSION LIBRARY...: the libraries (the first holds the application object, where
 # there is one) exported as an application and built again into new ones. Ancestors that lie
@@ -37,14 +26,7 @@ round_trip() {
   expect_status 0 "export of the version $pb application"
   z import "${probe[@]}" "probe_tree_$pb"
   mkdir "stubs_$pb"
-  printf '%s\n' "$out" | grep -o '^[^:]*\.sr[a-z]:[0-9]*: ancestor "[^"]*"' | while IFS= read -r line; do
-    local file=${line%%:*} ancestor=${line#*ancestor \"}
-    ancestor=${ancestor%\"}
-    local class=userobject
-    case "$file" in *.srw) class=window ;; *.srm) class=menu ;; esac
-    printf '$PBExportHeader$%s.%s\r\nglobal type %s from %s\r\nend type\r\n' \
-      "$ancestor" "${file##*.}" "$ancestor" "$class" > "stubs_$pb/$ancestor.${file##*.}"
-  done
+  write_stubs "stubs_$pb" <<<"$out"
   local stubs=()
   if [ -n "$(ls "stubs_$pb")" ]; then
     z import "${orig[@]}" "orig_$pb/stubs.pbl" "stubs_$pb"

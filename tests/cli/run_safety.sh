@@ -24,6 +24,7 @@ for command in "import ro.pbl ex/w_base.srw" "library comment ro.pbl changed" "e
   [ "$(stat -c %a ro.pbl)" = 444 ] || fail "$command made the library writable"
 done
 z list sales.pbl
+expect_status 0 "list after the read-only library's commands"
 has_not "w_base" "a move out of a read-only library copied the entry"
 
 # --- a library the system keeps when asked to delete it: the delete fails
@@ -52,6 +53,7 @@ z import salesui.pbl x.srw
 expect_status 2 "import of an empty folder"
 err_has "no export files" "import of an empty folder"
 z list --json salesui.pbl
+expect_status 0 "list after the failed imports"
 has_not '"entry":"w_noise"' "a failed import stored something"
 
 # --- a damaged library: listed with a warning, never written, salvaged

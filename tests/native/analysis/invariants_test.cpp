@@ -173,8 +173,8 @@ TEST(Invariants, ManyKeysThatOverlap)
 
 namespace {
 
-// The shapes that made stretches of scripts overlap, small enough for the reference, whole and
-// cut at every length.
+// The shapes that made stretches of scripts overlap, 1,500 bytes each (a cut at every length
+// is a run of the analysis), whole and cut at every length.
 TEST(Invariants, CraftedShapesAndTheirTruncations)
 {
     for (CraftedShape shape : kCraftedShapes) {

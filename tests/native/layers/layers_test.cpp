@@ -12,6 +12,7 @@
 
 #include "file_text.h"
 #include "layer_check.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -39,21 +40,15 @@ TEST(Layers, TheCheckoutKeepsToTheReadmesTable)
 // A scratch checkout, removed at the end.
 class ScratchTree {
 public:
-    ScratchTree()
-    {
-        std::string pattern = (fs::temp_directory_path() / "layers-XXXXXX").string();
-        root_ = mkdtemp(&pattern[0]);
-    }
-    ~ScratchTree() { fs::remove_all(root_); }
     void Write(const std::string& name, const std::string& text)
     {
-        fs::create_directories((root_ / name).parent_path());
-        WriteFileText((root_ / name).string(), text);
+        fs::create_directories((Root() / name).parent_path());
+        WriteFileText(folder_.Path(name), text);
     }
-    const fs::path& Root() const { return root_; }
+    const fs::path& Root() const { return folder_.Root(); }
 
 private:
-    fs::path root_;
+    TempFolder folder_{"layers"};
 };
 
 TEST(Layers, EachBreakIsNamed)

@@ -10,6 +10,7 @@
 #include "file_text.h"
 #include "orca/orca_binding.h"
 #include "orca/orca_session.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,18 +18,9 @@ namespace {
 
 class NativeOrca : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        MakeBindings();
-        std::string pattern = (fs::temp_directory_path() / "native-orca-XXXXXX").string();
-        folder_ = mkdtemp(&pattern[0]);
-    }
-    void TearDown() override
-    {
-        FreeBindings();
-        fs::remove_all(folder_);
-    }
-    fs::path folder_;
+    void SetUp() override { MakeBindings(); }
+    void TearDown() override { FreeBindings(); }
+    TempFolder folder_{"native-orca"};
 };
 
 TEST_F(NativeOrca, EachVersionsSessionsMakeLibrariesOfTheirVersion)
@@ -38,7 +30,7 @@ TEST_F(NativeOrca, EachVersionsSessionsMakeLibrariesOfTheirVersion)
         ASSERT_NE(session, nullptr);
         ASSERT_EQ(OpenSession(session, version), 1) << "version " << version;
         EXPECT_EQ(session->Version, version);
-        std::string library = (folder_ / ("v" + std::to_string(version) + ".pbl")).string();
+        std::string library = folder_.Path("v" + std::to_string(version) + ".pbl");
         EXPECT_EQ(LibraryCreate(session, library.c_str(), "made natively"), 0) << OrcaErrorText();
         std::string bytes = ReadFileText(library);
         ASSERT_GE(bytes.size(), 20u);

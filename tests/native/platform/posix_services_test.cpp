@@ -16,6 +16,7 @@
 #include "file_text.h"
 #include "platform/file_search.h"
 #include "platform/system.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -26,19 +27,14 @@ class ScratchFolder : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = (fs::temp_directory_path() / "posix-services-XXXXXX").string();
-        folder_ = mkdtemp(&pattern[0]);
         previous_ = fs::current_path();
-        fs::current_path(folder_);
+        fs::current_path(folder_.Root());
     }
-    void TearDown() override
-    {
-        fs::current_path(previous_);
-        fs::remove_all(folder_);
-    }
-    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+    void TearDown() override { fs::current_path(previous_); }
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
 
-    fs::path folder_, previous_;
+    TempFolder folder_{"posix-services"};
+    fs::path previous_;
 };
 
 using ProfileStrings = ScratchFolder;
@@ -159,7 +155,7 @@ TEST_F(FileExistence, GivesWindowsCodes)
     };
     for (const Case& c : cases) EXPECT_EQ(TestFileExists(c.Name.c_str()), c.Code) << c.Name;
     // Full paths past 259 characters are refused as Windows refuses them.
-    std::string path = folder_.string();
+    std::string path = folder_.Root().string();
     while (path.size() < 270) {
         path += "/" + std::string(40, 'p');
         fs::create_directory(path);

@@ -372,6 +372,7 @@ TEST(Salvage, RecoversEverySourceTheIndependentReaderStillReadsIntact)
            "recovered intact from them\n",
            tally.Libraries, tally.Present, tally.ReaderIntact, tally.Recovered, tally.Refused,
            tally.RecoveredFromRefused);
+    EXPECT_GT(tally.ReaderIntact, 0u) << "no source was left intact to compare";
     EXPECT_GE(tally.Recovered, tally.ReaderIntact);
 }
 

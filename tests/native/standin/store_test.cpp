@@ -14,6 +14,7 @@
 #include "file_text.h"
 #include "library_store.h"
 #include "standin_errors.h"
+#include "temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -21,23 +22,15 @@ namespace {
 
 class Store : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (fs::temp_directory_path() / "store-XXXXXX").string();
-        folder_ = mkdtemp(&pattern[0]);
-    }
-    void TearDown() override
-    {
-        InjectStoreFault(0);
-        fs::remove_all(folder_);
-    }
-    std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+    void TearDown() override { InjectStoreFault(0); }
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
     size_t FilesInFolder() const
     {
-        return (size_t)std::distance(fs::directory_iterator(folder_), fs::directory_iterator());
+        return (size_t)std::distance(fs::directory_iterator(folder_.Root()),
+                                     fs::directory_iterator());
     }
 
-    fs::path folder_;
+    TempFolder folder_{"store"};
 };
 
 TEST_F(Store, AFailingOperationLeavesTheOldFileWholeAndNoTemporaryFile)
@@ -121,10 +114,24 @@ TEST_F(Store, AWriteWaitsForTheLockAndThenFailsNamingItsHolder)
         LibraryLock lock;
         std::string problem;
         char ok = LockLibrary(library, &lock, &problem) == kStandinOk ? 'y' : 'n';
-        if (write(ready[1], &ok, 1) != 1) _exit(1);
+        if (write(ready[1], &ok, 1) != 1 || ok != 'y') _exit(1);
         pause();  // holds the lock until it is ended
         _exit(0);
     }
+    ASSERT_GT(holder, 0);
+    close(ready[1]);  // a holder that ends without a word gives the read its end
+    // Ended and reaped on every way out, so that a failed check never leaves it holding the
+    // test's output open.
+    struct Reaper {
+        pid_t& Pid;
+        ~Reaper()
+        {
+            if (Pid > 0) {
+                kill(Pid, SIGKILL);
+                waitpid(Pid, nullptr, 0);
+            }
+        }
+    } reaper{holder};
     char ok = 'n';
     ASSERT_EQ(read(ready[0], &ok, 1), 1);
     ASSERT_EQ(ok, 'y');
@@ -138,6 +145,7 @@ TEST_F(Store, AWriteWaitsForTheLockAndThenFailsNamingItsHolder)
     // A holder that ends in any way gives the lock up.
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
+    holder = 0;  // reaped
     EXPECT_EQ(LockLibrary(library, &lock, &problem), kStandinOk) << problem;
     SetStoreWait(wait);
     LibraryLock again, unused;
@@ -147,7 +155,6 @@ TEST_F(Store, AWriteWaitsForTheLockAndThenFailsNamingItsHolder)
     lock.Release();
     EXPECT_FALSE(fs::exists(library + ".lck")) << "a released lock takes its file along";
     close(ready[0]);
-    close(ready[1]);
 }
 
 TEST_F(Store, EveryRefusedChangeSaysWhyAndLeavesTheFileAsItWas)
