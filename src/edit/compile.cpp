@@ -27,10 +27,13 @@ bool IsListed(const AppRecord* app, const ObjectRecord* obj)
     return app->Objects != nullptr && app->Objects->IndexOf(obj) != 0;
 }
 
-// Takes the entry's time, sizes and comments from its library, when ORCA gives them.
+// Takes the entry's time, sizes and comments from its library, when ORCA gives them; when it
+// does not (some types have none), the compile's or regeneration's own failure stays the one
+// told.
 void RefreshEntryInformation(AppRecord* app, ObjectRecord* obj, EntryInformation* info)
 {
     memset(info, 0, sizeof *info);
+    KeptOrcaFailure kept(app->Session);
     if (LibraryEntryInformation(app->Session, obj->LibraryName, obj->EntryName, obj->EntryType,
                                 info) != 0) {
         return;

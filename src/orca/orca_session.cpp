@@ -168,6 +168,20 @@ void AcceptOrcaFailure(OrcaSession* session)
     if (session != nullptr) TakeOrcaFailure(session, nullptr, 0);
 }
 
+KeptOrcaFailure::KeptOrcaFailure(OrcaSession* session)
+    : session_(session), failure_(session ? session->Failure : 0)
+{
+    text_[0] = '\0';
+    if (session != nullptr) memcpy(text_, session->FailureText, sizeof text_);
+}
+
+KeptOrcaFailure::~KeptOrcaFailure()
+{
+    if (session_ == nullptr) return;
+    session_->Failure = failure_;
+    memcpy(session_->FailureText, text_, sizeof text_);
+}
+
 int32_t SessionSetLibraryList(OrcaSession* s, char** libraries, int32_t count)
 {
     return CallOrca(s, &OrcaEntryPoints::SessionSetLibraryList, libraries, count);

@@ -54,6 +54,21 @@ int32_t TakeOrcaFailure(OrcaSession* session, char* text, int32_t size);
 // information for a type, an export area to grow), so that it is not told as the cause of a
 // later error. LastError still holds the result. A null session: no-op.
 void AcceptOrcaFailure(OrcaSession* session);
+// Around a call whose refusal the caller accepts after other calls: the session's latest
+// failure is put back as it was, so that the refusal neither is told nor hides an earlier
+// failure. A null session: no-op.
+class KeptOrcaFailure {
+public:
+    explicit KeptOrcaFailure(OrcaSession* session);
+    ~KeptOrcaFailure();
+    KeptOrcaFailure(const KeptOrcaFailure&) = delete;
+    KeptOrcaFailure& operator=(const KeptOrcaFailure&) = delete;
+
+private:
+    OrcaSession* session_;
+    int32_t failure_;
+    char text_[kOrcaErrorTextSize];
+};
 
 int32_t SessionSetLibraryList(OrcaSession* s, char** libraries, int32_t count);
 int32_t SessionSetCurrentAppl(OrcaSession* s, const char* applLibrary, const char* applName);

@@ -7,6 +7,7 @@
 #include "app/app_record.h"
 #include "edit/compile.h"
 #include "object/object_record.h"
+#include "orca/orca_binding.h"
 #include "orca/orca_session.h"
 #include "sales_fixture.h"
 
@@ -85,6 +86,51 @@ TEST_F(CompileTest, CleanCompileMovesTheEntryIntoItsLibraryAndRefreshesIt)
     EXPECT_EQ(GetObjectTime(obj, time, sizeof time), GetObjectTime(fresh, freshTime, sizeof freshTime));
     EXPECT_GT(GetObjectTime(obj, time, sizeof time), 1);
     EXPECT_NE(SourceOf(fresh).find("\r\nii_count = 1\r\n"), std::string::npos);
+}
+
+// ORCA that gives no information for the compiled entry (as for some types), and whose move
+// may fail: the move's failure is the one VGetOrcaError tells, and after a clean compile none.
+PfnLibraryEntryInformation g_information;
+PfnLibraryEntryMove g_move;
+int32_t g_moveResult;
+int32_t ORCA_CALL NoInformation(HPBORCA, const char*, const char*, int32_t, EntryInformation*)
+{
+    return -3;
+}
+int32_t ORCA_CALL Move(HPBORCA session, const char* from, const char* to, const char* entry,
+                       int32_t type)
+{
+    return g_moveResult != 0 ? g_moveResult : g_move(session, from, to, entry, type);
+}
+
+TEST_F(CompileTest, AnEntryWithoutInformationLeavesTheCompilesOwnFailureTold)
+{
+    OrcaEntryPoints& entries = static_cast<AppRecord*>(app)->Session->Binding->Entries;
+    g_information = entries.LibraryEntryInformation;
+    g_move = entries.LibraryEntryMove;
+    struct Restore {
+        OrcaEntryPoints& Entries;
+        ~Restore()
+        {
+            Entries.LibraryEntryInformation = g_information;
+            Entries.LibraryEntryMove = g_move;
+        }
+    } restore{entries};
+    for (int32_t moveResult : {0, -7}) {
+        SCOPED_TRACE(moveResult);
+        char empty[1] = "";
+        ZendryObject obj = VGetObject(app, "w_main", empty, kWindow, 3);
+        ASSERT_NE(obj, nullptr);
+        ReplaceSource(obj, WithLineAfter(SourceOf(obj), "on open;", "ii_count = 1"));
+        entries.LibraryEntryInformation = NoInformation;
+        entries.LibraryEntryMove = Move;
+        g_moveResult = moveResult;
+        EXPECT_EQ(VCompileObject(app, obj), moveResult);
+        entries.LibraryEntryInformation = g_information;
+        entries.LibraryEntryMove = g_move;
+        EXPECT_EQ(VGetOrcaError(app, nullptr, 0), moveResult);
+        VCloseObject(app, obj);
+    }
 }
 
 // A project entry holding NUL bytes, replaced in and compiled back, is stored whole, every byte
