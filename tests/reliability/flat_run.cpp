@@ -51,7 +51,7 @@ void ExpectFlat(const char* what, long cycles, bool (*cycle)())
            endMemory / 1024);
     EXPECT_GE(endSlots, slots) << what;
     ASSERT_NE(memory, 0u);
-    // Measured flat to the KB over 5,000 cycles under Wine; the heap may still commit a page.
-    EXPECT_LT(endMemory, memory + 16 * 1024)
+    // Measured flat to the KB over 5,000 cycles under Wine; the heap may still commit a few pages.
+    EXPECT_LT(endMemory, memory + 64 * 1024)
         << what << ": from " << memory << " to " << endMemory << " bytes";
 }

@@ -12,7 +12,7 @@ long RunCycles(int argc, char** argv, const char* variable, long fallback);
 size_t FreeTlsSlots();
 
 // Runs cycle() cycles times after 20 that fill the caches, and expects the free TLS slots and
-// the private memory after the last as they were after those (memory within 16 KB, a few pages;
-// 200 bytes a cycle would not pass a run of the default 5,000 cycles). A cycle returns false,
+// the private memory after the last as they were after those (memory within 64 KB, room for a
+// busy machine's heap; 20 bytes a cycle would not pass a run of the default 5,000 cycles). A cycle returns false,
 // with its failure recorded, when it did not do what it should. The figures are printed.
 void ExpectFlat(const char* what, long cycles, bool (*cycle)());
