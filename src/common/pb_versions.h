@@ -21,7 +21,8 @@ struct PBVersion {
 constexpr int kPBVersionCount = 3;
 
 // Newest first: the order in which the running PowerBuilder and the ORCA libraries are sought.
-constexpr PBVersion kPBVersions[kPBVersionCount] = {
+// One table in the program (inline), so that a pointer into it means the same in every file.
+inline constexpr PBVersion kPBVersions[kPBVersionCount] = {
     {5, "0500", "pborc050.dll", "PBFRAME050", "FindCase",
      "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\PB050.EXE", "PB050.EXE", true},
     {4, "0400", "pborc040.dll", "PBFRAME040", "FontBold", nullptr, nullptr, false},
