@@ -195,7 +195,8 @@ int32_t ZENDRY_API VGetErrorExt(ZendryApp app, char* buffer, int32_t size);
 /* Returns ORCA's result of the latest call of the application's ORCA session that failed and
    was not asked about yet (0 when there is none), with ORCA's text for it, which tells the
    cause where the code cannot (a read-only, locked or damaged library, a full disk); asking
-   takes it, so each failure is told once.
+   takes it, so each failure is told once. A refusal that the export accepts and works around
+   (no information for an entry's type, an export area to grow) is no failure.
    Null handle: -1.
    Buffer: sized; 256 bytes hold every text, a shorter one gets it cut, always terminated. */
 int32_t ZENDRY_API VGetOrcaError(ZendryApp app, char* buffer, int32_t size);
